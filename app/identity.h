@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace app {
+
+// How the executable names itself to the host's screen-saver chooser.
+inline constexpr std::string_view kModuleName = "TRELVO";
+inline constexpr std::string_view kDisplayName = "Quenmar Trelvo";
+inline constexpr std::string_view kModuleDescription = "SCRNSAVE Quenmar Trelvo";
+inline constexpr std::string_view kSaverTitle = "Quenmar Trelvo Screen Saver";
+
+}  // namespace app

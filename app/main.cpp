@@ -1,0 +1,27 @@
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/identity.h"
+#include "app/startup.h"
+#include "platform/drivers/default_driver.h"
+#include "platform/instance_lock.h"
+
+int main(int argc, char** argv) {
+  platform::InstanceLock lock(app::kModuleName);
+  app::TaskStartup task;
+  task.args.assign(argv, argv + argc);
+  task.hPrevInstance = lock.HeldByAnother() ? 1 : 0;
+
+  std::unique_ptr<platform::Driver> driver;
+  try {
+    return app::RunProgram(task, [&](std::string& error) {
+      driver = platform::OpenDefaultDriver(error);
+      return driver.get();
+    });
+  } catch (const std::exception& error) {
+    // Only a fault in the program's own build (a broken embedded description) gets here.
+    std::fprintf(stderr, "trelvo: %s\n", error.what());
+    return 1;
+  }
+}

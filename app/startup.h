@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/driver.h"
+
+namespace app {
+
+// What the system hands the task at start.
+struct TaskStartup {
+  std::vector<std::string> args;     // args[0] is the program itself
+  std::uintptr_t hPrevInstance = 0;  // nonzero while another instance of the module runs
+};
+
+// Opens the driver for this run; nullptr with a reason when there is none. The caller keeps
+// ownership, so tests can read the driver's record afterwards.
+using OpenDriver = std::function<platform::Driver*(std::string& error)>;
+
+enum class Mode { Saver, Settings };
+
+// Saver mode when the first argument, upper-cased, is exactly "/S"; settings mode otherwise.
+Mode SelectMode();
+
+// The whole run: the mode's forms in the mode's order, then the message loop. Returns the exit
+// code: 0 on every path of a normal run, nonzero only when no driver could be opened.
+int RunProgram(const TaskStartup& task, const OpenDriver& openDriver);
+
+}  // namespace app

@@ -1,0 +1,171 @@
+#include "platform/application.h"
+
+#include <algorithm>
+
+#include "platform/description/loader.h"
+#include "platform/runtime.h"
+#include "platform/timer.h"
+
+namespace platform {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The title the platform gives an application that sets none: its executable's name.
+std::string DefaultTitle() {
+  std::string path = ParamStr(0);
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  return name.substr(0, name.find('.'));
+}
+
+}  // namespace
+
+TApplication::TApplication(Driver& driver) : TComponent(nullptr), driver_(driver) {
+  Application = this;
+  title_ = DefaultTitle();
+}
+
+TApplication::~TApplication() {
+  // The last form created goes first; one still shown is hidden first, so its hide handler runs
+  // while the whole program is still there.
+  while (!forms_.empty()) {
+    TForm* form = forms_.back();
+    if (form->Visible()) form->Hide();
+    delete form;
+  }
+  while (!Components().empty())
+    delete Components().back();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetTitle(std::string title) {
+  title_ = std::move(title);
+}
+
+void TApplication::InitializeForm(TForm& form, std::function<void()> forget) {
+  forms_.push_back(&form);
+  references_.push_back(Created{&form, std::move(forget)});
+  if (!form.DescriptionName().empty()) description::LoadDescription(form);
+  form.DoCreate();
+  if (!mainForm_) mainForm_ = &form;
+}
+
+void TApplication::FormDestroyed(TForm& form) {
+  std::erase_if(references_, [&](const Created& created) {
+    if (created.form != &form) return false;
+    created.forget();
+    return true;
+  });
+  std::erase(forms_, &form);
+  std::erase(shownOrder_, &form);
+  if (activeForm_ == &form) activeForm_ = nullptr;
+  if (mainForm_ == &form) mainForm_ = nullptr;
+}
+
+TForm* TApplication::FindForm(WindowId window) const {
+  if (window == 0) return nullptr;
+  auto it = std::ranges::find_if(forms_, [&](TForm* f) { return f->Handle() == window; });
+  return it == forms_.end() ? nullptr : *it;
+}
+
+void TApplication::Run() {
+  if (mainForm_) mainForm_->Show();
+  while (!terminated_)
+    HandleMessage();
+}
+
+void TApplication::HandleMessage() {
+  TMsg msg;
+  if (!TakeMessage(msg)) {
+    PumpDriver(timers_.NextDue());
+    return;
+  }
+  try {
+    bool handled = false;
+    if (onMessage_) onMessage_(msg, handled);
+    if (!handled) Dispatch(msg);
+  } catch (const std::exception& error) {
+    HandleException(error);
+  }
+}
+
+bool TApplication::TakeMessage(TMsg& msg) {
+  // Native input keeps flowing even while timers are due back to back.
+  if (queue_.Empty()) PumpDriver(driver_.Now());
+  if (queue_.Pop(msg)) return true;
+  if (!timers_.TakeDue(driver_.Now(), msg)) return false;
+  msg.time = static_cast<std::uint32_t>(driver_.Now() / 1000);
+  msg.pt = driver_.CursorPos();
+  return true;
+}
+
+void TApplication::PumpDriver(Micros deadline) {
+  PresentForms();
+  if (!driver_.Pump(deadline, *this)) Terminate();
+}
+
+void TApplication::PresentForms() {
+  for (TForm* form : forms_) {
+    if (!form->Visible() || form->Pixels().Dirty().IsEmpty()) continue;
+    driver_.Present(form->Handle(), form->Pixels().TakeDirty());
+  }
+}
+
+void TApplication::Dispatch(TMsg& msg) {
+  if (msg.message == wm::Timer && msg.hwnd == 0) {
+    if (TTimer* timer = timers_.Find(msg.wParam)) timer->Timer();
+    return;
+  }
+  if (TForm* form = FindForm(msg.hwnd)) form->WndProc(msg);
+}
+
+void TApplication::PostMessage(const TMsg& msg) {
+  queue_.Push(msg);
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  driver_.ShowErrorBox(title_, error.what());
+}
+
+int TApplication::ShowCursor(bool show) {
+  bool wasVisible = cursorCount_ >= 0;
+  cursorCount_ += show ? 1 : -1;
+  if ((cursorCount_ >= 0) != wasVisible) driver_.SetCursorVisible(!wasVisible);
+  return cursorCount_;
+}
+
+void TApplication::FormShown(TForm& form) {
+  std::erase(shownOrder_, &form);
+  shownOrder_.push_back(&form);
+  Activate(&form);
+}
+
+void TApplication::FormHidden(TForm& form) {
+  std::erase(shownOrder_, &form);
+  if (activeForm_ == &form) Activate(shownOrder_.empty() ? nullptr : shownOrder_.back());
+}
+
+void TApplication::Activate(TForm* form) {
+  if (activeForm_ == form) return;
+  TForm* previous = activeForm_;
+  activeForm_ = form;
+  if (previous) previous->SetActive(false);
+  if (form) form->SetActive(true);
+}
+
+void TApplication::WindowActivated(WindowId window, bool active) {
+  TForm* form = FindForm(window);
+  if (!form || !form->Visible()) return;
+  if (active) {
+    Activate(form);
+  } else if (activeForm_ == form) {
+    Activate(nullptr);
+  }
+}
+
+void TApplication::WindowResized(WindowId window, int clientWidth, int clientHeight) {
+  if (TForm* form = FindForm(window)) form->ClientResized(clientWidth, clientHeight);
+}
+
+}  // namespace platform

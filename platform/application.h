@@ -1,0 +1,119 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/driver.h"
+#include "platform/form.h"
+#include "platform/message_queue.h"
+#include "platform/object.h"
+#include "platform/timer_service.h"
+
+namespace platform {
+
+// Receives each message the loop takes from the queue, before dispatch; setting `handled`
+// keeps the message from being dispatched.
+using TMessageEvent = std::function<void(TMsg& msg, bool& handled)>;
+
+// The application object: owns the forms, the queue, the timers and the message loop.
+class TApplication : public TComponent, private DriverEvents {
+ public:
+  explicit TApplication(Driver& driver);
+  ~TApplication() override;
+
+  std::string_view ClassName() const override { return "TApplication"; }
+
+  // Constructs a form, stores it in `reference`, loads its description and runs its creation
+  // handler. The first form created becomes the main form. `reference` is cleared when the form
+  // is destroyed, so it must outlive the form, as a module's global does.
+  template <typename Form>
+  void CreateForm(Form*& reference) {
+    auto* form = new Form(this);
+    reference = form;
+    try {
+      InitializeForm(*form, [&reference] { reference = nullptr; });
+    } catch (...) {
+      delete form;
+      throw;
+    }
+  }
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title);
+  TForm* MainForm() const { return mainForm_; }
+  TForm* ActiveForm() const { return activeForm_; }
+
+  const TMessageEvent& OnMessage() const { return onMessage_; }
+  void SetOnMessage(TMessageEvent hook) { onMessage_ = std::move(hook); }
+
+  // Shows the main form, then takes and dispatches messages until terminated.
+  void Run();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  // Takes one message and dispatches it, or waits for the next when there is none.
+  void HandleMessage();
+
+  // The default exception display: the message in the error box, captioned with the title.
+  void HandleException(const std::exception& error);
+  // Runs a handler; what it throws goes to the default display and the caller goes on.
+  template <typename Handler, typename... Args>
+  void Call(const Handler& handler, Args&&... args) {
+    try {
+      handler(std::forward<Args>(args)...);
+    } catch (const std::exception& error) {
+      HandleException(error);
+    }
+  }
+
+  void PostMessage(const TMsg& msg) override;
+
+  Driver& GetDriver() { return driver_; }
+  TimerService& Timers() { return timers_; }
+  const std::vector<TForm*>& Forms() const { return forms_; }
+  TForm* FindForm(WindowId window) const;
+
+  // The system's cursor display count: the cursor shows while it is 0 or more.
+  int ShowCursor(bool show);
+  int CursorCount() const { return cursorCount_; }
+
+  // Called by forms as they appear and disappear.
+  void FormShown(TForm& form);
+  void FormHidden(TForm& form);
+  void FormDestroyed(TForm& form);
+
+ private:
+  // `forget` clears the form's global reference when the form is destroyed.
+  void InitializeForm(TForm& form, std::function<void()> forget);
+  bool TakeMessage(TMsg& msg);
+  void Dispatch(TMsg& msg);
+  void PumpDriver(Micros deadline);
+  void PresentForms();
+  void Activate(TForm* form);
+
+  void WindowActivated(WindowId window, bool active) override;
+  void WindowResized(WindowId window, int clientWidth, int clientHeight) override;
+
+  Driver& driver_;
+  std::string title_;
+  TForm* mainForm_ = nullptr;
+  TForm* activeForm_ = nullptr;
+  struct Created {
+    TForm* form;
+    std::function<void()> forget;
+  };
+  std::vector<TForm*> forms_;  // creation order
+  std::vector<Created> references_;
+  std::vector<TForm*> shownOrder_;  // visible forms, the most recently shown last
+  TMessageEvent onMessage_;
+  MessageQueue queue_;
+  TimerService timers_;
+  bool terminated_ = false;
+  int cursorCount_ = 0;
+};
+
+// The one application object of the running program.
+extern TApplication* Application;
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/colors.h"
+
+#include <array>
+#include <utility>
+
+namespace platform {
+
+std::optional<TColor> ColorByName(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, TColor>, 19> kNames = {{
+      {"clBlack", clBlack},
+      {"clMaroon", clMaroon},
+      {"clGreen", clGreen},
+      {"clOlive", clOlive},
+      {"clNavy", clNavy},
+      {"clPurple", clPurple},
+      {"clTeal", clTeal},
+      {"clGray", clGray},
+      {"clSilver", clSilver},
+      {"clRed", clRed},
+      {"clLime", clLime},
+      {"clYellow", clYellow},
+      {"clBlue", clBlue},
+      {"clFuchsia", clFuchsia},
+      {"clAqua", clAqua},
+      {"clWhite", clWhite},
+      {"clWindowText", clWindowText},
+      {"clWindow", clWindow},
+      {"clBtnFace", clBtnFace},
+  }};
+  for (const auto& [n, color] : kNames)
+    if (n == name) return color;
+  return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/types.h"
+
+namespace platform {
+
+// Lowers or raises the cursor display count and returns it; the cursor shows while it is 0 or
+// more.
+int ShowCursor(bool show);
+// The cursor position in screen coordinates.
+TPoint GetCursorPos();
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/description/node.h"
+#include "platform/object.h"
+#include "platform/types.h"
+
+namespace platform::description {
+
+// Hands one property of a description to a component and checks its value. Every fault throws
+// EDescriptionError naming the description's file and the property's line.
+class PropertyReader {
+ public:
+  using HandlerResolver = std::function<TNotifyEvent(std::string_view name)>;
+
+  PropertyReader(const Property& property, std::string_view file, const HandlerResolver& handlers)
+      : property_(property), file_(file), handlers_(handlers) {}
+
+  std::string_view Name() const { return property_.name; }
+
+  std::int64_t Integer(std::int64_t min, std::int64_t max) const;
+  std::string String() const;
+  bool Boolean() const;
+  std::string_view Identifier() const;
+  std::vector<std::string> Set(std::initializer_list<std::string_view> allowed) const;
+  TColor Color() const;
+  // The handler of the description's root form that the value names.
+  TNotifyEvent Handler() const;
+
+  // An identifier out of a fixed list, such as a border style.
+  template <typename Enum>
+  Enum Choice(std::initializer_list<std::pair<std::string_view, Enum>> choices) const {
+    std::string_view id = Identifier();
+    for (const auto& [name, value] : choices)
+      if (name == id) return value;
+    Fail("unknown value '" + std::string(id) + "' for " + property_.name);
+  }
+
+  [[noreturn]] void Fail(const std::string& message) const;
+
+ private:
+  void Expect(Value::Kind kind, std::string_view what) const;
+
+  const Property& property_;
+  std::string_view file_;
+  const HandlerResolver& handlers_;
+};
+
+}  // namespace platform::description

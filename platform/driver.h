@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/messages.h"
+#include "platform/types.h"
+
+namespace platform {
+
+class PixelBuffer;
+
+enum class FrameStyle { None, Dialog, Sizeable };
+
+// What a form asks of the native window that shows it.
+struct WindowSpec {
+  std::string caption;  // UTF-8
+  TRect bounds;         // client area, screen coordinates
+  FrameStyle frame = FrameStyle::Sizeable;
+  bool stayOnTop =
+      false;  // above ordinary windows; a frameless one also takes keyboard and pointer
+  bool systemMenu = true;  // a Close box; minimise and maximise boxes are never offered
+};
+
+// How the driver hands native happenings back to the application object.
+class DriverEvents {
+ public:
+  // Input and close requests: they go through the queue, so the message hook sees them.
+  virtual void PostMessage(const TMsg& msg) = 0;
+  // Delivered straight to the form, never through the queue.
+  virtual void WindowActivated(WindowId window, bool active) = 0;
+  // The system changed a window's client size (a window manager, a screen change).
+  virtual void WindowResized(WindowId window, int clientWidth, int clientHeight) = 0;
+
+ protected:
+  ~DriverEvents() = default;
+};
+
+// The native side of the platform: windows, pixels, input, time, cursor. One per program run.
+class Driver {
+ public:
+  virtual ~Driver() = default;
+
+  // Time: a monotonic clock for timers, and the local time of day for seeding random numbers.
+  virtual Micros Now() = 0;
+  virtual std::uint32_t TimeOfDayMs() = 0;  // milliseconds since local midnight
+
+  // The whole screen (all monitors) and the primary monitor, in screen coordinates.
+  virtual TRect ScreenRect() = 0;
+  virtual TRect PrimaryMonitorRect() = 0;
+
+  // Windows. The driver keeps a reference to the pixels and repaints from them on its own
+  // (expose); Present sends a changed region.
+  virtual WindowId CreateNativeWindow(const WindowSpec& spec, const PixelBuffer& pixels) = 0;
+  virtual void DestroyNativeWindow(WindowId window) = 0;
+  virtual void SetWindowVisible(WindowId window, bool visible) = 0;  // showing raises it too
+  virtual void SetWindowBounds(WindowId window, const TRect& clientBounds) = 0;
+  virtual void SetWindowCaption(WindowId window, std::string_view caption) = 0;
+  virtual void Present(WindowId window, const TRect& dirty) = 0;
+
+  // Delivers the native events that are ready; when there are none, waits for one until the
+  // deadline (a deadline already past only polls). Returns false when no event can ever come
+  // again: the connection is lost, or a test script has run out.
+  virtual bool Pump(Micros deadline, DriverEvents& events) = 0;
+
+  // Cursor position in screen coordinates, and whether the program's windows show a cursor.
+  virtual TPoint CursorPos() = 0;
+  virtual void SetCursorVisible(bool visible) = 0;
+
+  virtual void Beep() = 0;
+  // The platform's error message box: modal, with one OK button.
+  virtual void ShowErrorBox(std::string_view caption, std::string_view text) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/drivers/headless/headless_driver.h"
+
+#include <algorithm>
+
+namespace platform {
+
+HeadlessDriver::HeadlessDriver(int screenWidth, int screenHeight) {
+  SetScreenSize(screenWidth, screenHeight);
+}
+
+void HeadlessDriver::SetScreenSize(int width, int height) {
+  screen_ = TRect{0, 0, width, height};
+}
+
+std::uint32_t HeadlessDriver::TimeOfDayMs() {
+  constexpr std::uint64_t kDayMs = 24ull * 3600 * 1000;
+  return static_cast<std::uint32_t>((timeOfDayAtStart_ + static_cast<std::uint64_t>(now_ / 1000)) %
+                                    kDayMs);
+}
+
+void HeadlessDriver::Script(Micros time, Input run) {
+  auto at = std::ranges::upper_bound(script_, time, {}, &Step::time);
+  script_.insert(at, Step{time, std::move(run)});
+}
+
+void HeadlessDriver::At(Micros time, std::function<void()> action) {
+  Script(time, [action = std::move(action)](DriverEvents&) { action(); });
+}
+
+void HeadlessDriver::MoveMouse(Micros time, int screenX, int screenY) {
+  Script(time, [this, screenX, screenY](DriverEvents& events) {
+    cursor_ = TPoint{static_cast<std::int16_t>(screenX), static_cast<std::int16_t>(screenY)};
+    PostMouse(events, wm::MouseMove, 0);
+  });
+}
+
+void HeadlessDriver::Click(Micros time, int screenX, int screenY) {
+  MoveMouse(time, screenX, screenY);
+  Script(time, [this](DriverEvents& events) { PostMouse(events, wm::LButtonDown, mk::LButton); });
+  Script(time, [this](DriverEvents& events) { PostMouse(events, wm::LButtonUp, 0); });
+}
+
+void HeadlessDriver::PressKey(Micros time, std::uint16_t virtualKey, char typed, bool alt) {
+  Script(time, [this, virtualKey, typed, alt](DriverEvents& events) {
+    WindowId focus = FocusWindow();
+    if (focus == 0) return;
+    constexpr std::uint32_t kAltDown = 1u << 29;
+    std::uint32_t flags = 1 | (alt ? kAltDown : 0);
+    events.PostMessage(MakeMsg(focus, alt ? wm::SysKeyDown : wm::KeyDown, virtualKey, flags));
+    if (typed != 0)
+      events.PostMessage(
+          MakeMsg(focus, alt ? wm::SysChar : wm::Char, static_cast<unsigned char>(typed), flags));
+    events.PostMessage(
+        MakeMsg(focus, alt ? wm::SysKeyUp : wm::KeyUp, virtualKey, flags | 0xC0000000u));
+  });
+}
+
+void HeadlessDriver::PostMouse(DriverEvents& events, std::uint16_t message, std::uint16_t buttons) {
+  WindowId target = WindowAt(cursor_.x, cursor_.y);
+  if (target == 0) return;
+  const TRect& bounds = windows_.at(target).spec.bounds;
+  events.PostMessage(MakeMsg(target, message, buttons,
+                             MakeMouseLParam(cursor_.x - bounds.left, cursor_.y - bounds.top)));
+}
+
+TMsg HeadlessDriver::MakeMsg(WindowId window, std::uint16_t message, std::uint16_t wParam,
+                             std::uint32_t lParam) const {
+  TMsg msg;
+  msg.hwnd = window;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  msg.time = static_cast<std::uint32_t>(now_ / 1000);
+  msg.pt = cursor_;
+  return msg;
+}
+
+WindowId HeadlessDriver::WindowAt(int x, int y) const {
+  if (WindowId focus = FocusWindow(); focus != 0) {
+    const WindowSpec& spec = windows_.at(focus).spec;
+    if (spec.frame == FrameStyle::None && spec.stayOnTop) return focus;  // holds the pointer grab
+  }
+  for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it)
+    if (windows_.at(*it).spec.bounds.Contains(x, y)) return *it;
+  return 0;
+}
+
+WindowId HeadlessDriver::FocusWindow() const {
+  return zOrder_.empty() ? 0 : zOrder_.back();
+}
+
+WindowId HeadlessDriver::CreateNativeWindow(const WindowSpec& spec, const PixelBuffer& pixels) {
+  WindowId id = nextId_++;
+  windows_[id] = Window{spec, &pixels, false, 0};
+  return id;
+}
+
+void HeadlessDriver::DestroyNativeWindow(WindowId window) {
+  windows_.erase(window);
+  std::erase(zOrder_, window);
+}
+
+void HeadlessDriver::SetWindowVisible(WindowId window, bool visible) {
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  it->second.visible = visible;
+  std::erase(zOrder_, window);
+  if (visible) zOrder_.push_back(window);
+}
+
+void HeadlessDriver::SetWindowBounds(WindowId window, const TRect& clientBounds) {
+  if (auto it = windows_.find(window); it != windows_.end()) it->second.spec.bounds = clientBounds;
+}
+
+void HeadlessDriver::SetWindowCaption(WindowId window, std::string_view caption) {
+  if (auto it = windows_.find(window); it != windows_.end()) it->second.spec.caption = caption;
+}
+
+void HeadlessDriver::Present(WindowId window, const TRect&) {
+  if (auto it = windows_.find(window); it != windows_.end()) ++it->second.presents;
+}
+
+void HeadlessDriver::ShowErrorBox(std::string_view caption, std::string_view text) {
+  errorBoxes_.push_back(ErrorBox{std::string(caption), std::string(text)});
+}
+
+bool HeadlessDriver::Pump(Micros deadline, DriverEvents& events) {
+  if (script_.empty() && deadline == kForever) {
+    stalled_ = true;  // nothing could ever happen again
+    return false;
+  }
+  Micros next = script_.empty() ? deadline : std::min(deadline, script_.front().time);
+  if (next > timeLimit_) {
+    now_ = std::max(now_, timeLimit_);
+    hitTimeLimit_ = true;
+    return false;
+  }
+  now_ = std::max(now_, next);
+  // Everything due by now happens; each step may script further steps.
+  while (!script_.empty() && script_.front().time <= now_) {
+    Input run = std::move(script_.front().run);
+    script_.erase(script_.begin());
+    run(events);
+  }
+  return true;
+}
+
+const HeadlessDriver::Window* HeadlessDriver::FindWindow(WindowId id) const {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+std::vector<WindowId> HeadlessDriver::VisibleWindows() const {
+  return zOrder_;
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/driver.h"
+
+namespace platform {
+
+// A driver without a display, for tests and benchmarks. Windows are records around the forms'
+// pixel buffers; time is virtual and jumps straight to the next thing due; input is scripted.
+class HeadlessDriver final : public Driver {
+ public:
+  struct Window {
+    WindowSpec spec;
+    const PixelBuffer* pixels = nullptr;
+    bool visible = false;
+    int presents = 0;
+  };
+  struct ErrorBox {
+    std::string caption;
+    std::string text;
+  };
+
+  explicit HeadlessDriver(int screenWidth = 1024, int screenHeight = 768);
+
+  // The script. Times are virtual microseconds; what is due at the same time runs in the order
+  // it was scripted.
+  void At(Micros time, std::function<void()> action);
+  void MoveMouse(Micros time, int screenX, int screenY);
+  // Key down, the character it types (if any), key up; with Alt they are system keys.
+  void PressKey(Micros time, std::uint16_t virtualKey, char typed = 0, bool alt = false);
+  void Click(Micros time, int screenX, int screenY);
+  // Ends the run when virtual time would pass `limit` (a minute unless set).
+  void SetTimeLimit(Micros limit) { timeLimit_ = limit; }
+  void SetTimeOfDayMs(std::uint32_t msAtStart) { timeOfDayAtStart_ = msAtStart; }
+  void SetScreenSize(int width, int height);
+  // Where the cursor rests before anything is scripted; no message comes of it.
+  void PlaceCursor(int screenX, int screenY) {
+    cursor_ = TPoint{static_cast<std::int16_t>(screenX), static_cast<std::int16_t>(screenY)};
+  }
+
+  // What a test checks afterwards.
+  bool HitTimeLimit() const { return hitTimeLimit_; }
+  bool Stalled() const { return stalled_; }
+  const std::vector<ErrorBox>& ErrorBoxes() const { return errorBoxes_; }
+  int Beeps() const { return beeps_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  const Window* FindWindow(WindowId id) const;
+  std::vector<WindowId> VisibleWindows() const;
+  int WindowsCreated() const { return static_cast<int>(nextId_ - 1); }
+
+  Micros Now() override { return now_; }
+  std::uint32_t TimeOfDayMs() override;
+  TRect ScreenRect() override { return screen_; }
+  TRect PrimaryMonitorRect() override { return screen_; }
+  WindowId CreateNativeWindow(const WindowSpec& spec, const PixelBuffer& pixels) override;
+  void DestroyNativeWindow(WindowId window) override;
+  void SetWindowVisible(WindowId window, bool visible) override;
+  void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
+  void SetWindowCaption(WindowId window, std::string_view caption) override;
+  void Present(WindowId window, const TRect& dirty) override;
+  bool Pump(Micros deadline, DriverEvents& events) override;
+  TPoint CursorPos() override { return cursor_; }
+  void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  void Beep() override { ++beeps_; }
+  void ShowErrorBox(std::string_view caption, std::string_view text) override;
+
+ private:
+  using Input = std::function<void(DriverEvents&)>;
+  struct Step {
+    Micros time;
+    Input run;
+  };
+  void Script(Micros time, Input run);
+  // The window that takes input at a screen point: a grabbing window first, then the topmost.
+  WindowId WindowAt(int x, int y) const;
+  WindowId FocusWindow() const;
+  TMsg MakeMsg(WindowId window, std::uint16_t message, std::uint16_t wParam,
+               std::uint32_t lParam) const;
+  void PostMouse(DriverEvents& events, std::uint16_t message, std::uint16_t buttons);
+
+  TRect screen_;
+  Micros now_ = 0;
+  Micros timeLimit_ = 60 * 1000 * 1000;  // a forgotten end fails the test instead of hanging it
+  std::uint32_t timeOfDayAtStart_ = 12 * 3600 * 1000;  // noon
+  std::vector<Step> script_;                           // ordered by time
+  std::map<WindowId, Window> windows_;
+  std::vector<WindowId> zOrder_;  // visible windows, topmost last
+  WindowId nextId_ = 1;
+  TPoint cursor_;
+  bool cursorVisible_ = true;
+  bool hitTimeLimit_ = false;
+  bool stalled_ = false;
+  int beeps_ = 0;
+  std::vector<ErrorBox> errorBoxes_;
+};
+
+}  // namespace platform

@@ -1,0 +1,239 @@
+#include "platform/drivers/x11/x11_connection.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform::x11 {
+
+namespace {
+
+// Xlib's handlers are process-wide: installed while any connection is open, then restored.
+int openConnections = 0;
+XErrorHandler previousErrorHandler = nullptr;
+XIOErrorHandler previousIoErrorHandler = nullptr;
+Display* trapDisplay = nullptr;
+int trappedErrors = 0;
+
+// A protocol error is a race with the server (a window gone, a grab refused), never a reason
+// to end the program.
+int IgnoreError(Display* display, XErrorEvent*) {
+  if (display == trapDisplay) ++trappedErrors;
+  return 0;
+}
+
+// The exit handler of the connection takes over; Xlib's default here would only print.
+int QuietIoError(Display*) {
+  return 0;
+}
+
+// Our pixels are 0x00RRGGBB in 32-bit words: a TrueColor visual with those masks whose depth
+// is stored in 32 bits per pixel.
+bool FitsOurPixels(Display* display, const Visual* visual, int depth) {
+  if (visual->c_class != TrueColor || visual->red_mask != 0xFF0000 ||
+      visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
+    return false;
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  bool fits = false;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == depth) fits = formats[i].bits_per_pixel == 32;
+  if (formats) XFree(formats);
+  return fits;
+}
+
+bool IsLocalDisplay(const char* name) {
+  return name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
+}
+
+}  // namespace
+
+Connection::Connection(Display* display) : display_(display) {
+  root_ = DefaultRootWindow(display);
+}
+
+std::unique_ptr<Connection> Connection::Open(std::string& error) {
+  const char* name = XDisplayName(nullptr);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    error = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
+    return nullptr;
+  }
+  if (openConnections++ == 0) {
+    previousErrorHandler = XSetErrorHandler(IgnoreError);
+    previousIoErrorHandler = XSetIOErrorHandler(QuietIoError);
+  }
+  std::unique_ptr<Connection> connection(new Connection(display));
+  XSetIOErrorExitHandler(display, &Connection::ConnectionLost, connection.get());
+  if (!connection->ChooseVisual(error)) return nullptr;
+  connection->InternAtoms();
+  connection->ProbeShm();
+  connection->ProbeRandr();
+  return connection;
+}
+
+Connection::~Connection() {
+  if (ownColormap_ && !lost_) XFreeColormap(display_, colormap_);
+  XCloseDisplay(display_);
+  if (--openConnections == 0) {
+    XSetErrorHandler(previousErrorHandler);
+    XSetIOErrorHandler(previousIoErrorHandler);
+  }
+}
+
+void Connection::ConnectionLost(Display*, void* self) {
+  auto* connection = static_cast<Connection*>(self);
+  if (!connection->lost_)
+    std::fprintf(stderr, "%s: lost the connection to the X server\n",
+                 program_invocation_short_name);
+  connection->lost_ = true;
+}
+
+void Connection::MarkLost() {
+  lost_ = true;
+}
+
+bool Connection::ChooseVisual(std::string& error) {
+  int screen = DefaultScreen(display_);
+  visual_ = DefaultVisual(display_, screen);
+  depth_ = DefaultDepth(display_, screen);
+  colormap_ = DefaultColormap(display_, screen);
+  if (FitsOurPixels(display_, visual_, depth_)) return true;
+  XVisualInfo info;
+  if (XMatchVisualInfo(display_, screen, 24, TrueColor, &info) &&
+      FitsOurPixels(display_, info.visual, 24)) {
+    visual_ = info.visual;
+    depth_ = 24;
+    colormap_ = XCreateColormap(display_, root_, visual_, AllocNone);
+    ownColormap_ = true;
+    return true;
+  }
+  error = "the X display offers no 24-bit TrueColor visual";
+  return false;
+}
+
+void Connection::InternAtoms() {
+  struct Name {
+    const char* text;
+    Atom Atoms::*member;
+  };
+  static constexpr Name kNames[] = {
+      {"WM_PROTOCOLS", &Atoms::wmProtocols},
+      {"WM_DELETE_WINDOW", &Atoms::wmDeleteWindow},
+      {"UTF8_STRING", &Atoms::utf8String},
+      {"_NET_WM_NAME", &Atoms::netWmName},
+      {"_NET_WM_ICON_NAME", &Atoms::netWmIconName},
+      {"_NET_WM_PID", &Atoms::netWmPid},
+      {"_NET_WM_ICON", &Atoms::netWmIcon},
+      {"_NET_WM_STATE", &Atoms::netWmState},
+      {"_NET_WM_STATE_ABOVE", &Atoms::netWmStateAbove},
+      {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
+      {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
+      {"_MOTIF_WM_HINTS", &Atoms::motifWmHints},
+  };
+  constexpr int kCount = sizeof(kNames) / sizeof(kNames[0]);
+  char* names[kCount];
+  Atom atoms[kCount];
+  for (int i = 0; i < kCount; ++i)
+    names[i] = const_cast<char*>(kNames[i].text);
+  if (!XInternAtoms(display_, names, kCount, False, atoms)) return;
+  for (int i = 0; i < kCount; ++i)
+    atoms_.*kNames[i].member = atoms[i];
+}
+
+void Connection::ProbeShm() {
+  if (!IsLocalDisplay(DisplayString(display_)) || !XShmQueryExtension(display_)) return;
+  // A server that shares no memory with us (another host, another IPC namespace) refuses the
+  // attach, so try one small segment before trusting the extension.
+  XShmSegmentInfo probe{};
+  probe.shmid = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+  if (probe.shmid < 0) return;
+  probe.shmaddr = static_cast<char*>(shmat(probe.shmid, nullptr, 0));
+  if (probe.shmaddr != reinterpret_cast<char*>(-1)) {
+    probe.readOnly = True;
+    BeginTrap();
+    XShmAttach(display_, &probe);
+    shmUsable_ = !EndTrap();
+    if (shmUsable_) XShmDetach(display_, &probe);
+    XSync(display_, False);
+    shmdt(probe.shmaddr);
+  }
+  shmctl(probe.shmid, IPC_RMID, nullptr);
+  if (shmUsable_) shmCompletionType_ = XShmGetEventBase(display_) + ShmCompletion;
+}
+
+void Connection::ProbeRandr() {
+  int eventBase = 0;
+  int errorBase = 0;
+  if (!XRRQueryExtension(display_, &eventBase, &errorBase)) return;
+  int major = 0;
+  int minor = 0;
+  if (!XRRQueryVersion(display_, &major, &minor)) return;
+  randrMonitors_ = major > 1 || (major == 1 && minor >= 5);
+  screenChangeType_ = eventBase + RRScreenChangeNotify;
+  XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
+}
+
+void Connection::ScreenChanged(XEvent& event) {
+  // Keeps DisplayWidth/DisplayHeight in step with the server.
+  XRRUpdateConfiguration(&event);
+}
+
+TRect Connection::ScreenRect() const {
+  int screen = DefaultScreen(display_);
+  return TRect{0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+}
+
+TRect Connection::PrimaryMonitorRect() const {
+  if (!randrMonitors_ || lost_) return ScreenRect();
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count);
+  if (!monitors || count <= 0) {
+    if (monitors) XRRFreeMonitors(monitors);
+    return ScreenRect();
+  }
+  // Without a monitor marked primary the first one stands in for it.
+  const XRRMonitorInfo* primary = &monitors[0];
+  for (int i = 0; i < count; ++i)
+    if (monitors[i].primary) primary = &monitors[i];
+  TRect rect{primary->x, primary->y, primary->x + primary->width, primary->y + primary->height};
+  XRRFreeMonitors(monitors);
+  return rect.IsEmpty() ? ScreenRect() : rect;
+}
+
+bool Connection::WindowManagerRunning() const {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  bool running = false;
+  if (XGetWindowProperty(display_, root_, atoms_.netSupportingWmCheck, 0, 1, False, XA_WINDOW,
+                         &type, &format, &count, &after, &data) == Success &&
+      data) {
+    running = type == XA_WINDOW && format == 32 && count == 1;
+  }
+  if (data) XFree(data);
+  return running;
+}
+
+void Connection::BeginTrap() {
+  XSync(display_, False);
+  trapDisplay = display_;
+  trappedErrors = 0;
+}
+
+bool Connection::EndTrap() {
+  XSync(display_, False);
+  trapDisplay = nullptr;
+  return trappedErrors != 0;
+}
+
+}  // namespace platform::x11

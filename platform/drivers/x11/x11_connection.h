@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/drivers/x11/x11_xlib.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/types.h"
+
+namespace platform::x11 {
+
+// The atoms the driver speaks, interned once per connection.
+struct Atoms {
+  Atom wmProtocols = None;
+  Atom wmDeleteWindow = None;
+  Atom utf8String = None;
+  Atom netWmName = None;
+  Atom netWmIconName = None;
+  Atom netWmPid = None;
+  Atom netWmIcon = None;
+  Atom netWmState = None;
+  Atom netWmStateAbove = None;
+  Atom netSupportingWmCheck = None;
+  Atom netActiveWindow = None;
+  Atom motifWmHints = None;
+};
+
+// One connection to the X server: the display, the visual our pixels fit, the extensions we
+// use, and the error handling that keeps a protocol error or a lost server from ending the
+// process. After the connection is lost every Xlib call returns at once; Lost() tells.
+class Connection {
+ public:
+  // nullptr and a one-line reason when the display cannot be opened or does not fit.
+  static std::unique_ptr<Connection> Open(std::string& error);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  Display* Get() const { return display_; }
+  int Fd() const { return ConnectionNumber(display_); }
+  Window Root() const { return root_; }
+  Visual* GetVisual() const { return visual_; }
+  int Depth() const { return depth_; }
+  Colormap GetColormap() const { return colormap_; }
+  const Atoms& GetAtoms() const { return atoms_; }
+
+  bool Lost() const { return lost_; }
+  // Marks the connection dead when the socket reports a hang-up Xlib has not noticed.
+  void MarkLost();
+
+  // MIT-SHM, when the server offers it and can attach our segments (a local server).
+  bool ShmUsable() const { return shmUsable_; }
+  int ShmCompletionType() const { return shmCompletionType_; }
+  // The RandR event that reports a changed screen size; -1 without RandR.
+  int ScreenChangeType() const { return screenChangeType_; }
+  void ScreenChanged(XEvent& event);
+
+  TRect ScreenRect() const;
+  TRect PrimaryMonitorRect() const;
+  bool WindowManagerRunning() const;
+
+  // Counts the protocol errors caused by the requests made between BeginTrap and EndTrap;
+  // EndTrap waits for the server and returns whether there were any.
+  void BeginTrap();
+  bool EndTrap();
+
+ private:
+  explicit Connection(Display* display);
+  bool ChooseVisual(std::string& error);
+  void InternAtoms();
+  void ProbeShm();
+  void ProbeRandr();
+  static void ConnectionLost(Display* display, void* self);
+
+  Display* display_ = nullptr;
+  Window root_ = None;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  Colormap colormap_ = None;
+  bool ownColormap_ = false;
+  Atoms atoms_;
+  bool lost_ = false;
+  bool shmUsable_ = false;
+  int shmCompletionType_ = -1;
+  bool randrMonitors_ = false;
+  int screenChangeType_ = -1;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,203 @@
+#include "platform/drivers/x11/x11_driver.h"
+
+#include "platform/drivers/x11/x11_driver_impl.h"
+
+#include <X11/XKBlib.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/drivers/x11/x11_error_box.h"
+#include "platform/drivers/x11/x11_icon.h"
+
+namespace platform {
+
+std::unique_ptr<Driver> OpenX11Driver(std::string& error) {
+  std::unique_ptr<x11::Connection> connection = x11::Connection::Open(error);
+  if (!connection) return nullptr;
+  return std::make_unique<x11::X11Driver>(std::move(connection));
+}
+
+}  // namespace platform
+
+namespace platform::x11 {
+
+X11Driver::X11Driver(std::unique_ptr<Connection> connection)
+    : connection_(std::move(connection)), blankCursor_(*connection_), icon_(BuiltInIcon()) {
+  // A held key repeats as presses alone, without the releases in between.
+  XkbSetDetectableAutoRepeat(connection_->Get(), True, nullptr);
+}
+
+X11Driver::~X11Driver() {
+  windows_.clear();
+}
+
+NativeWindow* X11Driver::Find(WindowId window) const {
+  auto it = std::ranges::find_if(windows_, [&](const auto& w) { return w->Id() == window; });
+  return it == windows_.end() ? nullptr : it->get();
+}
+
+WindowId X11Driver::CreateNativeWindow(const WindowSpec& spec, const PixelBuffer& pixels) {
+  if (connection_->Lost()) return 0;
+  windows_.push_back(
+      std::make_unique<NativeWindow>(*connection_, spec, pixels, icon_, WindowCursor()));
+  return windows_.back()->Id();
+}
+
+void X11Driver::DestroyNativeWindow(WindowId window) {
+  std::erase_if(windows_, [&](const auto& w) { return w->Id() == window; });
+}
+
+void X11Driver::SetWindowVisible(WindowId window, bool visible) {
+  if (NativeWindow* native = Find(window)) native->SetVisible(visible, WindowCursor());
+}
+
+void X11Driver::SetWindowBounds(WindowId window, const TRect& clientBounds) {
+  if (NativeWindow* native = Find(window)) native->SetBounds(clientBounds);
+}
+
+void X11Driver::SetWindowCaption(WindowId window, std::string_view caption) {
+  if (NativeWindow* native = Find(window)) native->SetCaption(caption);
+}
+
+void X11Driver::Present(WindowId window, const TRect& dirty) {
+  if (NativeWindow* native = Find(window)) native->Present(dirty);
+}
+
+bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
+  if (connection_->Lost()) return false;
+  if (Deliver(events) == 0 && !connection_->Lost() && deadline > clock_.Now()) {
+    Wait(deadline);
+    Deliver(events);
+  }
+  return !connection_->Lost();
+}
+
+int X11Driver::Deliver(DriverEvents& events) {
+  Display* display = connection_->Get();
+  // XPending neither flushes nor reads while events wait in the queue already.
+  XFlush(display);
+  int pending = XPending(display);
+  for (int i = 0; i < pending && !connection_->Lost(); ++i) {
+    XEvent event;
+    XNextEvent(display, &event);
+    Handle(event, events);
+  }
+  return pending;
+}
+
+void X11Driver::Wait(Micros deadline) {
+  Display* display = connection_->Get();
+  XFlush(display);
+  pollfd ready{connection_->Fd(), POLLIN, 0};
+  timespec timeout{};
+  timespec* bound = nullptr;
+  if (deadline != kForever) {
+    Micros remaining = std::max<Micros>(deadline - clock_.Now(), 0);
+    timeout.tv_sec = static_cast<time_t>(remaining / 1000000);
+    timeout.tv_nsec = static_cast<long>(remaining % 1000000) * 1000;
+    bound = &timeout;
+  }
+  int result = ppoll(&ready, 1, bound, nullptr);
+  if (result > 0 && (ready.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+    XPending(display);  // lets Xlib see the end and call the exit handler
+    connection_->MarkLost();
+  }
+}
+
+void X11Driver::Handle(XEvent& event, DriverEvents& events) {
+  if (event.type == connection_->ShmCompletionType()) return;  // the presenter reads serials
+  if (event.type == connection_->ScreenChangeType()) {
+    connection_->ScreenChanged(event);
+    return;
+  }
+  if (event.type == MappingNotify) {
+    XRefreshKeyboardMapping(&event.xmapping);
+    return;
+  }
+  NativeWindow* window = Find(static_cast<WindowId>(event.xany.window));
+  if (!window) return;  // destroyed since, or not ours
+  auto time = static_cast<std::uint32_t>(clock_.Now() / 1000);
+  if (input_.Translate(event, window->Id(), time, events)) return;
+  switch (event.type) {
+    case Expose:
+      window->Repaint(event.xexpose);
+      break;
+    case ConfigureNotify:
+      if (window->SizeChanged(event.xconfigure.width, event.xconfigure.height))
+        events.WindowResized(window->Id(), event.xconfigure.width, event.xconfigure.height);
+      break;
+    case FocusIn:
+    case FocusOut:
+      Focus(event.xfocus, *window, events);
+      break;
+    case ClientMessage: {
+      const Atoms& atoms = connection_->GetAtoms();
+      const XClientMessageEvent& message = event.xclient;
+      if (message.message_type == atoms.wmProtocols && message.format == 32 &&
+          static_cast<Atom>(message.data.l[0]) == atoms.wmDeleteWindow) {
+        TMsg close;
+        close.hwnd = window->Id();
+        close.message = wm::Close;
+        close.time = time;
+        close.pt = CursorPos();
+        events.PostMessage(close);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void X11Driver::Focus(const XFocusChangeEvent& event, NativeWindow& window, DriverEvents& events) {
+  // A grab moves the focus only for its duration, and focus that merely follows the pointer
+  // across the root does not make the window active.
+  if (event.mode == NotifyGrab || event.mode == NotifyUngrab) return;
+  if (event.detail == NotifyPointer || event.detail == NotifyInferior) return;
+  bool active = event.type == FocusIn;
+  if (!active) input_.ForgetKeys();
+  events.WindowActivated(window.Id(), active);
+}
+
+TPoint X11Driver::CursorPos() {
+  if (connection_->Lost()) return lastCursor_;
+  Window root = None;
+  Window child = None;
+  int rootX = 0;
+  int rootY = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int state = 0;
+  if (XQueryPointer(connection_->Get(), connection_->Root(), &root, &child, &rootX, &rootY, &x, &y,
+                    &state))
+    lastCursor_ = TPoint{static_cast<std::int16_t>(rootX), static_cast<std::int16_t>(rootY)};
+  return lastCursor_;
+}
+
+void X11Driver::SetCursorVisible(bool visible) {
+  if (visible == cursorVisible_) return;
+  cursorVisible_ = visible;
+  Cursor cursor = WindowCursor();
+  for (const auto& window : windows_)
+    window->SetCursor(cursor);
+  if (!connection_->Lost()) XFlush(connection_->Get());
+}
+
+void X11Driver::Beep() {
+  if (connection_->Lost()) return;
+  XBell(connection_->Get(), 0);
+  XFlush(connection_->Get());
+}
+
+void X11Driver::ShowErrorBox(std::string_view caption, std::string_view text) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+               static_cast<int>(text.size()), text.data());
+  if (connection_->Lost()) return;
+  bool grabbed = std::ranges::any_of(windows_, [](const auto& w) { return w->HoldsKeyboard(); });
+  RunErrorBox(*connection_, caption, text, grabbed);
+}
+
+}  // namespace platform::x11

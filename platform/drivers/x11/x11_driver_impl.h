@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/drivers/x11/x11_xlib.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/driver.h"
+#include "platform/drivers/x11/x11_clock.h"
+#include "platform/drivers/x11/x11_connection.h"
+#include "platform/drivers/x11/x11_cursor.h"
+#include "platform/drivers/x11/x11_input.h"
+#include "platform/drivers/x11/x11_window.h"
+
+namespace platform::x11 {
+
+// The platform driver on an X server: forms' windows, their pixels, input as queued messages
+// and the wait for the next event or deadline.
+class X11Driver final : public Driver {
+ public:
+  explicit X11Driver(std::unique_ptr<Connection> connection);
+  ~X11Driver() override;
+
+  Micros Now() override { return clock_.Now(); }
+  std::uint32_t TimeOfDayMs() override { return Clock::TimeOfDayMs(); }
+  TRect ScreenRect() override { return connection_->ScreenRect(); }
+  TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
+  WindowId CreateNativeWindow(const WindowSpec& spec, const PixelBuffer& pixels) override;
+  void DestroyNativeWindow(WindowId window) override;
+  void SetWindowVisible(WindowId window, bool visible) override;
+  void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
+  void SetWindowCaption(WindowId window, std::string_view caption) override;
+  void Present(WindowId window, const TRect& dirty) override;
+  bool Pump(Micros deadline, DriverEvents& events) override;
+  TPoint CursorPos() override;
+  void SetCursorVisible(bool visible) override;
+  void Beep() override;
+  void ShowErrorBox(std::string_view caption, std::string_view text) override;
+
+ private:
+  NativeWindow* Find(WindowId window) const;
+  // Handles the events that are ready; returns how many there were.
+  int Deliver(DriverEvents& events);
+  void Handle(XEvent& event, DriverEvents& events);
+  void Focus(const XFocusChangeEvent& event, NativeWindow& window, DriverEvents& events);
+  // Sleeps until the server sends something or the deadline passes.
+  void Wait(Micros deadline);
+  Cursor WindowCursor() { return cursorVisible_ ? None : blankCursor_.Get(); }
+
+  std::unique_ptr<Connection> connection_;
+  Clock clock_;
+  BlankCursor blankCursor_;
+  std::vector<unsigned long> icon_;
+  InputTranslator input_;
+  std::vector<std::unique_ptr<NativeWindow>> windows_;  // last member: goes first
+  bool cursorVisible_ = true;
+  TPoint lastCursor_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/drivers/x11/x11_xlib.h"
+
+#include <bitset>
+#include <cstdint>
+
+#include "platform/driver.h"
+
+namespace platform::x11 {
+
+// Turns X keyboard and pointer events into the queued messages of the platform.
+class InputTranslator {
+ public:
+  // Posts what a KeyPress, KeyRelease, ButtonPress, ButtonRelease or MotionNotify of `window`
+  // becomes; `time` is the messages' time in milliseconds. Returns false for any other event.
+  bool Translate(XEvent& event, WindowId window, std::uint32_t time, DriverEvents& events);
+  // Keys released while we were not looking must not count as held.
+  void ForgetKeys() { down_.reset(); }
+
+ private:
+  void Key(XKeyEvent& event, WindowId window, std::uint32_t time, DriverEvents& events);
+  std::bitset<256> down_;  // keycodes pressed and not yet released, to mark repeats
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/random.h"
+
+namespace platform {
+
+// The command line as the run-time library reports it: ParamStr(0) is the program itself.
+void SetCommandLine(std::vector<std::string> args);
+int ParamCount();
+std::string ParamStr(int index);  // empty when out of range
+
+// Upper-cases 'a' to 'z' only; every other byte stays as it is.
+std::string UpperCase(std::string_view text);
+
+// The run-time library's generator, seeded from the application driver's time of day.
+RandomSource& SystemRandom();
+inline void Randomize() {
+  SystemRandom().Randomize();
+}
+inline int Random(int n) {
+  return SystemRandom().Random(n);
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include "platform/timer.h"
+
+#include "platform/application.h"
+#include "platform/description/property_reader.h"
+
+namespace platform {
+
+TTimer::~TTimer() {
+  if (id_ != 0 && Application) Application->Timers().Stop(id_);
+}
+
+void TTimer::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  UpdateTimer();
+}
+
+void TTimer::SetInterval(std::uint16_t interval) {
+  if (interval == interval_) return;
+  interval_ = interval;
+  UpdateTimer();
+}
+
+void TTimer::SetOnTimer(TNotifyEvent handler) {
+  onTimer_ = std::move(handler);
+  UpdateTimer();
+}
+
+// A system timer runs only while there is something for it to do.
+void TTimer::UpdateTimer() {
+  TimerService& timers = Application->Timers();
+  if (id_ != 0) timers.Stop(id_);
+  id_ = 0;
+  if (enabled_ && interval_ != 0 && onTimer_)
+    id_ = timers.Start(*this, interval_, Application->GetDriver().Now());
+}
+
+void TTimer::Timer() {
+  if (onTimer_) onTimer_(this);
+}
+
+bool TTimer::SetProperty(const description::PropertyReader& property) {
+  std::string_view name = property.Name();
+  if (name == "Enabled") {
+    SetEnabled(property.Boolean());
+  } else if (name == "Interval") {
+    SetInterval(static_cast<std::uint16_t>(property.Integer(0, 65535)));
+  } else if (name == "OnTimer") {
+    SetOnTimer(property.Handler());
+  } else {
+    return TComponent::SetProperty(property);
+  }
+  return true;
+}
+
+}  // namespace platform

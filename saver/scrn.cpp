@@ -1,0 +1,89 @@
+#include "saver/scrn.h"
+
+#include <cstdlib>
+
+#include "platform/application.h"
+#include "platform/cursor.h"
+#include "platform/exception.h"
+#include "platform/runtime.h"
+#include "saver/canvas_surface.h"
+#include "settings/cfg.h"
+
+namespace Scrn {
+
+TScrnFrm* ScrnFrm = nullptr;
+LineWalk Walk;
+platform::TPoint MousePt;
+
+std::uint16_t IntervalForSpeed(int speed) {
+  std::int32_t interval = 901 - 90 * static_cast<std::int32_t>(speed);
+  return static_cast<std::uint16_t>(interval);
+}
+
+bool Dismisses(const platform::TMsg& msg, platform::TPoint captured) {
+  namespace wm = platform::wm;
+  switch (msg.message) {
+    case wm::MouseMove: {
+      std::int32_t x = msg.lParam & 0xFFFF;
+      std::int32_t y = msg.lParam >> 16;
+      return std::abs(x - captured.x) > 5 || std::abs(y - captured.y) > 5;
+    }
+    case wm::KeyDown:
+    case wm::Activate:
+    case wm::ActivateApp:
+    case wm::NcActivate:
+      return true;
+    default:
+      return false;
+  }
+}
+
+platform::TNotifyEvent TScrnFrm::FindHandler(std::string_view name) {
+  return platform::FindPublished<TScrnFrm>(*this, name,
+                                           {{"startup", &TScrnFrm::startup},
+                                            {"FormShow", &TScrnFrm::FormShow},
+                                            {"FormHide", &TScrnFrm::FormHide},
+                                            {"FormActivate", &TScrnFrm::FormActivate},
+                                            {"tmrTickTimer", &TScrnFrm::tmrTickTimer}});
+}
+
+void TScrnFrm::Loaded() {
+  tmrTick = dynamic_cast<platform::TTimer*>(FindComponent("tmrTick"));
+  if (!tmrTick)
+    throw platform::EDescriptionError(DescriptionName(), 1, "TScrnFrm needs a TTimer tmrTick");
+}
+
+void TScrnFrm::startup(platform::TObject*) {
+  Walk.Initialise();
+}
+
+void TScrnFrm::FormShow(platform::TObject*) {
+  MousePt = platform::GetCursorPos();
+  tmrTick->SetInterval(IntervalForSpeed(Cfg::CfgFrm->Speed()));
+  tmrTick->SetEnabled(true);
+  platform::Application->SetOnMessage(
+      [this](platform::TMsg& msg, bool& handled) { AppMessage(msg, handled); });
+  platform::ShowCursor(false);
+}
+
+void TScrnFrm::FormHide(platform::TObject*) {
+  platform::Application->SetOnMessage(nullptr);
+  tmrTick->SetEnabled(false);
+  platform::ShowCursor(true);
+}
+
+void TScrnFrm::FormActivate(platform::TObject*) {
+  SetWindowState(platform::wsMaximized);
+}
+
+void TScrnFrm::tmrTickTimer(platform::TObject*) {
+  CanvasSurface surface(Canvas(), Pixels());
+  Walk.Tick(surface, platform::SystemRandom());
+}
+
+// The handled flag stays as it is: the message that stops the saver is still dispatched.
+void TScrnFrm::AppMessage(platform::TMsg& msg, bool&) {
+  if (Dismisses(msg, MousePt)) Close();
+}
+
+}  // namespace Scrn

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/form.h"
+#include "platform/messages.h"
+#include "platform/timer.h"
+#include "saver/line_walk.h"
+
+namespace Scrn {
+
+// The full-screen black window the line walk draws on, and the rule that ends it.
+class TScrnFrm : public platform::TForm {
+ public:
+  using TForm::TForm;
+
+  std::string_view ClassName() const override { return "TScrnFrm"; }
+  std::string_view DescriptionName() const override { return "scrn_frm.form"; }
+
+  platform::TTimer* tmrTick = nullptr;
+
+  void startup(platform::TObject* sender);
+  void FormShow(platform::TObject* sender);
+  void FormHide(platform::TObject* sender);
+  void FormActivate(platform::TObject* sender);
+  void tmrTickTimer(platform::TObject* sender);
+  // The message hook while shown: closes the window on input that asks the saver to stop.
+  void AppMessage(platform::TMsg& msg, bool& handled);
+
+  platform::TNotifyEvent FindHandler(std::string_view name) override;
+  void Loaded() override;
+};
+
+// 901 - 90 * speed milliseconds, in 32-bit arithmetic; the timer takes the low 16 bits.
+std::uint16_t IntervalForSpeed(int speed);
+// Whether a queued message asks the saver to stop, given the cursor position captured at show.
+bool Dismisses(const platform::TMsg& msg, platform::TPoint captured);
+
+extern TScrnFrm* ScrnFrm;
+// The walk goes on across hides and shows: it is set once, at the window's creation.
+extern LineWalk Walk;
+// The cursor position in screen coordinates when the window was last shown.
+extern platform::TPoint MousePt;
+
+}  // namespace Scrn

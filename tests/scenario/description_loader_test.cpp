@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "platform/application.h"
+#include "platform/drivers/headless/headless_driver.h"
+#include "platform/exception.h"
+#include "platform/resources.h"
+#include "platform/timer.h"
+
+namespace {
+
+using platform::HeadlessDriver;
+using platform::TApplication;
+
+// A form class with one published handler, described by whichever text a test registers.
+class TProbeFrm : public platform::TForm {
+ public:
+  using TForm::TForm;
+  std::string_view ClassName() const override { return "TProbeFrm"; }
+  std::string_view DescriptionName() const override { return "probe.form"; }
+  void Poke(platform::TObject*) { ++pokes; }
+  platform::TNotifyEvent FindHandler(std::string_view name) override {
+    return platform::FindPublished<TProbeFrm>(*this, name, {{"Poke", &TProbeFrm::Poke}});
+  }
+  int pokes = 0;
+};
+
+class DescriptionLoader : public ::testing::Test {
+ protected:
+  TProbeFrm* Load(std::string_view text) {
+    files_[0] = platform::EmbeddedFile{"probe.form", text};
+    platform::RegisterResources(files_);
+    app_.CreateForm(form_);
+    return form_;
+  }
+  HeadlessDriver driver_;
+  TProbeFrm* form_ = nullptr;  // declared before the application, so it outlives the form
+  TApplication app_{driver_};
+  platform::EmbeddedFile files_[1];
+};
+
+TEST_F(DescriptionLoader, AppliesPropertiesCreatesChildrenAndBindsHandlers) {
+  TProbeFrm* form = Load(
+      "object Probe: TProbeFrm\n"
+      "  Caption = 'Hello'\n"
+      "  BorderStyle = bsDialog\n"
+      "  BorderIcons = [biSystemMenu]\n"
+      "  Color = clBlack\n"
+      "  ClientWidth = 30\n"
+      "  OnCreate = Poke\n"
+      "  object tick: TTimer\n"
+      "    Enabled = False\n"
+      "    Interval = 250\n"
+      "    OnTimer = Poke\n"
+      "  end\n"
+      "end\n");
+  EXPECT_EQ(form->Name(), "Probe");
+  EXPECT_EQ(form->Caption(), "Hello");
+  EXPECT_EQ(form->BorderStyle(), platform::bsDialog);
+  EXPECT_TRUE(form->BorderIcons().systemMenu);
+  EXPECT_FALSE(form->BorderIcons().maximize);
+  EXPECT_EQ(form->Color(), 0u);
+  EXPECT_EQ(form->ClientWidth(), 30);
+  EXPECT_EQ(form->pokes, 1);  // the creation handler ran once
+  auto* tick = dynamic_cast<platform::TTimer*>(form->FindComponent("tick"));
+  ASSERT_NE(tick, nullptr);
+  EXPECT_FALSE(tick->Enabled());
+  EXPECT_EQ(tick->Interval(), 250);
+  tick->Timer();
+  EXPECT_EQ(form->pokes, 2);
+}
+
+TEST_F(DescriptionLoader, FaultsNameTheFileAndLine) {
+  struct Case {
+    const char* body;  // lines 2 .. of a TProbeFrm description
+    const char* message;
+  };
+  const Case cases[] = {
+      {"  Colour = clBlack\n", "probe.form:2: TProbeFrm has no property Colour"},
+      {"  BorderStyle = bsRound\n", "probe.form:2: unknown value 'bsRound' for BorderStyle"},
+      {"  OnCreate = Missing\n", "probe.form:2: no handler named 'Missing'"},
+      {"  Color = clMauve\n", "probe.form:2: unknown colour 'clMauve'"},
+      {"  Caption = 12\n", "probe.form:2: Caption takes a quoted string"},
+      {"  BorderIcons = [biHelp]\n", "probe.form:2: unknown member 'biHelp' in BorderIcons"},
+      {"  ClientWidth = 40000\n", "probe.form:2: ClientWidth must be from 0 to 32767"},
+      {"\n  object t: TWidget\n  end\n", "probe.form:3: unknown class TWidget"},
+      {"  object t: TTimer\n    Enabled = Maybe\n  end\n",
+       "probe.form:3: unknown value 'Maybe' for Enabled"},
+      {"  object t: TTimer\n    Interval = 70000\n  end\n",
+       "probe.form:3: Interval must be from 0 to 65535"},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string("object Probe: TProbeFrm\n") + c.body + "end\n";
+    try {
+      Load(text);
+      ADD_FAILURE() << "accepted: " << c.body;
+    } catch (const platform::EDescriptionError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST_F(DescriptionLoader, DescriptionOfAnotherClassIsRefused) {
+  EXPECT_THROW(Load("object Probe: TOtherFrm\nend\n"), platform::EDescriptionError);
+}
+
+}  // namespace

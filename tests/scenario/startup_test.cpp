@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "platform/application.h"
+#include "platform/runtime.h"
+#include "saver/scrn.h"
+#include "settings/cfg.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+using platform::HeadlessDriver;
+using test::Ms;
+
+TEST(ModeSelection, FirstArgumentUpperCasedMustBeExactlySlashS) {
+  struct Case {
+    std::vector<std::string> args;
+    app::Mode mode;
+  };
+  const Case cases[] = {
+      {{"/S"}, app::Mode::Saver},          {{"/s"}, app::Mode::Saver},
+      {{"/S", "extra"}, app::Mode::Saver}, {{}, app::Mode::Settings},
+      {{"/S2"}, app::Mode::Settings},      {{"-S"}, app::Mode::Settings},
+      {{"S"}, app::Mode::Settings},        {{"/C"}, app::Mode::Settings},
+      {{""}, app::Mode::Settings},         {{"/c", "/S"}, app::Mode::Settings},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> commandLine = {"trelvo"};
+    commandLine.insert(commandLine.end(), c.args.begin(), c.args.end());
+    platform::SetCommandLine(commandLine);
+    EXPECT_EQ(app::SelectMode(), c.mode) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(UpperCase, ChangesOnlyAsciiLetters) {
+  EXPECT_EQ(platform::UpperCase("/s az AZ 09 \xC3\xA9"), "/S AZ AZ 09 \xC3\xA9");
+}
+
+struct Observed {
+  std::vector<std::string> forms;  // class names in creation order
+  std::string mainForm;
+  std::string title;
+  bool scrnVisible = false;
+  bool cfgVisible = false;
+};
+
+Observed Observe() {
+  Observed seen;
+  for (platform::TForm* form : platform::Application->Forms())
+    seen.forms.emplace_back(form->ClassName());
+  seen.mainForm = platform::Application->MainForm()->ClassName();
+  seen.title = platform::Application->Title();
+  seen.scrnVisible = Scrn::ScrnFrm->Visible();
+  seen.cfgVisible = Cfg::CfgFrm->Visible();
+  return seen;
+}
+
+TEST(Startup, SaverModeMakesTheSaverWindowTheMainWindow) {
+  HeadlessDriver driver;
+  Observed seen;
+  driver.At(Ms(10), [&] { seen = Observe(); });
+  driver.PressKey(Ms(20), 'A', 'a');  // ends the saver
+  EXPECT_EQ(test::RunTrelvo(driver, {"/s"}), 0);
+  EXPECT_FALSE(driver.HitTimeLimit());
+  EXPECT_EQ(seen.forms, (std::vector<std::string>{"TScrnFrm", "TCfgFrm"}));
+  EXPECT_EQ(seen.mainForm, "TScrnFrm");
+  EXPECT_EQ(seen.title, "Quenmar Trelvo Screen Saver");
+  EXPECT_TRUE(seen.scrnVisible);
+  EXPECT_FALSE(seen.cfgVisible);
+}
+
+TEST(Startup, SettingsModeMakesTheDialogTheMainWindowAndKeepsTheTitle) {
+  HeadlessDriver driver;
+  Observed seen;
+  platform::WindowId dialog = 0;
+  platform::WindowSpec dialogWindow;
+  driver.At(Ms(10), [&] {
+    seen = Observe();
+    dialog = Cfg::CfgFrm->Handle();
+    dialogWindow = driver.FindWindow(dialog)->spec;
+  });
+  driver.At(Ms(20), [&] {
+    platform::TMsg close;
+    close.hwnd = dialog;
+    close.message = platform::wm::Close;
+    platform::Application->PostMessage(close);
+  });
+  EXPECT_EQ(test::RunTrelvo(driver, {"/C"}), 0);
+  EXPECT_FALSE(driver.HitTimeLimit());
+  EXPECT_EQ(seen.forms, (std::vector<std::string>{"TCfgFrm", "TScrnFrm"}));
+  EXPECT_EQ(seen.mainForm, "TCfgFrm");
+  EXPECT_EQ(seen.title, "trelvo");  // the platform's default: the executable's name
+  EXPECT_FALSE(seen.scrnVisible);
+  EXPECT_TRUE(seen.cfgVisible);
+  EXPECT_EQ(dialogWindow.caption, "Trelvo Settings");
+  EXPECT_EQ(dialogWindow.frame, platform::FrameStyle::Dialog);
+  EXPECT_TRUE(dialogWindow.systemMenu);
+  // Centred on the 1024 x 768 screen.
+  EXPECT_EQ(dialogWindow.bounds, (platform::TRect{404, 336, 620, 431}));
+}
+
+TEST(Startup, AnotherInstanceRunningEndsAtOnceWithoutAWindow) {
+  for (const char* arg : {"/S", "/C"}) {
+    HeadlessDriver driver;
+    int opened = 0;
+    EXPECT_EQ(test::RunTrelvo(driver, {arg}, /*prevInstance=*/1, &opened), 0);
+    EXPECT_EQ(opened, 0) << arg;
+    EXPECT_EQ(driver.WindowsCreated(), 0) << arg;
+    EXPECT_EQ(Scrn::ScrnFrm, nullptr);
+    EXPECT_EQ(Cfg::CfgFrm, nullptr);
+  }
+}
+
+TEST(Startup, SaverRunGivesTheCursorBackAtExit) {
+  HeadlessDriver driver;
+  int countWhileShown = 99;
+  driver.At(Ms(5), [&] { countWhileShown = platform::Application->CursorCount(); });
+  driver.MoveMouse(Ms(50), 300, 300);
+  EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
+  EXPECT_EQ(countWhileShown, -1);
+  EXPECT_TRUE(driver.CursorVisible());
+  EXPECT_EQ(Scrn::ScrnFrm, nullptr);  // both windows are gone with the application
+}
+
+}  // namespace
