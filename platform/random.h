@@ -9,8 +9,8 @@ namespace platform {
 // Pseudo-random integers as the run-time library offers them: reseed, then uniform draws.
 class RandomSource {
  public:
-  virtual void Randomize() = 0;      // reseed from the current time of day
-  virtual int Random(int n) = 0;     // uniform over 0 .. n-1; 0 when n <= 0
+  virtual void Randomize() = 0;   // reseed from the current time of day
+  virtual int Random(int n) = 0;  // uniform over 0 .. n-1; 0 when n <= 0
 
  protected:
   ~RandomSource() = default;

@@ -28,7 +28,7 @@ inline constexpr std::array<platform::TColor, 11> kLinePalette = {
     0x00008000, 0x0000FF00, 0x00FF00FF, 0x00000080, 0x00008080,
 };
 inline constexpr platform::TColor kInitialLineColor = 0x00007E9D;
-inline constexpr int kMaxStep = 40;         // each step is 0 .. 39 pixels
+inline constexpr int kMaxStep = 40;  // each step is 0 .. 39 pixels
 inline constexpr platform::TColor kColorDrift = 50;
 
 // A point wandering right and down in random steps, wrapping at the right and bottom edges.
