@@ -105,6 +105,11 @@ struct TickCase {
   TColor endColor;
 };
 
+// Test listings show the case by its name rather than its bytes.
+void PrintTo(const TickCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class LineWalkTickTest : public LineWalkTest, public ::testing::WithParamInterface<TickCase> {};
 
 TEST_P(LineWalkTickTest, OneTick) {
