@@ -48,9 +48,11 @@ WindowId X11Driver::CreateNativeWindow(const WindowSpec& spec, const PixelBuffer
 
 void X11Driver::DestroyNativeWindow(WindowId window) {
   std::erase_if(windows_, [&](const auto& w) { return w->Id() == window; });
+  cursorTracked_ = false;
 }
 
 void X11Driver::SetWindowVisible(WindowId window, bool visible) {
+  cursorTracked_ = false;  // a grab may start or end here
   if (NativeWindow* native = Find(window)) native->SetVisible(visible, WindowCursor());
 }
 
@@ -119,6 +121,7 @@ void X11Driver::Handle(XEvent& event, DriverEvents& events) {
   }
   NativeWindow* window = Find(static_cast<WindowId>(event.xany.window));
   if (!window) return;  // destroyed since, or not ours
+  NotePointer(event);
   auto time = static_cast<std::uint32_t>(clock_.Now() / 1000);
   if (input_.Translate(event, window->Id(), time, events)) return;
   switch (event.type) {
@@ -162,8 +165,41 @@ void X11Driver::Focus(const XFocusChangeEvent& event, NativeWindow& window, Driv
   events.WindowActivated(window.Id(), active);
 }
 
+bool X11Driver::PointerGrabbed() const {
+  return std::ranges::any_of(windows_, [](const auto& w) { return w->HoldsPointer(); });
+}
+
+void X11Driver::NotePointer(const XEvent& event) {
+  // Events the server made before it answered our query are older than its answer.
+  if (event.xany.serial < cursorSerial_) return;
+  int x = 0;
+  int y = 0;
+  switch (event.type) {
+    case MotionNotify:
+      x = event.xmotion.x_root;
+      y = event.xmotion.y_root;
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      x = event.xbutton.x_root;
+      y = event.xbutton.y_root;
+      break;
+    case KeyPress:
+    case KeyRelease:
+      x = event.xkey.x_root;
+      y = event.xkey.y_root;
+      break;
+    default:
+      return;
+  }
+  lastCursor_ = TPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+
 TPoint X11Driver::CursorPos() {
   if (connection_->Lost()) return lastCursor_;
+  // While one of our windows holds the pointer every move comes to us as an event, so the last
+  // one says where the pointer is, and a timer tick needs no round trip to the server.
+  if (cursorTracked_ && PointerGrabbed()) return lastCursor_;
   Window root = None;
   Window child = None;
   int rootX = 0;
@@ -171,9 +207,12 @@ TPoint X11Driver::CursorPos() {
   int x = 0;
   int y = 0;
   unsigned int state = 0;
+  cursorSerial_ = NextRequest(connection_->Get());
   if (XQueryPointer(connection_->Get(), connection_->Root(), &root, &child, &rootX, &rootY, &x, &y,
-                    &state))
+                    &state)) {
     lastCursor_ = TPoint{static_cast<std::int16_t>(rootX), static_cast<std::int16_t>(rootY)};
+    cursorTracked_ = PointerGrabbed();
+  }
   return lastCursor_;
 }
 

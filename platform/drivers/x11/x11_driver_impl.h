@@ -46,6 +46,8 @@ class X11Driver final : public Driver {
   // Sleeps until the server sends something or the deadline passes.
   void Wait(Micros deadline);
   Cursor WindowCursor() { return cursorVisible_ ? None : blankCursor_.Get(); }
+  bool PointerGrabbed() const;
+  void NotePointer(const XEvent& event);
 
   std::unique_ptr<Connection> connection_;
   Clock clock_;
@@ -55,6 +57,9 @@ class X11Driver final : public Driver {
   std::vector<std::unique_ptr<NativeWindow>> windows_;  // last member: goes first
   bool cursorVisible_ = true;
   TPoint lastCursor_;
+  // While the pointer is ours, events keep lastCursor_ current from the server's answer on.
+  bool cursorTracked_ = false;
+  unsigned long cursorSerial_ = 0;  // the request that asked the server
 };
 
 }  // namespace platform::x11

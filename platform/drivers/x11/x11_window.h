@@ -29,7 +29,6 @@ class NativeWindow {
 
   // The X window's id is the platform's window id.
   WindowId Id() const { return static_cast<WindowId>(handle_.xid); }
-  Window Xid() const { return handle_.xid; }
 
   // Maps (or, when shown already, raises) it and gives it the keyboard; unmapping gives back
   // what showing took. `cursor` is the one the pointer grab shows.
@@ -40,11 +39,13 @@ class NativeWindow {
   void SetCursor(Cursor cursor);
 
   void Present(const TRect& dirty) { presenter_.Put(pixels_, dirty, width_, height_); }
+  // Paints an exposed part again from the pixels.
   void Repaint(const XExposeEvent& event);
   // The server reports the client size; true when it differs from what we knew.
   bool SizeChanged(int width, int height);
 
   bool HoldsKeyboard() const { return grab_.HoldsKeyboard(); }
+  bool HoldsPointer() const { return grab_.HoldsPointer(); }
 
  private:
   struct Handle {

@@ -1,0 +1,67 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bench/allocation_counter.h"
+#include "platform/drivers/x11/x11_driver.h"
+#include "platform/pixel_buffer.h"
+
+namespace {
+
+struct IgnoreEvents final : platform::DriverEvents {
+  void PostMessage(const platform::TMsg&) override {}
+  void WindowActivated(platform::WindowId, bool) override {}
+  void WindowResized(platform::WindowId, int, int) override {}
+};
+
+// Presenting a square region of a full-screen window, then pumping once so the requests reach
+// the server, as the loop does after every tick. Needs DISPLAY; skipped without a server.
+void BM_X11Present(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("DISPLAY is not set");
+    return;
+  }
+  std::string error;
+  std::unique_ptr<platform::Driver> driver = platform::OpenX11Driver(error);
+  if (!driver) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const platform::TRect screen = driver->ScreenRect();
+  platform::PixelBuffer pixels;
+  pixels.Reset(screen.Width(), screen.Height(), 0);
+  platform::WindowSpec spec;
+  spec.bounds = screen;
+  spec.frame = platform::FrameStyle::Sizeable;
+  platform::WindowId window = driver->CreateNativeWindow(spec, pixels);
+  driver->SetWindowVisible(window, true);
+  IgnoreEvents events;
+
+  const int side = static_cast<int>(state.range(0));
+  const platform::TRect region{0, 0, std::min(side, screen.Width()),
+                               std::min(side, screen.Height())};
+  // The first presents set up what the window keeps (images, shared memory).
+  for (int i = 0; i < 3; ++i) {
+    driver->Present(window, region);
+    driver->Pump(driver->Now(), events);
+  }
+  std::uint32_t colour = 0;
+  const std::int64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    pixels.Row(0)[0] = ++colour;
+    driver->Present(window, region);
+    driver->Pump(driver->Now(), events);
+  }
+  const std::int64_t after = bench::AllocationCount();
+  state.counters["allocs_per_present"] =
+      static_cast<double>(after - before) / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(region.Width()) *
+                          region.Height() * 4);
+  driver->DestroyNativeWindow(window);
+}
+BENCHMARK(BM_X11Present)->Arg(1)->Arg(64)->Arg(255)->Arg(256)->Arg(4096);
+
+}  // namespace

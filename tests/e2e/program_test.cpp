@@ -1,0 +1,120 @@
+// The real executable on the test's own X server: what each mode shows and what ends it.
+
+#include "tests/e2e/xvfb_fixture.h"
+
+#include <X11/Xutil.h>
+
+namespace e2e {
+namespace {
+
+constexpr milliseconds kExitBound = 10s;
+
+class TrelvoProgramTest : public XvfbTest {
+ protected:
+  // Starts the saver with the pointer resting at the screen's centre and waits for its window
+  // to cover the screen; by then it holds the keyboard and pointer.
+  Window StartSaver() {
+    EXPECT_TRUE(XdoTool({"mousemove", "512", "384"}));
+    saver_ = &StartTrelvo({"/S"});
+    return WaitForWindow(saver_->Pid(), [&](Window window) {
+      Geometry g = RootGeometry(window);
+      return Attributes(window).override_redirect && g.x == 0 && g.y == 0 &&
+             g.width == kScreenWidth && g.height == kScreenHeight;
+    });
+  }
+
+  Shot Screen() { return ReadPixels(Root(), 0, 0, kScreenWidth, kScreenHeight); }
+
+  bool PointerAt(int x, int y) {
+    Window root = None;
+    Window child = None;
+    int rootX = 0;
+    int rootY = 0;
+    int winX = 0;
+    int winY = 0;
+    unsigned state = 0;
+    return XQueryPointer(X(), Root(), &root, &child, &rootX, &rootY, &winX, &winY, &state) &&
+           rootX == x && rootY == y;
+  }
+
+  Child* saver_ = nullptr;
+};
+
+TEST_F(TrelvoProgramTest, SaverCoversTheWholeScreenInBlack) {
+  Window window = StartSaver();
+  ASSERT_NE(window, None) << "no window covering the screen";
+  EXPECT_EQ(StringProperty(window, "WM_CLASS"), std::string("trelvo\0Trelvo\0", 14));
+  // The walk draws from its first tick on, thin lines over a black surface.
+  Shot shot = Screen();
+  ASSERT_EQ(shot.pixels.size(), std::size_t{kScreenWidth} * kScreenHeight);
+  auto black = std::count(shot.pixels.begin(), shot.pixels.end(), 0u);
+  EXPECT_GT(black, static_cast<long>(shot.pixels.size() * 3 / 4));
+  EXPECT_TRUE(saver_->Running());
+}
+
+TEST_F(TrelvoProgramTest, SaverEndsOnAMoveOfMoreThanFivePixelsOnly) {
+  struct Case {
+    int x, y;
+    bool ends;
+  };
+  const Case cases[] = {
+      {517, 379, false},  // 5 and 5: a jolt of the desk
+      {518, 384, true},
+      {512, 378, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    ASSERT_NE(StartSaver(), None);
+    ASSERT_TRUE(XdoTool({"mousemove", std::to_string(c.x), std::to_string(c.y)}));
+    if (c.ends) {
+      EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+      continue;
+    }
+    // Once the server has moved the pointer the saver has the motion in its socket. It reads
+    // everything there before it draws again, and a motion that dismissed it would stop all
+    // drawing: two more changes on screen show it went on.
+    ASSERT_TRUE(WaitUntil([&] { return PointerAt(c.x, c.y); }));
+    for (int change = 0; change < 2; ++change) {
+      Shot before = Screen();
+      ASSERT_TRUE(WaitUntil([&] { return Screen().pixels != before.pixels; })) << change;
+    }
+    EXPECT_TRUE(saver_->Running());
+    ASSERT_TRUE(XdoTool({"key", "a"}));
+    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a key press ends it";
+  }
+}
+
+TEST_F(TrelvoProgramTest, SaverEndsOnAKeyPress) {
+  ASSERT_NE(StartSaver(), None);
+  ASSERT_TRUE(XdoTool({"key", "Escape"}));
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+}
+
+TEST_F(TrelvoProgramTest, SaverEndsCleanlyWhenTheServerGoesAway) {
+  ASSERT_NE(StartSaver(), None);
+  KillServer();
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+}
+
+TEST_F(TrelvoProgramTest, SettingsShowsItsDialogCentredOnTheScreen) {
+  Child& settings = StartTrelvo({});
+  Window window = WaitForWindow(settings.Pid(), [&](Window w) {
+    return StringProperty(w, "_NET_WM_NAME") == "Trelvo Settings";
+  });
+  ASSERT_NE(window, None);
+  Geometry g = RootGeometry(window);
+  EXPECT_EQ(g.width, 216);
+  EXPECT_EQ(g.height, 95);
+  EXPECT_EQ(g.x, (kScreenWidth - 216) / 2);
+  EXPECT_EQ(g.y, (kScreenHeight - 95) / 2);
+  EXPECT_FALSE(Attributes(window).override_redirect);
+  EXPECT_EQ(StringProperty(window, "WM_NAME"), "Trelvo Settings");
+  EXPECT_EQ(StringProperty(window, "WM_CLASS"), std::string("trelvo\0Trelvo\0", 14));
+
+  // The close box of a window manager ends the program normally.
+  SendDeleteWindow(window);
+  EXPECT_EQ(settings.WaitForExit(kExitBound), 0);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,637 @@
+// The X11 driver inside the test process, against the test's own X server, driven by xdotool.
+
+#include "platform/drivers/x11/x11_driver.h"
+#include "platform/driver.h"
+#include "platform/pixel_buffer.h"
+
+namespace {
+// Xlib's headers make None a macro, so the enumerator is named before they come in.
+constexpr platform::FrameStyle kFrameless = platform::FrameStyle::None;
+}  // namespace
+
+#include "tests/e2e/xvfb_fixture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using platform::FrameStyle;
+using platform::Micros;
+using platform::PixelBuffer;
+using platform::TMsg;
+using platform::TPoint;
+using platform::TRect;
+using platform::WindowId;
+using platform::WindowSpec;
+namespace wm = platform::wm;
+namespace vk = platform::vk;
+namespace mk = platform::mk;
+
+// What the driver hands back, recorded in order.
+struct Recorder final : platform::DriverEvents {
+  struct Activation {
+    WindowId window;
+    bool active;
+  };
+  struct Resize {
+    WindowId window;
+    int width, height;
+  };
+  std::vector<TMsg> messages;
+  std::vector<Activation> activations;
+  std::vector<Resize> resizes;
+
+  void PostMessage(const TMsg& msg) override { messages.push_back(msg); }
+  void WindowActivated(WindowId window, bool active) override {
+    activations.push_back({window, active});
+  }
+  void WindowResized(WindowId window, int width, int height) override {
+    resizes.push_back({window, width, height});
+  }
+
+  const TMsg* Find(std::uint16_t message, std::size_t from = 0) const {
+    for (std::size_t i = from; i < messages.size(); ++i)
+      if (messages[i].message == message) return &messages[i];
+    return nullptr;
+  }
+};
+
+bool IsKeyMessage(std::uint16_t message) {
+  return message >= wm::KeyDown && message <= wm::SysChar;
+}
+
+// A picture that differs in every pixel of a window, so any misplaced row or column shows.
+void Paint(PixelBuffer& pixels, std::uint32_t seed) {
+  for (int y = 0; y < pixels.Height(); ++y)
+    for (int x = 0; x < pixels.Width(); ++x)
+      pixels.Row(y)[x] = ((static_cast<std::uint32_t>(x) * 7 + seed) & 0xFF) |
+                         (((static_cast<std::uint32_t>(y) * 5 + seed) & 0xFF) << 8) |
+                         (((static_cast<std::uint32_t>(x + y) + seed * 3) & 0xFF) << 16);
+}
+
+bool SameInside(const Shot& shot, const PixelBuffer& pixels, const TRect& rect) {
+  if (shot.width != pixels.Width() || shot.height != pixels.Height()) return false;
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x)
+      if (shot.At(x, y) != pixels.Row(y)[x]) return false;
+  return true;
+}
+
+class X11DriverTest : public XvfbTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(XvfbTest::SetUp());
+    setenv("DISPLAY", DisplayName().c_str(), 1);
+    std::string error;
+    driver_ = platform::OpenX11Driver(error);
+    ASSERT_TRUE(driver_) << error;
+  }
+  void TearDown() override {
+    driver_.reset();
+    XvfbTest::TearDown();
+  }
+
+  WindowId Create(FrameStyle frame, bool stayOnTop, TRect bounds, PixelBuffer& pixels,
+                  std::string caption = "Trelvo Test") {
+    WindowSpec spec;
+    spec.caption = std::move(caption);
+    spec.bounds = bounds;
+    spec.frame = frame;
+    spec.stayOnTop = stayOnTop;
+    pixels.Reset(bounds.Width(), bounds.Height(), 0);
+    WindowId id = driver_->CreateNativeWindow(spec, pixels);
+    // Pumping sends the requests; the server has them once the properties show.
+    EXPECT_TRUE(
+        PumpUntil([&] { return !LongProperty(static_cast<Window>(id), "_NET_WM_PID").empty(); }));
+    return id;
+  }
+
+  // Pumps until the condition holds; false when it never did within the bound.
+  bool PumpUntil(const std::function<bool()>& condition, milliseconds bound = 5s) {
+    Micros end =
+        driver_->Now() + std::chrono::duration_cast<std::chrono::microseconds>(bound).count();
+    while (!condition()) {
+      if (driver_->Now() >= end) return false;
+      if (!driver_->Pump(driver_->Now() + 10000, events_)) return condition();
+    }
+    return true;
+  }
+
+  // Shows the window and waits until the server has it on screen.
+  void Show(WindowId window) {
+    driver_->SetWindowVisible(window, true);
+    ASSERT_TRUE(PumpUntil([&] { return Attributes(window).map_state == IsViewable; }));
+  }
+
+  bool TestCanGrabKeyboard() {
+    bool grabbed =
+        XGrabKeyboard(X(), Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    if (grabbed) XUngrabKeyboard(X(), CurrentTime);
+    XSync(X(), False);
+    return grabbed;
+  }
+  bool TestCanGrabPointer() {
+    bool grabbed = XGrabPointer(X(), Root(), False, PointerMotionMask, GrabModeAsync, GrabModeAsync,
+                                None, None, CurrentTime) == GrabSuccess;
+    if (grabbed) XUngrabPointer(X(), CurrentTime);
+    XSync(X(), False);
+    return grabbed;
+  }
+
+  std::unique_ptr<platform::Driver> driver_;
+  Recorder events_;
+};
+
+TEST_F(X11DriverTest, DialogTellsTheWindowManagerWhatItIs) {
+  PixelBuffer pixels;
+  TRect bounds{300, 200, 516, 295};
+  // WM_NAME is Latin-1: the check mark has no place there, the accented letter has.
+  WindowId id = Create(FrameStyle::Dialog, false, bounds, pixels, "R\u00e9glages \u2713");
+  ASSERT_NE(id, 0u);
+  Window window = static_cast<Window>(id);
+  EXPECT_EQ(Attributes(window).map_state, IsUnmapped) << "created hidden";
+  EXPECT_FALSE(Attributes(window).override_redirect);
+
+  EXPECT_EQ(StringProperty(window, "_NET_WM_NAME"), "R\u00e9glages \u2713");
+  EXPECT_EQ(StringProperty(window, "WM_NAME"), "R\xe9glages ?");
+  std::string name = program_invocation_short_name;
+  std::string className = name;
+  className[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(className[0])));
+  EXPECT_EQ(StringProperty(window, "WM_CLASS"), name + '\0' + className + '\0');
+  EXPECT_EQ(LongProperty(window, "_NET_WM_PID"), std::vector<long>{getpid()});
+  EXPECT_FALSE(StringProperty(window, "WM_CLIENT_MACHINE").empty());
+
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(X(), window, &hints, &supplied));
+  EXPECT_TRUE(hints.flags & PMinSize);
+  EXPECT_TRUE(hints.flags & PMaxSize);
+  EXPECT_TRUE(hints.flags & USPosition);
+  EXPECT_EQ(hints.min_width, 216);
+  EXPECT_EQ(hints.max_width, 216);
+  EXPECT_EQ(hints.min_height, 95);
+  EXPECT_EQ(hints.max_height, 95);
+
+  Atom* protocols = nullptr;
+  int count = 0;
+  ASSERT_TRUE(XGetWMProtocols(X(), window, &protocols, &count));
+  EXPECT_TRUE(std::find(protocols, protocols + count, Intern("WM_DELETE_WINDOW")) !=
+              protocols + count);
+  XFree(protocols);
+
+  // Motif hints: no minimise or maximise, neither as a function nor as a decoration.
+  std::vector<long> motif = LongProperty(window, "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_EQ(motif[1] & (8 | 16), 0) << "functions";
+  EXPECT_EQ(motif[2] & (32 | 64), 0) << "decorations";
+  EXPECT_NE(motif[1] & 32, 0) << "the close function stays";
+
+  std::vector<long> icon = LongProperty(window, "_NET_WM_ICON");
+  ASSERT_EQ(icon.size(), 2u + 32 * 32);
+  EXPECT_EQ(icon[0], 32);
+  EXPECT_EQ(icon[1], 32);
+  EXPECT_TRUE(std::any_of(icon.begin() + 2, icon.end(), [](long p) { return p != 0xFF000000; }));
+
+  ASSERT_NO_FATAL_FAILURE(Show(id));
+  Geometry geometry = RootGeometry(window);
+  EXPECT_EQ(geometry.x, 300);
+  EXPECT_EQ(geometry.y, 200);
+  EXPECT_EQ(geometry.width, 216);
+  EXPECT_EQ(geometry.height, 95);
+
+  driver_->SetWindowCaption(id, "Trelvo Settings");
+  EXPECT_TRUE(
+      PumpUntil([&] { return StringProperty(window, "_NET_WM_NAME") == "Trelvo Settings"; }));
+}
+
+TEST_F(X11DriverTest, FramelessStayOnTopWindowCoversTheScreenAndHoldsInputWhileShown) {
+  EXPECT_EQ(driver_->ScreenRect(), (TRect{0, 0, kScreenWidth, kScreenHeight}));
+  EXPECT_EQ(driver_->PrimaryMonitorRect(), (TRect{0, 0, kScreenWidth, kScreenHeight}));
+
+  PixelBuffer pixels;
+  WindowId id = Create(kFrameless, true, TRect{208, 121, 584, 327}, pixels);
+  Window window = static_cast<Window>(id);
+  EXPECT_TRUE(Attributes(window).override_redirect);
+  EXPECT_TRUE(TestCanGrabKeyboard()) << "nothing is taken before showing";
+
+  ASSERT_NO_FATAL_FAILURE(Show(id));
+  pixels.Reset(kScreenWidth, kScreenHeight, 0);
+  driver_->SetWindowBounds(id, driver_->ScreenRect());
+  EXPECT_TRUE(PumpUntil([&] {
+    Geometry g = RootGeometry(window);
+    return g.x == 0 && g.y == 0 && g.width == kScreenWidth && g.height == kScreenHeight;
+  }));
+  EXPECT_FALSE(TestCanGrabKeyboard()) << "the shown window holds the keyboard";
+  EXPECT_FALSE(TestCanGrabPointer()) << "and the pointer";
+
+  // Every hide gives both back, and every show takes them again.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    driver_->SetWindowVisible(id, false);
+    EXPECT_TRUE(WaitUntil([&] { return TestCanGrabKeyboard(); }));
+    EXPECT_TRUE(WaitUntil([&] { return TestCanGrabPointer(); }));
+    ASSERT_NO_FATAL_FAILURE(Show(id));
+    EXPECT_FALSE(TestCanGrabKeyboard());
+  }
+  // Destroying it while shown lets go as well.
+  driver_->DestroyNativeWindow(id);
+  EXPECT_TRUE(WaitUntil([&] { return TestCanGrabKeyboard(); }));
+  EXPECT_TRUE(WaitUntil([&] { return TestCanGrabPointer(); }));
+}
+
+TEST_F(X11DriverTest, ShowingWaitsForAnotherClientToLetGoOfTheKeyboard) {
+  Display* other = XOpenDisplay(DisplayName().c_str());
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XSync(other, False);
+  // The other client lets go a moment after the window starts showing.
+  std::thread release([other] {
+    std::this_thread::sleep_for(200ms);
+    XUngrabKeyboard(other, CurrentTime);
+    XSync(other, False);
+  });
+  PixelBuffer pixels;
+  WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
+  driver_->SetWindowVisible(id, true);
+  release.join();
+  EXPECT_FALSE(TestCanGrabKeyboard()) << "the window got the keyboard once it was free";
+  XCloseDisplay(other);
+}
+
+TEST_F(X11DriverTest, PointerInputArrivesInClientCoordinates) {
+  PixelBuffer pixels;
+  WindowId id = Create(FrameStyle::Dialog, false, TRect{200, 150, 500, 350}, pixels);
+  ASSERT_NO_FATAL_FAILURE(Show(id));
+
+  ASSERT_TRUE(XdoTool({"mousemove", "250", "190"}));
+  ASSERT_TRUE(PumpUntil([&] {
+    const TMsg* move = events_.Find(wm::MouseMove);
+    return move && move->pt == TPoint{250, 190};
+  }));
+  const TMsg& move = events_.messages.back();
+  EXPECT_EQ(move.hwnd, id);
+  EXPECT_EQ(move.lParam, platform::MakeMouseLParam(50, 40));
+  EXPECT_EQ(move.wParam, 0);
+
+  struct Case {
+    const char* button;
+    std::uint16_t down, up, flag;
+  };
+  const Case cases[] = {
+      {"1", wm::LButtonDown, wm::LButtonUp, mk::LButton},
+      {"2", wm::MButtonDown, wm::MButtonUp, mk::MButton},
+      {"3", wm::RButtonDown, wm::RButtonUp, mk::RButton},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    events_.messages.clear();
+    // The wheel has no message: the first button message is the real click's.
+    ASSERT_TRUE(XdoTool({"click", "4", "click", c.button}));
+    ASSERT_TRUE(PumpUntil([&] { return events_.Find(c.up) != nullptr; }));
+    std::vector<TMsg> buttons;
+    for (const TMsg& msg : events_.messages)
+      if (msg.message != wm::MouseMove) buttons.push_back(msg);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].message, c.down);
+    EXPECT_EQ(buttons[0].wParam, c.flag) << "the state after the press";
+    EXPECT_EQ(buttons[1].wParam, 0) << "the state after the release";
+    for (const TMsg& msg : buttons) {
+      EXPECT_EQ(msg.hwnd, id);
+      EXPECT_EQ(msg.lParam, platform::MakeMouseLParam(50, 40));
+      EXPECT_EQ(msg.pt, (TPoint{250, 190}));
+    }
+  }
+
+  // Modifiers held during a move show in its flags.
+  events_.messages.clear();
+  ASSERT_TRUE(XdoTool({"keydown", "shift", "mousemove", "260", "195", "keyup", "shift"}));
+  ASSERT_TRUE(PumpUntil([&] {
+    const TMsg* shifted = events_.Find(wm::MouseMove);
+    return shifted && shifted->pt == TPoint{260, 195};
+  }));
+  EXPECT_EQ(events_.Find(wm::MouseMove)->wParam, mk::Shift);
+  EXPECT_EQ(events_.Find(wm::MouseMove)->lParam, platform::MakeMouseLParam(60, 45));
+}
+
+TEST_F(X11DriverTest, KeysBecomeVirtualKeyAndCharacterMessages) {
+  PixelBuffer pixels;
+  WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
+  ASSERT_TRUE(XdoTool({"mousemove", "300", "200"}));
+  ASSERT_NO_FATAL_FAILURE(Show(id));
+
+  struct Step {
+    std::uint16_t message;
+    std::uint16_t wParam;
+  };
+  struct Case {
+    std::vector<std::string> keys;  // for xdotool
+    std::vector<Step> steps;
+  };
+  auto press = [](std::uint16_t key, std::uint16_t ch = 0) {
+    std::vector<Step> steps{{wm::KeyDown, key}};
+    if (ch) steps.push_back({wm::Char, ch});
+    steps.push_back({wm::KeyUp, key});
+    return steps;
+  };
+  const Case cases[] = {
+      {{"key", "Return"}, press(vk::Return, 13)},
+      {{"key", "Escape"}, press(vk::Escape, 27)},
+      {{"key", "Tab"}, press(vk::Tab, 9)},
+      {{"keydown", "shift", "key", "Tab", "keyup", "shift"},
+       {{wm::KeyDown, vk::Shift},
+        {wm::KeyDown, vk::Tab},
+        {wm::Char, 9},
+        {wm::KeyUp, vk::Tab},
+        {wm::KeyUp, vk::Shift}}},
+      {{"key", "BackSpace"}, press(vk::Back, 8)},
+      {{"key", "Delete"}, press(vk::Delete)},
+      {{"key", "Left"}, press(vk::Left)},
+      {{"key", "Right"}, press(vk::Right)},
+      {{"key", "Up"}, press(vk::Up)},
+      {{"key", "Down"}, press(vk::Down)},
+      {{"key", "Home"}, press(vk::Home)},
+      {{"key", "End"}, press(vk::End)},
+      {{"key", "space"}, press(vk::Space, ' ')},
+      {{"key", "a"}, press('A', 'a')},
+      {{"keydown", "shift", "key", "a", "keyup", "shift"},
+       {{wm::KeyDown, vk::Shift},
+        {wm::KeyDown, 'A'},
+        {wm::Char, 'A'},
+        {wm::KeyUp, 'A'},
+        {wm::KeyUp, vk::Shift}}},
+      {{"key", "1"}, press('1', '1')},
+      {{"keydown", "ctrl", "key", "c", "keyup", "ctrl"},
+       {{wm::KeyDown, vk::Control},
+        {wm::KeyDown, 'C'},
+        {wm::Char, 3},
+        {wm::KeyUp, 'C'},
+        {wm::KeyUp, vk::Control}}},
+      // With Alt held every message is a system one, the release of Alt itself included.
+      {{"keydown", "alt", "key", "x", "keyup", "alt"},
+       {{wm::SysKeyDown, vk::Menu},
+        {wm::SysKeyDown, 'X'},
+        {wm::SysChar, 'x'},
+        {wm::SysKeyUp, 'X'},
+        {wm::SysKeyUp, vk::Menu}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys[1]);
+    events_.messages.clear();
+    ASSERT_TRUE(XdoTool(c.keys));
+    std::vector<TMsg> keys;
+    ASSERT_TRUE(PumpUntil([&] {
+      keys.clear();
+      for (const TMsg& msg : events_.messages)
+        if (IsKeyMessage(msg.message)) keys.push_back(msg);
+      return keys.size() >= c.steps.size();
+    }));
+    ASSERT_EQ(keys.size(), c.steps.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(keys[i].message, c.steps[i].message);
+      EXPECT_EQ(keys[i].wParam, c.steps[i].wParam);
+      EXPECT_EQ(keys[i].hwnd, id);
+      EXPECT_EQ(keys[i].lParam & 0xFFFF, 1u) << "repeat count";
+      bool up = keys[i].message == wm::KeyUp || keys[i].message == wm::SysKeyUp;
+      EXPECT_EQ((keys[i].lParam >> 31) != 0, up) << "transition bit";
+      EXPECT_EQ(keys[i].pt, (TPoint{300, 200}));
+    }
+  }
+}
+
+TEST_F(X11DriverTest, DialogTakesTheKeyboardFocusWhenShownAndReportsActivation) {
+  PixelBuffer first;
+  PixelBuffer second;
+  WindowId a = Create(FrameStyle::Dialog, false, TRect{100, 100, 300, 200}, first);
+  WindowId b = Create(FrameStyle::Dialog, false, TRect{500, 400, 700, 500}, second);
+  ASSERT_NO_FATAL_FAILURE(Show(a));
+  ASSERT_TRUE(PumpUntil([&] { return !events_.activations.empty(); }));
+  EXPECT_EQ(events_.activations.back().window, a);
+  EXPECT_TRUE(events_.activations.back().active);
+
+  // Keys go to the focused dialog even with the pointer elsewhere.
+  ASSERT_TRUE(XdoTool({"mousemove", "900", "50", "key", "Return"}));
+  ASSERT_TRUE(PumpUntil([&] { return events_.Find(wm::KeyUp) != nullptr; }));
+  EXPECT_EQ(events_.Find(wm::KeyDown)->hwnd, a);
+  EXPECT_EQ(events_.Find(wm::KeyDown)->wParam, vk::Return);
+
+  events_.activations.clear();
+  ASSERT_NO_FATAL_FAILURE(Show(b));
+  ASSERT_TRUE(PumpUntil([&] { return events_.activations.size() >= 2; }));
+  EXPECT_EQ(events_.activations[0].window, a);
+  EXPECT_FALSE(events_.activations[0].active);
+  EXPECT_EQ(events_.activations[1].window, b);
+  EXPECT_TRUE(events_.activations[1].active);
+}
+
+TEST_F(X11DriverTest, PresentPutsExactlyTheDirtyRegionOnScreen) {
+  struct Case {
+    const char* path;
+    TRect bounds;
+    TRect region;  // the second, partial present
+  };
+  const Case cases[] = {
+      {"in the request", TRect{120, 80, 320, 180}, TRect{10, 20, 60, 50}},
+      {"shared memory", TRect{50, 40, 690, 520}, TRect{30, 10, 430, 310}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    PixelBuffer pixels;
+    WindowId id = Create(FrameStyle::Dialog, false, c.bounds, pixels);
+    Window window = static_cast<Window>(id);
+    TRect all{0, 0, pixels.Width(), pixels.Height()};
+    auto shot = [&] { return ReadPixels(window, 0, 0, pixels.Width(), pixels.Height()); };
+    // Mapping exposes the whole window, and the driver paints it from the pixels on its own.
+    // Seeing them on screen also tells that exposure has been dealt with, so it cannot
+    // repaint over what follows.
+    Paint(pixels, 1);
+    ASSERT_NO_FATAL_FAILURE(Show(id));
+    ASSERT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
+    Paint(pixels, 2);
+    driver_->Present(id, all);
+    ASSERT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
+
+    PixelBuffer before = pixels;
+    Paint(pixels, 3);
+    driver_->Present(id, c.region);
+    ASSERT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, c.region); }));
+    Shot after = shot();
+    for (int y = 0; y < pixels.Height(); ++y)
+      for (int x = 0; x < pixels.Width(); ++x)
+        if (!c.region.Contains(x, y) && after.At(x, y) != before.Row(y)[x])
+          FAIL() << "pixel outside the region changed at " << x << "," << y;
+    driver_->DestroyNativeWindow(id);
+  }
+}
+
+TEST_F(X11DriverTest, ExposedPartsAreRepaintedFromThePixels) {
+  PixelBuffer pixels;
+  WindowId id = Create(FrameStyle::Dialog, false, TRect{100, 100, 300, 250}, pixels);
+  Window window = static_cast<Window>(id);
+  ASSERT_NO_FATAL_FAILURE(Show(id));
+  Paint(pixels, 5);
+  TRect all{0, 0, 200, 150};
+  driver_->Present(id, all);
+  auto shot = [&] { return ReadPixels(window, 0, 0, 200, 150); };
+  ASSERT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
+
+  // A white window over part of it, then gone: the server leaves the white behind on a window
+  // without background, until the driver paints the exposed part again.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0xFFFFFF;
+  Window cover = XCreateWindow(X(), Root(), 150, 120, 80, 60, 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(X(), cover);
+  XSync(X(), False);
+  XDestroyWindow(X(), cover);
+  XSync(X(), False);
+  EXPECT_EQ(shot().At(60, 30), 0xFFFFFFu) << "the cover's white is still there";
+  EXPECT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
+}
+
+TEST_F(X11DriverTest, ResizeBySomeoneElseIsReported) {
+  PixelBuffer pixels;
+  WindowId id = Create(FrameStyle::Sizeable, false, TRect{100, 100, 300, 250}, pixels);
+  ASSERT_NO_FATAL_FAILURE(Show(id));
+  // Our own resize is known already and not reported back.
+  driver_->SetWindowBounds(id, TRect{100, 100, 350, 300});
+  ASSERT_TRUE(PumpUntil([&] { return RootGeometry(static_cast<Window>(id)).width == 250; }));
+  XResizeWindow(X(), static_cast<Window>(id), 320, 240);
+  XSync(X(), False);
+  ASSERT_TRUE(PumpUntil([&] { return !events_.resizes.empty(); }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return events_.resizes.back().width == 320 && events_.resizes.back().height == 240; }));
+  for (const Recorder::Resize& resize : events_.resizes) {
+    EXPECT_EQ(resize.window, id);
+    EXPECT_FALSE(resize.width == 250 && resize.height == 200) << "our own size came back";
+  }
+}
+
+TEST_F(X11DriverTest, CursorPositionIsInScreenCoordinates) {
+  ASSERT_TRUE(XdoTool({"mousemove", "321", "234"}));
+  EXPECT_TRUE(WaitUntil([&] { return driver_->CursorPos() == TPoint{321, 234}; }));
+  ASSERT_TRUE(XdoTool({"mousemove", "1023", "0"}));
+  EXPECT_TRUE(WaitUntil([&] { return driver_->CursorPos() == TPoint{1023, 0}; }));
+
+  // Holding the pointer, the driver follows it by the events it pumps.
+  PixelBuffer pixels;
+  WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
+  ASSERT_NO_FATAL_FAILURE(Show(id));
+  EXPECT_EQ(driver_->CursorPos(), (TPoint{1023, 0}));
+  for (TPoint to : {TPoint{700, 500}, TPoint{3, 767}}) {
+    ASSERT_TRUE(XdoTool({"mousemove", std::to_string(to.x), std::to_string(to.y)}));
+    EXPECT_TRUE(PumpUntil([&] { return driver_->CursorPos() == to; })) << to.x << "," << to.y;
+  }
+  // Let go, it asks the server again.
+  driver_->SetWindowVisible(id, false);
+  ASSERT_TRUE(XdoTool({"mousemove", "11", "12"}));
+  EXPECT_TRUE(WaitUntil([&] { return driver_->CursorPos() == TPoint{11, 12}; }));
+}
+
+TEST_F(X11DriverTest, CloseFromTheWindowManagerIsQueuedAsCloseMessage) {
+  PixelBuffer pixels;
+  WindowId id = Create(FrameStyle::Dialog, false, TRect{100, 100, 316, 195}, pixels);
+  ASSERT_NO_FATAL_FAILURE(Show(id));
+  SendDeleteWindow(static_cast<Window>(id));
+  ASSERT_TRUE(PumpUntil([&] { return events_.Find(wm::Close) != nullptr; }));
+  EXPECT_EQ(events_.Find(wm::Close)->hwnd, id);
+}
+
+TEST_F(X11DriverTest, PumpSleepsUntilTheDeadlineWhenNothingHappens) {
+  PixelBuffer pixels;
+  WindowId id = Create(FrameStyle::Dialog, false, TRect{100, 100, 316, 195}, pixels);
+  ASSERT_NO_FATAL_FAILURE(Show(id));
+  PumpUntil([] { return false; }, 200ms);  // let the showing settle
+  events_.messages.clear();
+  Micros start = driver_->Now();
+  ASSERT_TRUE(driver_->Pump(start + 30000, events_));
+  Micros slept = driver_->Now() - start;
+  EXPECT_GE(slept, 29000) << "woke early with nothing to deliver";
+  EXPECT_TRUE(events_.messages.empty());
+}
+
+TEST_F(X11DriverTest, ErrorBoxWaitsForOk) {
+  PixelBuffer pixels;
+  WindowId saver = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
+  ASSERT_NO_FATAL_FAILURE(Show(saver));
+  // The box is modal, so someone else has to answer it: this thread, once the box shows above
+  // the window that holds the keyboard. A box that never shows ends with the server instead.
+  bool answered = false;
+  std::thread user([&] {
+    Window box = None;
+    bool shown = WaitUntil([&] {
+      Window root = None, parent = None, *children = nullptr;
+      unsigned count = 0;
+      XQueryTree(X(), Root(), &root, &parent, &children, &count);
+      // Stacking order, bottom first: the box has to be the topmost window.
+      if (count > 0 && StringProperty(children[count - 1], "_NET_WM_NAME") == "Trelvo Error" &&
+          Attributes(children[count - 1]).map_state == IsViewable)
+        box = children[count - 1];
+      if (children) XFree(children);
+      return box != None;
+    });
+    if (shown) answered = XdoTool({"key", "Return"});
+    if (!answered) KillServer();
+  });
+  driver_->ShowErrorBox("Trelvo Error", "Something went wrong.");
+  user.join();
+  EXPECT_TRUE(answered) << "the box did not show above the saver or did not take Return";
+  if (answered) {
+    EXPECT_TRUE(driver_->Pump(driver_->Now(), events_));
+    EXPECT_FALSE(TestCanGrabKeyboard()) << "the saver still holds the keyboard";
+  }
+}
+
+TEST_F(X11DriverTest, LosingTheServerEndsPumpWithoutCrashOrHang) {
+  PixelBuffer pixels;
+  WindowId dialog = Create(FrameStyle::Dialog, false, TRect{100, 100, 316, 195}, pixels);
+  PixelBuffer full;
+  WindowId saver = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, full);
+  ASSERT_NO_FATAL_FAILURE(Show(dialog));
+  ASSERT_NO_FATAL_FAILURE(Show(saver));
+  KillServer();
+
+  Micros start = driver_->Now();
+  bool alive = true;
+  while (alive && driver_->Now() - start < 5000000)
+    alive = driver_->Pump(platform::kForever, events_);
+  EXPECT_FALSE(alive);
+  EXPECT_FALSE(driver_->Pump(driver_->Now() + 1000, events_)) << "and stays ended";
+
+  // Everything else still returns, and nothing is created any more.
+  driver_->Present(saver, TRect{0, 0, kScreenWidth, kScreenHeight});
+  driver_->SetWindowBounds(dialog, TRect{0, 0, 10, 10});
+  driver_->SetCursorVisible(false);
+  driver_->Beep();
+  (void)driver_->CursorPos();
+  driver_->SetWindowVisible(saver, false);
+  driver_->DestroyNativeWindow(saver);
+  EXPECT_EQ(driver_->CreateNativeWindow(WindowSpec{}, pixels), 0u);
+  driver_.reset();
+}
+
+TEST(X11DriverOpen, UnreachableDisplayGivesOneLineReason) {
+  const char* saved = getenv("DISPLAY");
+  std::string previous = saved ? saved : "";
+  setenv("DISPLAY", ":65000", 1);
+  std::string error;
+  EXPECT_EQ(platform::OpenX11Driver(error), nullptr);
+  EXPECT_NE(error.find(":65000"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+  if (saved)
+    setenv("DISPLAY", previous.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,355 @@
+#include "tests/e2e/xvfb_fixture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+constexpr milliseconds kServerStartBound = 20s;
+constexpr milliseconds kServerStopBound = 5s;
+
+// Protocol errors of the test's own requests (a window that went away) are part of what a
+// test may provoke; Xlib's default would end the whole test run.
+int RecordError(Display*, XErrorEvent*) {
+  return 0;
+}
+void KeepRunning(Display*, void*) {}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings)
+    pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+std::vector<std::string> InheritedEnvironment() {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry; ++entry)
+    env.emplace_back(*entry);
+  return env;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+// ---- Child
+
+std::unique_ptr<Child> Child::Start(const std::vector<std::string>& argv,
+                                    const std::vector<std::string>& env, const std::string& logPath,
+                                    int keepFd) {
+  std::vector<std::string> args = argv;
+  std::vector<std::string> environment = env;
+  std::vector<char*> argp = Pointers(args);
+  std::vector<char*> envp = Pointers(environment);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return nullptr;
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
+    setpgid(0, 0);
+    // A test run that dies takes its children along; terminated, a server removes its lock.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    int in = open("/dev/null", O_RDONLY);
+    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (in >= 0) dup2(in, 0);
+    if (log >= 0) {
+      dup2(log, 1);
+      dup2(log, 2);
+    }
+    if (keepFd > 2) {
+      if (keepFd > 3) syscall(SYS_close_range, 3u, static_cast<unsigned>(keepFd - 1), 0u);
+      syscall(SYS_close_range, static_cast<unsigned>(keepFd + 1), ~0u, 0u);
+      fcntl(keepFd, F_SETFD, 0);
+    } else {
+      syscall(SYS_close_range, 3u, ~0u, 0u);
+    }
+    execvpe(argp[0], argp.data(), envp.data());
+    _exit(127);
+  }
+  setpgid(pid, pid);  // also here, so a kill right after the fork reaches the group
+  return std::unique_ptr<Child>(new Child(pid));
+}
+
+bool Child::Reap(int options) {
+  if (reaped_) return true;
+  int status = 0;
+  pid_t done;
+  while ((done = waitpid(pid_, &status, options)) < 0 && errno == EINTR) {
+  }
+  if (done != pid_) return false;
+  reaped_ = true;
+  status_ = status;
+  return true;
+}
+
+std::optional<int> Child::WaitForExit(milliseconds bound) {
+  if (!reaped_) {
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    if (pidfd >= 0) {
+      pollfd wait{pidfd, POLLIN, 0};
+      auto end = std::chrono::steady_clock::now() + bound;
+      int ready = 0;
+      do {
+        auto left =
+            std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
+        ready = poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+      } while (ready < 0 && errno == EINTR);
+      close(pidfd);
+      if (ready == 1) Reap(0);
+    } else {
+      Reap(0);  // no pidfd: the kernel is too old for our bound, wait plainly
+    }
+  }
+  if (!reaped_ || !WIFEXITED(status_)) return std::nullopt;
+  return WEXITSTATUS(status_);
+}
+
+bool Child::Running() {
+  return !Reap(WNOHANG);
+}
+
+void Child::Kill() {
+  if (pid_ <= 0 || reaped_) return;
+  kill(-pid_, SIGKILL);
+  Reap(0);
+}
+
+// ---- XvfbTest
+
+void XvfbTest::SetUp() {
+  char pattern[] = "/tmp/trelvo-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr) << std::strerror(errno);
+  tempDir_ = pattern;
+  std::filesystem::create_directory(tempDir_ + "/runtime");
+  std::filesystem::permissions(tempDir_ + "/runtime", std::filesystem::perms::owner_all);
+  std::filesystem::create_directory(tempDir_ + "/config");
+  XSetErrorHandler(RecordError);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+}
+
+void XvfbTest::StartServer() {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  server_ = Child::Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                          "-noreset", "-screen", "0", "1024x768x24"},
+                         InheritedEnvironment(), tempDir_ + "/xvfb.log", fds[1]);
+  close(fds[1]);
+  ASSERT_TRUE(server_) << "cannot start Xvfb";
+
+  // The server writes its display number once it accepts connections.
+  std::string number;
+  auto end = std::chrono::steady_clock::now() + kServerStartBound;
+  while (number.find('\n') == std::string::npos) {
+    auto left = std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready{fds[0], POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[32];
+    ssize_t got = read(fds[0], buffer, sizeof buffer);
+    if (got <= 0) break;  // the server ended
+    number.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fds[0]);
+  ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not come up:\n"
+                                                  << ReadFile(tempDir_ + "/xvfb.log");
+  displayName_ = ":" + number.substr(0, number.find('\n'));
+  display_ = XOpenDisplay(displayName_.c_str());
+  ASSERT_NE(display_, nullptr) << "cannot connect to " << displayName_;
+  // The test outlives the server in the lost-connection tests.
+  XSetIOErrorExitHandler(display_, KeepRunning, nullptr);
+}
+
+void XvfbTest::KillServer() {
+  if (display_) XCloseDisplay(display_);
+  display_ = nullptr;
+  if (!server_) return;
+  // A terminated server removes its lock and socket; one that will not go is killed.
+  kill(-server_->Pid(), SIGTERM);
+  if (!server_->WaitForExit(kServerStopBound)) server_->Kill();
+  server_.reset();
+}
+
+void XvfbTest::TearDown() {
+  children_.clear();
+  KillServer();
+  XSetErrorHandler(nullptr);
+  if (HasFailure()) {
+    for (const char* log : {"/xvfb.log", "/trelvo.log", "/xdotool.log"}) {
+      std::string text = ReadFile(tempDir_ + log);
+      if (!text.empty()) std::fprintf(stderr, "---- %s\n%s", log + 1, text.c_str());
+    }
+  }
+  std::error_code ignored;
+  if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_, ignored);
+}
+
+std::vector<std::string> XvfbTest::ChildEnvironment() const {
+  std::vector<std::string> env = InheritedEnvironment();
+  std::erase_if(env, [](const std::string& entry) {
+    return entry.starts_with("DISPLAY=") || entry.starts_with("XDG_RUNTIME_DIR=") ||
+           entry.starts_with("XDG_CONFIG_HOME=");
+  });
+  env.push_back("DISPLAY=" + displayName_);
+  env.push_back("XDG_RUNTIME_DIR=" + tempDir_ + "/runtime");
+  env.push_back("XDG_CONFIG_HOME=" + tempDir_ + "/config");
+  return env;
+}
+
+bool XvfbTest::XdoTool(const std::vector<std::string>& args, milliseconds bound) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::unique_ptr<Child> tool = Child::Start(argv, ChildEnvironment(), tempDir_ + "/xdotool.log");
+  return tool && tool->WaitForExit(bound) == 0;
+}
+
+Child& XvfbTest::StartTrelvo(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{TRELVO_EXECUTABLE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  children_.push_back(Child::Start(argv, ChildEnvironment(), tempDir_ + "/trelvo.log"));
+  return *children_.back();
+}
+
+bool XvfbTest::WaitUntil(const std::function<bool()>& condition, milliseconds bound) {
+  auto end = std::chrono::steady_clock::now() + bound;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(5ms);  // polling the server, not standing in for a condition
+  }
+  return true;
+}
+
+std::vector<long> XvfbTest::LongProperty(Window window, const char* name) {
+  std::vector<long> values;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, Intern(name), 0, 1 << 20, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const long* longs = reinterpret_cast<const long*>(data);
+    values.assign(longs, longs + count);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+std::string XvfbTest::StringProperty(Window window, const char* name) {
+  std::string text;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, Intern(name), 0, 1 << 16, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 8)
+    text.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return text;
+}
+
+std::vector<Window> XvfbTest::WindowsOf(pid_t pid) {
+  std::vector<Window> found;
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, Root(), &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    std::vector<long> owner = LongProperty(children[i], "_NET_WM_PID");
+    if (owner.size() == 1 && owner[0] == pid) found.push_back(children[i]);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+Window XvfbTest::WaitForWindow(pid_t pid, const std::function<bool(Window)>& accept,
+                               milliseconds bound) {
+  Window found = None;
+  WaitUntil(
+      [&] {
+        for (Window window : WindowsOf(pid))
+          if (Attributes(window).map_state == IsViewable && accept(window)) {
+            found = window;
+            return true;
+          }
+        return false;
+      },
+      bound);
+  return found;
+}
+
+XWindowAttributes XvfbTest::Attributes(Window window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes)) attributes.map_state = IsUnmapped;
+  return attributes;
+}
+
+XvfbTest::Geometry XvfbTest::RootGeometry(Window window) {
+  XWindowAttributes attributes = Attributes(window);
+  int x = 0;
+  int y = 0;
+  Window child = None;
+  XTranslateCoordinates(display_, window, Root(), 0, 0, &x, &y, &child);
+  return Geometry{x, y, attributes.width, attributes.height};
+}
+
+Shot XvfbTest::ReadPixels(Window window, int x, int y, int width, int height) {
+  Shot shot;
+  XImage* image = XGetImage(display_, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return shot;
+  shot.width = width;
+  shot.height = height;
+  shot.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column)
+      shot.pixels[static_cast<std::size_t>(row) * width + column] =
+          static_cast<std::uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF);
+  XDestroyImage(image);
+  return shot;
+}
+
+void XvfbTest::SendDeleteWindow(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = Intern("WM_PROTOCOLS");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(Intern("WM_DELETE_WINDOW"));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+}  // namespace e2e

@@ -1,0 +1,119 @@
+#pragma once
+
+// Before Xlib, whose None macro would break GoogleTest's own None.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+
+// A child process in a process group of its own: whatever it starts goes with it. Dropping it
+// kills the group and reaps the child, so no test leaves a process behind.
+class Child {
+ public:
+  // Starts `argv` with the environment `env`, its output appended to `logPath`. `keepFd` stays
+  // open in the child (for Xvfb's -displayfd); every other descriptor of ours is closed.
+  static std::unique_ptr<Child> Start(const std::vector<std::string>& argv,
+                                      const std::vector<std::string>& env,
+                                      const std::string& logPath, int keepFd = -1);
+  ~Child() { Kill(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // The exit code once it has ended within `bound`; nothing if it is still running then (it
+  // keeps running) or died of a signal.
+  std::optional<int> WaitForExit(milliseconds bound);
+  // Still running, without waiting.
+  bool Running();
+  void Kill();
+
+ private:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  bool Reap(int options);
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int status_ = 0;
+};
+
+// Pixels read back from the screen, 0x00RRGGBB, rows top to bottom.
+struct Shot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Every test gets a private X server (1024x768, 24 bits, no window manager) on a display
+// number the server picks, a connection of the test's own to it, and private runtime and
+// configuration folders for the program. TearDown stops every child it started and the
+// server, also when the test failed.
+class XvfbTest : public ::testing::Test {
+ protected:
+  static constexpr int kScreenWidth = 1024;
+  static constexpr int kScreenHeight = 768;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  const std::string& DisplayName() const { return displayName_; }
+  // The test's own connection; nullptr once the server is gone.
+  Display* X() const { return display_; }
+  Window Root() const { return DefaultRootWindow(display_); }
+  // Stops the server now (the test's connection is closed first).
+  void KillServer();
+
+  // Runs xdotool with the arguments and waits for it; true when it succeeded.
+  bool XdoTool(const std::vector<std::string>& args, milliseconds bound = 10s);
+  // Starts the program under test on this server with the arguments.
+  Child& StartTrelvo(const std::vector<std::string>& args);
+
+  // Waits for the condition, for at most `bound`, polling; true once it holds.
+  static bool WaitUntil(const std::function<bool()>& condition, milliseconds bound = 5s);
+
+  // Top-level windows (children of the root) of the process with this id, by _NET_WM_PID.
+  std::vector<Window> WindowsOf(pid_t pid);
+  // The first window of the process that is mapped and for which `accept` holds, waiting.
+  Window WaitForWindow(pid_t pid, const std::function<bool(Window)>& accept,
+                       milliseconds bound = 10s);
+
+  // Reading back what the server shows.
+  Shot ReadPixels(Window window, int x, int y, int width, int height);
+  XWindowAttributes Attributes(Window window);
+  // The window's client area in root coordinates.
+  struct Geometry {
+    int x, y, width, height;
+  };
+  Geometry RootGeometry(Window window);
+  std::string StringProperty(Window window, const char* name);
+  std::vector<long> LongProperty(Window window, const char* name);
+  Atom Intern(const char* name) { return XInternAtom(display_, name, False); }
+  // A WM_DELETE_WINDOW request, as a window manager sends it for the close box.
+  void SendDeleteWindow(Window window);
+
+  // The environment a program under test gets.
+  std::vector<std::string> ChildEnvironment() const;
+  const std::string& TempDir() const { return tempDir_; }
+
+ private:
+  void StartServer();
+  std::string tempDir_;
+  std::string displayName_;
+  std::unique_ptr<Child> server_;
+  std::vector<std::unique_ptr<Child>> children_;
+  Display* display_ = nullptr;
+};
+
+}  // namespace e2e
