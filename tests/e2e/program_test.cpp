@@ -3,6 +3,7 @@
 #include "tests/e2e/xvfb_fixture.h"
 
 #include <X11/Xutil.h>
+#include <signal.h>
 
 namespace e2e {
 namespace {
@@ -94,6 +95,17 @@ TEST_F(TrelvoProgramTest, SaverEndsCleanlyWhenTheServerGoesAway) {
   ASSERT_NE(StartSaver(), None);
   KillServer();
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+}
+
+TEST_F(TrelvoProgramTest, StoppingSignalEndsEitherModeCleanly) {
+  ASSERT_NE(StartSaver(), None);
+  kill(saver_->Pid(), SIGTERM);
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+
+  Child& settings = StartTrelvo({});
+  ASSERT_NE(WaitForWindow(settings.Pid(), [](Window) { return true; }), None);
+  kill(settings.Pid(), SIGINT);
+  EXPECT_EQ(settings.WaitForExit(kExitBound), 0);
 }
 
 TEST_F(TrelvoProgramTest, SettingsShowsItsDialogCentredOnTheScreen) {

@@ -69,12 +69,12 @@ void X11Driver::Present(WindowId window, const TRect& dirty) {
 }
 
 bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
-  if (connection_->Lost()) return false;
+  if (connection_->Lost() || stopping_.Received()) return false;
   if (Deliver(events) == 0 && !connection_->Lost() && deadline > clock_.Now()) {
     Wait(deadline);
     Deliver(events);
   }
-  return !connection_->Lost();
+  return !connection_->Lost() && !stopping_.Received();
 }
 
 int X11Driver::Deliver(DriverEvents& events) {
@@ -93,7 +93,7 @@ int X11Driver::Deliver(DriverEvents& events) {
 void X11Driver::Wait(Micros deadline) {
   Display* display = connection_->Get();
   XFlush(display);
-  pollfd ready{connection_->Fd(), POLLIN, 0};
+  pollfd ready[2] = {{connection_->Fd(), POLLIN, 0}, {stopping_.Fd(), POLLIN, 0}};
   timespec timeout{};
   timespec* bound = nullptr;
   if (deadline != kForever) {
@@ -102,8 +102,8 @@ void X11Driver::Wait(Micros deadline) {
     timeout.tv_nsec = static_cast<long>(remaining % 1000000) * 1000;
     bound = &timeout;
   }
-  int result = ppoll(&ready, 1, bound, nullptr);
-  if (result > 0 && (ready.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+  int result = ppoll(ready, stopping_.Fd() >= 0 ? 2 : 1, bound, nullptr);
+  if (result > 0 && (ready[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
     XPending(display);  // lets Xlib see the end and call the exit handler
     connection_->MarkLost();
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/driver.h"
+#include "platform/drivers/termination_signals.h"
 #include "platform/drivers/x11/x11_clock.h"
 #include "platform/drivers/x11/x11_connection.h"
 #include "platform/drivers/x11/x11_cursor.h"
@@ -43,13 +44,14 @@ class X11Driver final : public Driver {
   int Deliver(DriverEvents& events);
   void Handle(XEvent& event, DriverEvents& events);
   void Focus(const XFocusChangeEvent& event, NativeWindow& window, DriverEvents& events);
-  // Sleeps until the server sends something or the deadline passes.
+  // Sleeps until the server sends something, a stopping signal arrives or the deadline passes.
   void Wait(Micros deadline);
   Cursor WindowCursor() { return cursorVisible_ ? None : blankCursor_.Get(); }
   bool PointerGrabbed() const;
   void NotePointer(const XEvent& event);
 
   std::unique_ptr<Connection> connection_;
+  TerminationSignals stopping_;
   Clock clock_;
   BlankCursor blankCursor_;
   std::vector<unsigned long> icon_;
