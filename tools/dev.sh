@@ -26,7 +26,7 @@ install_packages() {
 build() {
   local dir=$1
   shift
-  cmake -S "$root" -B "$root/build/$dir" -G Ninja -DTRELVO_WERROR=ON "$@" >/dev/null
+  cmake -S "$root" -B "$root/build/$dir" -G Ninja "$@" >/dev/null
   cmake --build "$root/build/$dir" -j "$jobs"
 }
 
@@ -47,7 +47,7 @@ start_xvfb() {
 }
 
 run() {
-  build release -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF
+  build release -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF -DTRELVO_WERROR=OFF
   local exe="$root/build/release/trelvo"
   if [ -n "${DISPLAY:-}" ]; then
     exec "$exe" "$@"
@@ -69,8 +69,8 @@ run() {
 
 run_tests() {
   (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror)
-  build ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  build sanitize -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF
+  build ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
+  build sanitize -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
   unset DISPLAY
   local dir
   for dir in ci sanitize; do
