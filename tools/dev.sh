@@ -22,12 +22,12 @@ install_packages() {
     "${missing[@]}" >/dev/null
 }
 
-# build DIR [cmake options...]
+# build DIR TARGET [cmake options...]
 build() {
-  local dir=$1
-  shift
+  local dir=$1 target=$2
+  shift 2
   cmake -S "$root" -B "$root/build/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$root/build/$dir" -j "$jobs"
+  cmake --build "$root/build/$dir" -j "$jobs" --target "$target"
 }
 
 # Starts a private Xvfb and sets DISPLAY; stops it on exit.
@@ -47,7 +47,7 @@ start_xvfb() {
 }
 
 run() {
-  build release -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF -DTRELVO_WERROR=OFF
+  build release trelvo -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF -DTRELVO_WERROR=OFF
   local exe="$root/build/release/trelvo"
   if [ -n "${DISPLAY:-}" ]; then
     exec "$exe" "$@"
@@ -69,8 +69,8 @@ run() {
 
 run_tests() {
   (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror)
-  build ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
-  build sanitize -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
+  build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
+  build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
   unset DISPLAY
   local dir
   for dir in ci sanitize; do
