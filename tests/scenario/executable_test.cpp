@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,8 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A private runtime folder, so the lock never meets a real running instance.
-class InstanceLockTest : public ::testing::Test {
+// The real executable without a display, in a private runtime folder so its lock never meets a
+// real running instance.
+class ExecutableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/trelvo-lock-test-XXXXXX";
@@ -39,7 +41,7 @@ class InstanceLockTest : public ::testing::Test {
   };
 
   // Runs the real executable with no display and waits, with a bound, for it to end.
-  Exit RunExecutable(const char* arg) {
+  Exit RunExecutable(const char* arg, const char* display = nullptr) {
     std::string errPath = folder_ + "/stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -47,6 +49,7 @@ class InstanceLockTest : public ::testing::Test {
                                      0600);
     std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + folder_, "HOME=" + folder_,
                                     "XDG_CONFIG_HOME=" + folder_};
+    if (display) env.push_back(std::string("DISPLAY=") + display);
     std::vector<char*> envp;
     for (std::string& e : env)
       envp.push_back(e.data());
@@ -70,7 +73,7 @@ class InstanceLockTest : public ::testing::Test {
   std::string folder_;
 };
 
-TEST_F(InstanceLockTest, SecondProcessEndsAtOnceWhileTheFirstHoldsTheLock) {
+TEST_F(ExecutableTest, SecondProcessEndsAtOnceWhileTheFirstHoldsTheLock) {
   platform::InstanceLock first("TRELVO");
   ASSERT_FALSE(first.HeldByAnother());
   for (const char* arg : {"/S", "/C"}) {
@@ -83,13 +86,20 @@ TEST_F(InstanceLockTest, SecondProcessEndsAtOnceWhileTheFirstHoldsTheLock) {
   EXPECT_TRUE(probe.HeldByAnother());
 }
 
-TEST_F(InstanceLockTest, WithoutAFirstInstanceTheProgramGoesOnToLookForADisplay) {
+TEST_F(ExecutableTest, WithoutAFirstInstanceTheProgramGoesOnToLookForADisplay) {
   Exit alone = RunExecutable("/S");
   EXPECT_NE(alone.code, 0);  // no display here: a failure is never reported as success
   EXPECT_NE(alone.stderrText.find("DISPLAY"), std::string::npos) << alone.stderrText;
 }
 
-TEST_F(InstanceLockTest, LockOfAProcessThatDiedIsGone) {
+TEST_F(ExecutableTest, DisplayThatCannotBeOpenedIsOneLineAndAFailure) {
+  Exit run = RunExecutable("/S", ":4242");  // no such server
+  EXPECT_NE(run.code, 0);
+  EXPECT_NE(run.stderrText.find(":4242"), std::string::npos) << run.stderrText;
+  EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
+}
+
+TEST_F(ExecutableTest, LockOfAProcessThatDiedIsGone) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
