@@ -33,10 +33,10 @@ void BM_X11Present(benchmark::State& state) {
   const platform::TRect screen = driver->ScreenRect();
   platform::PixelBuffer pixels;
   pixels.Reset(screen.Width(), screen.Height(), 0);
-  platform::WindowSpec spec;
-  spec.bounds = screen;
-  spec.frame = platform::FrameStyle::Sizeable;
-  platform::WindowId window = driver->CreateNativeWindow(spec, pixels);
+  platform::WindowStyle style;
+  style.bounds = screen;
+  style.frame = platform::FrameStyle::Sizeable;
+  platform::WindowId window = driver->CreateNativeWindow(style, pixels);
   driver->SetWindowVisible(window, true);
   IgnoreEvents events;
 

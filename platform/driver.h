@@ -14,7 +14,7 @@ class PixelBuffer;
 enum class FrameStyle { None, Dialog, Sizeable };
 
 // What a form asks of the native window that shows it.
-struct WindowSpec {
+struct WindowStyle {
   std::string caption;  // UTF-8
   TRect bounds;         // client area, screen coordinates
   FrameStyle frame = FrameStyle::Sizeable;
@@ -52,7 +52,7 @@ class Driver {
 
   // Windows. The driver keeps a reference to the pixels and repaints from them on its own
   // (expose); Present sends a changed region.
-  virtual WindowId CreateNativeWindow(const WindowSpec& spec, const PixelBuffer& pixels) = 0;
+  virtual WindowId CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) = 0;
   virtual void DestroyNativeWindow(WindowId window) = 0;
   virtual void SetWindowVisible(WindowId window, bool visible) = 0;  // showing raises it too
   virtual void SetWindowBounds(WindowId window, const TRect& clientBounds) = 0;

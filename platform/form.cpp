@@ -85,16 +85,16 @@ void TForm::HandleNeeded() {
     driver.SetWindowBounds(handle_, bounds);
     return;
   }
-  WindowSpec spec;
-  spec.caption = caption_;
-  spec.bounds = bounds;
-  spec.frame = borderStyle_ == bsNone     ? FrameStyle::None
-               : borderStyle_ == bsDialog ? FrameStyle::Dialog
-                                          : FrameStyle::Sizeable;
-  spec.stayOnTop = formStyle_ == fsStayOnTop;
-  spec.systemMenu = borderIcons_.systemMenu;
+  WindowStyle style;
+  style.caption = caption_;
+  style.bounds = bounds;
+  style.frame = borderStyle_ == bsNone     ? FrameStyle::None
+                : borderStyle_ == bsDialog ? FrameStyle::Dialog
+                                           : FrameStyle::Sizeable;
+  style.stayOnTop = formStyle_ == fsStayOnTop;
+  style.systemMenu = borderIcons_.systemMenu;
   pixels_.Reset(bounds.Width(), bounds.Height(), color_);
-  handle_ = driver.CreateNativeWindow(spec, pixels_);
+  handle_ = driver.CreateNativeWindow(style, pixels_);
 }
 
 void TForm::Fire(const TNotifyEvent& handler) {

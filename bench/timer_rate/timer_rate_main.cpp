@@ -50,11 +50,11 @@ int main(int argc, char** argv) {
   if (present) {
     platform::TRect screen = driver->ScreenRect();
     pixels.Reset(screen.Width(), screen.Height(), 0);
-    platform::WindowSpec spec;
-    spec.bounds = screen;
-    spec.frame = platform::FrameStyle::None;
-    spec.stayOnTop = true;
-    window = driver->CreateNativeWindow(spec, pixels);
+    platform::WindowStyle style;
+    style.bounds = screen;
+    style.frame = platform::FrameStyle::None;
+    style.stayOnTop = true;
+    window = driver->CreateNativeWindow(style, pixels);
     driver->SetWindowVisible(window, true);
   }
 

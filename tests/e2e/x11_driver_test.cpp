@@ -28,7 +28,7 @@ using platform::TMsg;
 using platform::TPoint;
 using platform::TRect;
 using platform::WindowId;
-using platform::WindowSpec;
+using platform::WindowStyle;
 namespace wm = platform::wm;
 namespace vk = platform::vk;
 namespace mk = platform::mk;
@@ -99,13 +99,13 @@ class X11DriverTest : public XvfbTest {
 
   WindowId Create(FrameStyle frame, bool stayOnTop, TRect bounds, PixelBuffer& pixels,
                   std::string caption = "Trelvo Test") {
-    WindowSpec spec;
-    spec.caption = std::move(caption);
-    spec.bounds = bounds;
-    spec.frame = frame;
-    spec.stayOnTop = stayOnTop;
+    WindowStyle style;
+    style.caption = std::move(caption);
+    style.bounds = bounds;
+    style.frame = frame;
+    style.stayOnTop = stayOnTop;
     pixels.Reset(bounds.Width(), bounds.Height(), 0);
-    WindowId id = driver_->CreateNativeWindow(spec, pixels);
+    WindowId id = driver_->CreateNativeWindow(style, pixels);
     // Pumping sends the requests; the server has them once the properties show.
     EXPECT_TRUE(
         PumpUntil([&] { return !LongProperty(static_cast<Window>(id), "_NET_WM_PID").empty(); }));
@@ -615,7 +615,7 @@ TEST_F(X11DriverTest, LosingTheServerEndsPumpWithoutCrashOrHang) {
   (void)driver_->CursorPos();
   driver_->SetWindowVisible(saver, false);
   driver_->DestroyNativeWindow(saver);
-  EXPECT_EQ(driver_->CreateNativeWindow(WindowSpec{}, pixels), 0u);
+  EXPECT_EQ(driver_->CreateNativeWindow(WindowStyle{}, pixels), 0u);
   driver_.reset();
 }
 

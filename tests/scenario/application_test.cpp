@@ -227,7 +227,7 @@ TEST_F(ApplicationTest, MaximisedBorderlessFormCoversTheScreen) {
   EXPECT_EQ(main->ClientWidth(), 800);
   EXPECT_EQ(main->ClientHeight(), 600);
   EXPECT_EQ(main->Pixels().Width(), 800);
-  EXPECT_EQ(driver.FindWindow(main->Handle())->spec.bounds, (platform::TRect{0, 0, 800, 600}));
+  EXPECT_EQ(driver.FindWindow(main->Handle())->style.bounds, (platform::TRect{0, 0, 800, 600}));
 }
 
 }  // namespace

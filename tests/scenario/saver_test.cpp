@@ -24,7 +24,7 @@ TEST(Saver, DrawsOnTheFullScreenUntilTheMouseMovesMoreThanFivePixels) {
   platform::TRect bounds;
   driver.At(Ms(100), [&] {
     litEarly = LitPixels(Scrn::ScrnFrm->Pixels());
-    bounds = driver.FindWindow(Scrn::ScrnFrm->Handle())->spec.bounds;
+    bounds = driver.FindWindow(Scrn::ScrnFrm->Handle())->style.bounds;
   });
   driver.MoveMouse(Ms(200), 55, 45);  // jitter: keeps running
   platform::Micros endedAt = 0;

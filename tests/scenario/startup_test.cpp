@@ -73,11 +73,11 @@ TEST(Startup, SettingsModeMakesTheDialogTheMainWindowAndKeepsTheTitle) {
   HeadlessDriver driver;
   Observed seen;
   platform::WindowId dialog = 0;
-  platform::WindowSpec dialogWindow;
+  platform::WindowStyle dialogWindow;
   driver.At(Ms(10), [&] {
     seen = Observe();
     dialog = Cfg::CfgFrm->Handle();
-    dialogWindow = driver.FindWindow(dialog)->spec;
+    dialogWindow = driver.FindWindow(dialog)->style;
   });
   driver.At(Ms(20), [&] {
     platform::TMsg close;

@@ -58,7 +58,7 @@ void HeadlessDriver::PressKey(Micros time, std::uint16_t virtualKey, char typed,
 void HeadlessDriver::PostMouse(DriverEvents& events, std::uint16_t message, std::uint16_t buttons) {
   WindowId target = WindowAt(cursor_.x, cursor_.y);
   if (target == 0) return;
-  const TRect& bounds = windows_.at(target).spec.bounds;
+  const TRect& bounds = windows_.at(target).style.bounds;
   events.PostMessage(MakeMsg(target, message, buttons,
                              MakeMouseLParam(cursor_.x - bounds.left, cursor_.y - bounds.top)));
 }
@@ -77,11 +77,11 @@ TMsg HeadlessDriver::MakeMsg(WindowId window, std::uint16_t message, std::uint16
 
 WindowId HeadlessDriver::WindowAt(int x, int y) const {
   if (WindowId focus = FocusWindow(); focus != 0) {
-    const WindowSpec& spec = windows_.at(focus).spec;
-    if (spec.frame == FrameStyle::None && spec.stayOnTop) return focus;  // holds the pointer grab
+    const WindowStyle& style = windows_.at(focus).style;
+    if (style.frame == FrameStyle::None && style.stayOnTop) return focus;  // holds the pointer grab
   }
   for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it)
-    if (windows_.at(*it).spec.bounds.Contains(x, y)) return *it;
+    if (windows_.at(*it).style.bounds.Contains(x, y)) return *it;
   return 0;
 }
 
@@ -89,9 +89,9 @@ WindowId HeadlessDriver::FocusWindow() const {
   return zOrder_.empty() ? 0 : zOrder_.back();
 }
 
-WindowId HeadlessDriver::CreateNativeWindow(const WindowSpec& spec, const PixelBuffer& pixels) {
+WindowId HeadlessDriver::CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) {
   WindowId id = nextId_++;
-  windows_[id] = Window{spec, &pixels, false, 0};
+  windows_[id] = Window{style, &pixels, false, 0};
   return id;
 }
 
@@ -109,11 +109,11 @@ void HeadlessDriver::SetWindowVisible(WindowId window, bool visible) {
 }
 
 void HeadlessDriver::SetWindowBounds(WindowId window, const TRect& clientBounds) {
-  if (auto it = windows_.find(window); it != windows_.end()) it->second.spec.bounds = clientBounds;
+  if (auto it = windows_.find(window); it != windows_.end()) it->second.style.bounds = clientBounds;
 }
 
 void HeadlessDriver::SetWindowCaption(WindowId window, std::string_view caption) {
-  if (auto it = windows_.find(window); it != windows_.end()) it->second.spec.caption = caption;
+  if (auto it = windows_.find(window); it != windows_.end()) it->second.style.caption = caption;
 }
 
 void HeadlessDriver::Present(WindowId window, const TRect&) {

@@ -15,7 +15,7 @@ namespace platform {
 class HeadlessDriver final : public Driver {
  public:
   struct Window {
-    WindowSpec spec;
+    WindowStyle style;
     const PixelBuffer* pixels = nullptr;
     bool visible = false;
     int presents = 0;
@@ -57,7 +57,7 @@ class HeadlessDriver final : public Driver {
   std::uint32_t TimeOfDayMs() override;
   TRect ScreenRect() override { return screen_; }
   TRect PrimaryMonitorRect() override { return screen_; }
-  WindowId CreateNativeWindow(const WindowSpec& spec, const PixelBuffer& pixels) override;
+  WindowId CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;

@@ -26,7 +26,7 @@ class X11Driver final : public Driver {
   std::uint32_t TimeOfDayMs() override { return Clock::TimeOfDayMs(); }
   TRect ScreenRect() override { return connection_->ScreenRect(); }
   TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
-  WindowId CreateNativeWindow(const WindowSpec& spec, const PixelBuffer& pixels) override;
+  WindowId CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;

@@ -129,15 +129,15 @@ void RunErrorBox(Connection& connection, std::string_view caption, std::string_v
   if (!font) return;  // the message went to stderr already
   Layout layout = Arrange(font, ToLatin1(text));
 
-  WindowSpec spec;
-  spec.caption = std::string(caption);
-  spec.frame = FrameStyle::Dialog;
-  spec.stayOnTop = true;
+  WindowStyle style;
+  style.caption = std::string(caption);
+  style.frame = FrameStyle::Dialog;
+  style.stayOnTop = true;
   TRect monitor = connection.PrimaryMonitorRect();
-  spec.bounds.left = monitor.left + (monitor.Width() - layout.width) / 2;
-  spec.bounds.top = monitor.top + (monitor.Height() - layout.height) / 2;
-  spec.bounds.right = spec.bounds.left + layout.width;
-  spec.bounds.bottom = spec.bounds.top + layout.height;
+  style.bounds.left = monitor.left + (monitor.Width() - layout.width) / 2;
+  style.bounds.top = monitor.top + (monitor.Height() - layout.height) / 2;
+  style.bounds.right = style.bounds.left + layout.width;
+  style.bounds.bottom = style.bounds.top + layout.height;
 
   XSetWindowAttributes attributes{};
   attributes.background_pixel = kFace;
@@ -146,11 +146,11 @@ void RunErrorBox(Connection& connection, std::string_view caption, std::string_v
   attributes.override_redirect = aboveAll;
   attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask;
   Window box = XCreateWindow(
-      display, connection.Root(), spec.bounds.left, spec.bounds.top,
+      display, connection.Root(), style.bounds.left, style.bounds.top,
       static_cast<unsigned>(layout.width), static_cast<unsigned>(layout.height), 0,
       connection.Depth(), InputOutput, connection.GetVisual(),
       CWBackPixel | CWBorderPixel | CWColormap | CWOverrideRedirect | CWEventMask, &attributes);
-  SetWindowProperties(connection, box, spec, {});
+  SetWindowProperties(connection, box, style, {});
   XGCValues values{};
   values.font = font->fid;
   values.graphics_exposures = False;

@@ -33,17 +33,17 @@ constexpr unsigned long kDecorTitle = 1ul << 3;
 constexpr unsigned long kDecorMenu = 1ul << 4;
 
 // Minimise and maximise are never offered; the close box only with a system menu.
-MotifHints FrameHints(const WindowSpec& spec) {
+MotifHints FrameHints(const WindowStyle& style) {
   MotifHints hints{kMotifFunctions | kMotifDecorations, kFuncMove, 0, 0, 0};
-  if (spec.systemMenu) hints.functions |= kFuncClose;
-  switch (spec.frame) {
+  if (style.systemMenu) hints.functions |= kFuncClose;
+  switch (style.frame) {
     case FrameStyle::Dialog:
-      hints.decorations = kDecorBorder | kDecorTitle | (spec.systemMenu ? kDecorMenu : 0);
+      hints.decorations = kDecorBorder | kDecorTitle | (style.systemMenu ? kDecorMenu : 0);
       break;
     case FrameStyle::Sizeable:
       hints.functions |= kFuncResize;
       hints.decorations =
-          kDecorBorder | kDecorResize | kDecorTitle | (spec.systemMenu ? kDecorMenu : 0);
+          kDecorBorder | kDecorResize | kDecorTitle | (style.systemMenu ? kDecorMenu : 0);
       break;
     default:  // frameless: no decorations at all
       break;
@@ -65,7 +65,7 @@ void SetLatin1(Connection& connection, Window window, Atom property, const std::
 
 }  // namespace
 
-void SetWindowProperties(Connection& connection, Window window, const WindowSpec& spec,
+void SetWindowProperties(Connection& connection, Window window, const WindowStyle& style,
                          const std::vector<unsigned long>& icon) {
   Display* display = connection.Get();
   const Atoms& atoms = connection.GetAtoms();
@@ -85,8 +85,8 @@ void SetWindowProperties(Connection& connection, Window window, const WindowSpec
 
   // Also sets WM_CLIENT_MACHINE, which _NET_WM_PID needs beside it.
   XSetWMProperties(display, window, nullptr, nullptr, nullptr, 0, nullptr, &wmHints, &classHint);
-  SetSizeHints(connection, window, spec.bounds, HasFixedSize(spec.frame));
-  SetCaption(connection, window, spec.caption);
+  SetSizeHints(connection, window, style.bounds, HasFixedSize(style.frame));
+  SetCaption(connection, window, style.caption);
 
   long pid = getpid();
   XChangeProperty(display, window, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
@@ -94,10 +94,10 @@ void SetWindowProperties(Connection& connection, Window window, const WindowSpec
   Atom protocols[] = {atoms.wmDeleteWindow};
   XSetWMProtocols(display, window, protocols, 1);
 
-  MotifHints motif = FrameHints(spec);
+  MotifHints motif = FrameHints(style);
   XChangeProperty(display, window, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&motif), 5);
-  if (spec.stayOnTop) {
+  if (style.stayOnTop) {
     Atom above = atoms.netWmStateAbove;
     XChangeProperty(display, window, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&above), 1);

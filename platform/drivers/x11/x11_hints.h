@@ -14,7 +14,7 @@ namespace platform::x11 {
 
 // Name, class, host and process, protocols, frame decorations, stacking and icon: everything
 // set once before the window is first mapped.
-void SetWindowProperties(Connection& connection, Window window, const WindowSpec& spec,
+void SetWindowProperties(Connection& connection, Window window, const WindowStyle& style,
                          const std::vector<unsigned long>& icon);
 
 // WM_NAME (Latin-1) and _NET_WM_NAME (UTF-8), and their icon-name twins.

@@ -19,7 +19,7 @@ unsigned Extent(int size) {
 
 }  // namespace
 
-NativeWindow::Handle::Handle(Connection& connection, const WindowSpec& spec, Cursor cursor)
+NativeWindow::Handle::Handle(Connection& connection, const WindowStyle& style, Cursor cursor)
     : connection(connection) {
   XSetWindowAttributes attributes{};
   // No background: every pixel is ours to paint, so showing and exposing never flicker.
@@ -28,12 +28,12 @@ NativeWindow::Handle::Handle(Connection& connection, const WindowSpec& spec, Cur
   attributes.colormap = connection.GetColormap();
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = kEvents;
-  attributes.override_redirect = IsFrameless(spec.frame) && spec.stayOnTop;
+  attributes.override_redirect = IsFrameless(style.frame) && style.stayOnTop;
   attributes.cursor = cursor;
   unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask |
                        CWOverrideRedirect | CWCursor;
-  xid = XCreateWindow(connection.Get(), connection.Root(), spec.bounds.left, spec.bounds.top,
-                      Extent(spec.bounds.Width()), Extent(spec.bounds.Height()), 0,
+  xid = XCreateWindow(connection.Get(), connection.Root(), style.bounds.left, style.bounds.top,
+                      Extent(style.bounds.Width()), Extent(style.bounds.Height()), 0,
                       connection.Depth(), InputOutput, connection.GetVisual(), mask, &attributes);
 }
 
@@ -44,18 +44,18 @@ NativeWindow::Handle::~Handle() {
   }
 }
 
-NativeWindow::NativeWindow(Connection& connection, const WindowSpec& spec,
+NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style,
                            const PixelBuffer& pixels, const std::vector<unsigned long>& icon,
                            Cursor cursor)
     : connection_(connection),
-      spec_(spec),
+      style_(style),
       pixels_(pixels),
-      handle_(connection, spec, cursor),
+      handle_(connection, style, cursor),
       presenter_(connection, handle_.xid),
       grab_(connection),
-      width_(std::max(spec.bounds.Width(), 1)),
-      height_(std::max(spec.bounds.Height(), 1)) {
-  SetWindowProperties(connection_, handle_.xid, spec_, icon);
+      width_(std::max(style.bounds.Width(), 1)),
+      height_(std::max(style.bounds.Height(), 1)) {
+  SetWindowProperties(connection_, handle_.xid, style_, icon);
 }
 
 NativeWindow::~NativeWindow() {
@@ -95,9 +95,9 @@ void NativeWindow::SetBounds(const TRect& bounds) {
   if (connection_.Lost()) return;
   int width = std::max(bounds.Width(), 1);
   int height = std::max(bounds.Height(), 1);
-  spec_.bounds = bounds;
+  style_.bounds = bounds;
   // A fixed frame is pinned to its size, so the pin moves first or the manager refuses.
-  if (!TakesInput()) SetSizeHints(connection_, handle_.xid, bounds, HasFixedSize(spec_.frame));
+  if (!TakesInput()) SetSizeHints(connection_, handle_.xid, bounds, HasFixedSize(style_.frame));
   XMoveResizeWindow(connection_.Get(), handle_.xid, bounds.left, bounds.top, Extent(width),
                     Extent(height));
   width_ = width;
@@ -106,7 +106,7 @@ void NativeWindow::SetBounds(const TRect& bounds) {
 
 void NativeWindow::SetCaption(std::string_view caption) {
   if (connection_.Lost()) return;
-  spec_.caption = caption;
+  style_.caption = caption;
   x11::SetCaption(connection_, handle_.xid, caption);
 }
 

@@ -21,7 +21,7 @@ namespace platform::x11 {
 // above all others. Everything it holds goes with it.
 class NativeWindow {
  public:
-  NativeWindow(Connection& connection, const WindowSpec& spec, const PixelBuffer& pixels,
+  NativeWindow(Connection& connection, const WindowStyle& style, const PixelBuffer& pixels,
                const std::vector<unsigned long>& icon, Cursor cursor);
   ~NativeWindow();
   NativeWindow(const NativeWindow&) = delete;
@@ -49,15 +49,15 @@ class NativeWindow {
 
  private:
   struct Handle {
-    Handle(Connection& connection, const WindowSpec& spec, Cursor cursor);
+    Handle(Connection& connection, const WindowStyle& style, Cursor cursor);
     ~Handle();
     Connection& connection;
     Window xid = None;
   };
-  bool TakesInput() const { return IsFrameless(spec_.frame) && spec_.stayOnTop; }
+  bool TakesInput() const { return IsFrameless(style_.frame) && style_.stayOnTop; }
 
   Connection& connection_;
-  WindowSpec spec_;
+  WindowStyle style_;
   const PixelBuffer& pixels_;
   Handle handle_;  // first in, last out: the presenter and the grab refer to the window
   Presenter presenter_;
