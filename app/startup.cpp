@@ -4,6 +4,7 @@
 
 #include "app/identity.h"
 #include "platform/application.h"
+#include "platform/bitmap_reader.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
 #include "resources/embedded.h"
@@ -31,6 +32,7 @@ int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
   platform::SetCommandLine(task.args);
   platform::RegisterResources(trelvo::resources::All());
   platform::TApplication application(*driver);
+  application.SetIcon(platform::LoadBitmap(kIconResource));
 
   // The first form created is the main form, so the order decides which window the run is.
   if (SelectMode() == Mode::Saver) {

@@ -1,5 +1,5 @@
 # Writes a C++ source holding the text of each file in INPUT_DIR, looked up by name at run time.
-file(GLOB INPUTS ${INPUT_DIR}/*.form)
+file(GLOB INPUTS ${INPUT_DIR}/*.form ${INPUT_DIR}/*.bitmap)
 list(SORT INPUTS)
 set(out "// Generated from resources/ at build time.\n#include \"platform/resources.h\"\n\n")
 string(APPEND out "namespace {\nconst platform::EmbeddedFile kFiles[] = {\n")

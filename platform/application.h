@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/driver.h"
 #include "platform/form.h"
 #include "platform/message_queue.h"
@@ -42,6 +43,9 @@ class TApplication : public TComponent, private DriverEvents {
 
   const std::string& Title() const { return title_; }
   void SetTitle(std::string title);
+  // The icon every form's window shows.
+  const TBitmap& Icon() const { return icon_; }
+  void SetIcon(TBitmap icon) { icon_ = std::move(icon); }
   TForm* MainForm() const { return mainForm_; }
   TForm* ActiveForm() const { return activeForm_; }
 
@@ -97,6 +101,7 @@ class TApplication : public TComponent, private DriverEvents {
 
   Driver& driver_;
   std::string title_;
+  TBitmap icon_;
   TForm* mainForm_ = nullptr;
   TForm* activeForm_ = nullptr;
   struct Created {

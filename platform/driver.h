@@ -10,6 +10,7 @@
 namespace platform {
 
 class PixelBuffer;
+class TBitmap;
 
 enum class FrameStyle { None, Dialog, Sizeable };
 
@@ -20,7 +21,8 @@ struct WindowStyle {
   FrameStyle frame = FrameStyle::Sizeable;
   bool stayOnTop =
       false;  // above ordinary windows; a frameless one also takes keyboard and pointer
-  bool systemMenu = true;  // a Close box; minimise and maximise boxes are never offered
+  bool systemMenu = true;         // a Close box; minimise and maximise boxes are never offered
+  const TBitmap* icon = nullptr;  // the application's icon, for frames that show one
 };
 
 // How the driver hands native happenings back to the application object.

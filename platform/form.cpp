@@ -93,6 +93,7 @@ void TForm::HandleNeeded() {
                                            : FrameStyle::Sizeable;
   style.stayOnTop = formStyle_ == fsStayOnTop;
   style.systemMenu = borderIcons_.systemMenu;
+  if (!Application->Icon().Empty()) style.icon = &Application->Icon();
   pixels_.Reset(bounds.Width(), bounds.Height(), color_);
   handle_ = driver.CreateNativeWindow(style, pixels_);
 }

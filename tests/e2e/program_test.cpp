@@ -122,6 +122,9 @@ TEST_F(TrelvoProgramTest, SettingsShowsItsDialogCentredOnTheScreen) {
   EXPECT_FALSE(Attributes(window).override_redirect);
   EXPECT_EQ(StringProperty(window, "WM_NAME"), "Trelvo Settings");
   EXPECT_EQ(StringProperty(window, "WM_CLASS"), std::string("trelvo\0Trelvo\0", 14));
+  std::vector<long> icon = LongProperty(window, "_NET_WM_ICON");
+  ASSERT_EQ(icon.size(), 2u + 32 * 32) << "the program's 32 x 32 icon";
+  EXPECT_EQ(icon[0], 32);
 
   // The close box of a window manager ends the program normally.
   SendDeleteWindow(window);

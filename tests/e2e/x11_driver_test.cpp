@@ -1,6 +1,7 @@
 // The X11 driver inside the test process, against the test's own X server, driven by xdotool.
 
 #include "platform/drivers/x11/x11_driver.h"
+#include "platform/bitmap.h"
 #include "platform/driver.h"
 #include "platform/pixel_buffer.h"
 
@@ -104,6 +105,7 @@ class X11DriverTest : public XvfbTest {
     style.bounds = bounds;
     style.frame = frame;
     style.stayOnTop = stayOnTop;
+    style.icon = &icon_;
     pixels.Reset(bounds.Width(), bounds.Height(), 0);
     WindowId id = driver_->CreateNativeWindow(style, pixels);
     // Pumping sends the requests; the server has them once the properties show.
@@ -111,6 +113,9 @@ class X11DriverTest : public XvfbTest {
         PumpUntil([&] { return !LongProperty(static_cast<Window>(id), "_NET_WM_PID").empty(); }));
     return id;
   }
+
+  // Two pixels, red then blue, in 0x00BBGGRR.
+  platform::TBitmap icon_{2, 1, {0x0000FF, 0xFF0000}};
 
   // Pumps until the condition holds; false when it never did within the bound.
   bool PumpUntil(const std::function<bool()>& condition, milliseconds bound = 5s) {
@@ -192,11 +197,11 @@ TEST_F(X11DriverTest, DialogTellsTheWindowManagerWhatItIs) {
   EXPECT_EQ(motif[2] & (32 | 64), 0) << "decorations";
   EXPECT_NE(motif[1] & 32, 0) << "the close function stays";
 
-  std::vector<long> icon = LongProperty(window, "_NET_WM_ICON");
-  ASSERT_EQ(icon.size(), 2u + 32 * 32);
-  EXPECT_EQ(icon[0], 32);
-  EXPECT_EQ(icon[1], 32);
-  EXPECT_TRUE(std::any_of(icon.begin() + 2, icon.end(), [](long p) { return p != 0xFF000000; }));
+  // The icon as opaque ARGB, width and height first; Xlib hands 32-bit items out as longs.
+  std::vector<std::uint32_t> icon;
+  for (long item : LongProperty(window, "_NET_WM_ICON"))
+    icon.push_back(static_cast<std::uint32_t>(item));
+  EXPECT_EQ(icon, (std::vector<std::uint32_t>{2, 1, 0xFFFF0000, 0xFF0000FF}));
 
   ASSERT_NO_FATAL_FAILURE(Show(id));
   Geometry geometry = RootGeometry(window);

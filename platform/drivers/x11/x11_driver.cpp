@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "platform/drivers/x11/x11_error_box.h"
-#include "platform/drivers/x11/x11_icon.h"
 
 namespace platform {
 
@@ -25,7 +24,7 @@ std::unique_ptr<Driver> OpenX11Driver(std::string& error) {
 namespace platform::x11 {
 
 X11Driver::X11Driver(std::unique_ptr<Connection> connection)
-    : connection_(std::move(connection)), blankCursor_(*connection_), icon_(BuiltInIcon()) {
+    : connection_(std::move(connection)), blankCursor_(*connection_) {
   // A held key repeats as presses alone, without the releases in between.
   XkbSetDetectableAutoRepeat(connection_->Get(), True, nullptr);
 }
@@ -41,8 +40,7 @@ NativeWindow* X11Driver::Find(WindowId window) const {
 
 WindowId X11Driver::CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) {
   if (connection_->Lost()) return 0;
-  windows_.push_back(
-      std::make_unique<NativeWindow>(*connection_, style, pixels, icon_, WindowCursor()));
+  windows_.push_back(std::make_unique<NativeWindow>(*connection_, style, pixels, WindowCursor()));
   return windows_.back()->Id();
 }
 

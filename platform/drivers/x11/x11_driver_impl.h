@@ -54,7 +54,6 @@ class X11Driver final : public Driver {
   TerminationSignals stopping_;
   Clock clock_;
   BlankCursor blankCursor_;
-  std::vector<unsigned long> icon_;
   InputTranslator input_;
   std::vector<std::unique_ptr<NativeWindow>> windows_;  // last member: goes first
   bool cursorVisible_ = true;

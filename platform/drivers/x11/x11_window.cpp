@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/drivers/x11/x11_hints.h"
+#include "platform/drivers/x11/x11_icon.h"
 #include "platform/pixel_buffer.h"
 
 namespace platform::x11 {
@@ -45,8 +46,7 @@ NativeWindow::Handle::~Handle() {
 }
 
 NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style,
-                           const PixelBuffer& pixels, const std::vector<unsigned long>& icon,
-                           Cursor cursor)
+                           const PixelBuffer& pixels, Cursor cursor)
     : connection_(connection),
       style_(style),
       pixels_(pixels),
@@ -55,7 +55,8 @@ NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style,
       grab_(connection),
       width_(std::max(style.bounds.Width(), 1)),
       height_(std::max(style.bounds.Height(), 1)) {
-  SetWindowProperties(connection_, handle_.xid, style_, icon);
+  SetWindowProperties(connection_, handle_.xid, style_,
+                      style.icon ? IconProperty(*style.icon) : std::vector<unsigned long>{});
 }
 
 NativeWindow::~NativeWindow() {

@@ -22,7 +22,7 @@ namespace platform::x11 {
 class NativeWindow {
  public:
   NativeWindow(Connection& connection, const WindowStyle& style, const PixelBuffer& pixels,
-               const std::vector<unsigned long>& icon, Cursor cursor);
+               Cursor cursor);
   ~NativeWindow();
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;

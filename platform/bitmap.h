@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace platform {
+
+// A small picture such as an icon or a button glyph: colour values, rows top to bottom.
+class TBitmap {
+ public:
+  TBitmap() = default;
+  TBitmap(int width, int height, std::vector<TColor> pixels)
+      : width_(width), height_(height), pixels_(std::move(pixels)) {}
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return pixels_.empty(); }
+  TColor Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<TColor> pixels_;
+};
+
+}  // namespace platform
