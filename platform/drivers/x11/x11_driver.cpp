@@ -77,15 +77,19 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
 
 int X11Driver::Deliver(DriverEvents& events) {
   Display* display = connection_->Get();
-  // XPending neither flushes nor reads while events wait in the queue already.
   XFlush(display);
-  int pending = XPending(display);
-  for (int i = 0; i < pending && !connection_->Lost(); ++i) {
+  XPending(display);  // reads whatever the server has sent
+  // Count afresh each time: handling an event can take others off the queue (the presenter
+  // takes its completions), and XNextEvent on an empty queue would block, or fault on a
+  // connection that has just been lost.
+  int delivered = 0;
+  while (!connection_->Lost() && XEventsQueued(display, QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display, &event);
     Handle(event, events);
+    ++delivered;
   }
-  return pending;
+  return delivered;
 }
 
 void X11Driver::Wait(Micros deadline) {
