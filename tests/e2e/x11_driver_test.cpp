@@ -557,10 +557,14 @@ TEST_F(X11DriverTest, PumpSleepsUntilTheDeadlineWhenNothingHappens) {
   ASSERT_NO_FATAL_FAILURE(Show(id));
   PumpUntil([] { return false; }, 200ms);  // let the showing settle
   events_.messages.clear();
-  Micros start = driver_->Now();
-  ASSERT_TRUE(driver_->Pump(start + 30000, events_));
-  Micros slept = driver_->Now() - start;
-  EXPECT_GE(slept, 29000) << "woke early with nothing to deliver";
+  // A stray event from the server may wake it once or twice; a busy loop would wake it often.
+  Micros deadline = driver_->Now() + 30000;
+  int wakeups = 0;
+  while (driver_->Now() < deadline) {
+    ASSERT_TRUE(driver_->Pump(deadline, events_));
+    ++wakeups;
+  }
+  EXPECT_LE(wakeups, 3) << "Pump came back early with nothing to deliver";
   EXPECT_TRUE(events_.messages.empty());
 }
 
