@@ -246,36 +246,37 @@ bool XvfbTest::WaitUntil(const std::function<bool()>& condition, milliseconds bo
   return true;
 }
 
-std::vector<long> XvfbTest::LongProperty(Window window, const char* name) {
-  std::vector<long> values;
+namespace {
+
+// A property's items in the format asked for (8 or 32 bits); empty when it is missing or other.
+// Xlib hands 32-bit items out as longs.
+template <typename Item>
+std::vector<Item> PropertyItems(Display* display, Window window, Atom property, int wanted) {
+  std::vector<Item> items;
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window, Intern(name), 0, 1 << 20, False, AnyPropertyType, &type,
+  if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, AnyPropertyType, &type,
                          &format, &count, &after, &data) == Success &&
-      data && format == 32) {
-    const long* longs = reinterpret_cast<const long*>(data);
-    values.assign(longs, longs + count);
+      data && format == wanted) {
+    const Item* first = reinterpret_cast<const Item*>(data);
+    items.assign(first, first + count);
   }
   if (data) XFree(data);
-  return values;
+  return items;
+}
+
+}  // namespace
+
+std::vector<long> XvfbTest::LongProperty(Window window, const char* name) {
+  return PropertyItems<long>(display_, window, Intern(name), 32);
 }
 
 std::string XvfbTest::StringProperty(Window window, const char* name) {
-  std::string text;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window, Intern(name), 0, 1 << 16, False, AnyPropertyType, &type,
-                         &format, &count, &after, &data) == Success &&
-      data && format == 8)
-    text.assign(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
-  return text;
+  std::vector<char> bytes = PropertyItems<char>(display_, window, Intern(name), 8);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<Window> XvfbTest::WindowsOf(pid_t pid) {
