@@ -19,8 +19,8 @@ struct WindowStyle {
   std::string caption;  // UTF-8
   TRect bounds;         // client area, screen coordinates
   FrameStyle frame = FrameStyle::Sizeable;
-  bool stayOnTop =
-      false;  // above ordinary windows; a frameless one also takes keyboard and pointer
+  // Above ordinary windows; a frameless one also takes the keyboard and the pointer.
+  bool stayOnTop = false;
   bool systemMenu = true;         // a Close box; minimise and maximise boxes are never offered
   const TBitmap* icon = nullptr;  // the application's icon, for frames that show one
 };

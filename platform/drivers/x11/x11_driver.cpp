@@ -67,12 +67,13 @@ void X11Driver::Present(WindowId window, const TRect& dirty) {
 }
 
 bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
+  // One look at the signals per pump, so a loop that never sleeps still notices them.
   if (connection_->Lost() || stopping_.Received()) return false;
   if (Deliver(events) == 0 && !connection_->Lost() && deadline > clock_.Now()) {
-    Wait(deadline);
+    if (Wait(deadline)) return false;
     Deliver(events);
   }
-  return !connection_->Lost() && !stopping_.Received();
+  return !connection_->Lost();
 }
 
 int X11Driver::Deliver(DriverEvents& events) {
@@ -92,7 +93,7 @@ int X11Driver::Deliver(DriverEvents& events) {
   return delivered;
 }
 
-void X11Driver::Wait(Micros deadline) {
+bool X11Driver::Wait(Micros deadline) {
   Display* display = connection_->Get();
   XFlush(display);
   pollfd ready[2] = {{connection_->Fd(), POLLIN, 0}, {stopping_.Fd(), POLLIN, 0}};
@@ -109,6 +110,7 @@ void X11Driver::Wait(Micros deadline) {
     XPending(display);  // lets Xlib see the end and call the exit handler
     connection_->MarkLost();
   }
+  return result > 0 && (ready[1].revents & POLLIN) && stopping_.Received();
 }
 
 void X11Driver::Handle(XEvent& event, DriverEvents& events) {

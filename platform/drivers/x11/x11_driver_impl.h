@@ -44,8 +44,9 @@ class X11Driver final : public Driver {
   int Deliver(DriverEvents& events);
   void Handle(XEvent& event, DriverEvents& events);
   void Focus(const XFocusChangeEvent& event, NativeWindow& window, DriverEvents& events);
-  // Sleeps until the server sends something, a stopping signal arrives or the deadline passes.
-  void Wait(Micros deadline);
+  // Sleeps until the server sends something, a stopping signal arrives or the deadline passes;
+  // true for the signal.
+  bool Wait(Micros deadline);
   Cursor WindowCursor() { return cursorVisible_ ? None : blankCursor_.Get(); }
   bool PointerGrabbed() const;
   void NotePointer(const XEvent& event);
