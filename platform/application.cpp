@@ -91,8 +91,10 @@ void TApplication::HandleMessage() {
 }
 
 bool TApplication::TakeMessage(TMsg& msg) {
-  // Native input keeps flowing even while timers are due back to back.
-  if (queue_.Empty()) PumpDriver(driver_.Now());
+  // Before a due tick, take in what input is waiting, so input keeps flowing even while timers
+  // are due back to back. With nothing due, the wait that follows takes it in anyway.
+  Micros now = driver_.Now();
+  if (queue_.Empty() && timers_.NextDue() <= now) PumpDriver(now);
   if (queue_.Pop(msg)) return true;
   if (!timers_.TakeDue(driver_.Now(), msg)) return false;
   msg.time = static_cast<std::uint32_t>(driver_.Now() / 1000);
