@@ -5,8 +5,15 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
+# Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
+# xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils netpbm)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm)
+
+fail() {
+  echo "$0: $*" >&2
+  exit 1
+}
 
 install_packages() {
   local missing=() p
@@ -15,7 +22,10 @@ install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || fail "missing packages (${missing[*]}): run as root, or install sudo"
+    sudo=(sudo)
+  fi
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
@@ -30,19 +40,33 @@ build() {
   cmake --build "$root/build/$dir" -j "$jobs" --target "$target"
 }
 
-# Starts a private Xvfb and sets DISPLAY; stops it on exit.
+# Temporary folders of this run, removed when it ends however it ends.
+scratch=()
+cleanup() {
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  [ ${#scratch[@]} -gt 0 ] && rm -rf "${scratch[@]}"
+  return 0
+}
+trap cleanup EXIT
+
+new_scratch() {
+  local dir
+  dir=$(mktemp -d)
+  scratch+=("$dir")
+  echo "$dir"
+}
+
+# Starts a private Xvfb and sets DISPLAY; the cleanup stops it.
 start_xvfb() {
-  local tmp
-  tmp=$(mktemp -d)
+  local tmp=$1
   Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$tmp/display" \
     >"$tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
   for _ in $(seq 100); do
     [ -s "$tmp/display" ] && break
     sleep 0.1
   done
-  [ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  [ -s "$tmp/display" ] || fail "Xvfb did not start: $(tail -n 1 "$tmp/xvfb.log")"
   export DISPLAY=":$(head -n1 "$tmp/display")"
 }
 
@@ -53,22 +77,40 @@ run() {
     exec "$exe" "$@"
   fi
   # No display here: show the saver on a private one and keep a picture of it.
-  start_xvfb
+  local tmp
+  tmp=$(new_scratch)
+  start_xvfb "$tmp"
   local shot="$root/build/trelvo-saver.png"
-  XDG_RUNTIME_DIR=$(mktemp -d) "$exe" /S &
+  mkdir -p "$tmp/runtime" && chmod 700 "$tmp/runtime"
+  XDG_RUNTIME_DIR="$tmp/runtime" "$exe" /S &
   local saver=$!
   sleep 3
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shot"
+  # Written aside and moved into place only when whole, so a failure leaves no empty picture.
+  xwd -root -silent >"$tmp/screen.xwd" || fail "xwd could not read the screen"
+  xwdtopnm <"$tmp/screen.xwd" 2>/dev/null | pnmtopng >"$tmp/screen.png" 2>/dev/null \
+    || fail "the screenshot could not be converted to PNG"
+  [ -s "$tmp/screen.png" ] || fail "the screenshot came out empty"
   xdotool key Escape || true
   for _ in $(seq 50); do kill -0 $saver 2>/dev/null || break; sleep 0.1; done
   kill $saver 2>/dev/null || true
   wait $saver || true
+  mv "$tmp/screen.png" "$shot"
   echo "No display was set: the saver ran for 3 seconds on a private virtual display."
   echo "Screenshot: $shot"
 }
 
+# The sources the format check reads: from git in a checkout, else every source file here.
+sources() {
+  if command -v git >/dev/null && git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$root" ls-files -z '*.cpp' '*.h'
+  else
+    (cd "$root" && find . -path ./build -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) \
+      -print0)
+  fi
+}
+
 run_tests() {
-  (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror)
+  sources | (cd "$root" && xargs -0 clang-format --dry-run -Werror)
   build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
   build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
   unset DISPLAY

@@ -97,6 +97,23 @@ TEST_F(TrelvoProgramTest, SaverEndsCleanlyWhenTheServerGoesAway) {
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
 }
 
+// A write to a server that has just gone raises SIGPIPE; it must not end the run before the lost
+// connection does. Sent by hand, the signal shows its disposition without a race.
+TEST_F(TrelvoProgramTest, SigpipeLeavesEitherModeRunning) {
+  ASSERT_NE(StartSaver(), None);
+  ASSERT_EQ(kill(saver_->Pid(), SIGPIPE), 0);
+  EXPECT_FALSE(saver_->WaitForExit(300ms).has_value()) << "the saver ended on SIGPIPE";
+  kill(saver_->Pid(), SIGTERM);
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+
+  Child& settings = StartTrelvo({});
+  ASSERT_NE(WaitForWindow(settings.Pid(), [](Window) { return true; }), None);
+  ASSERT_EQ(kill(settings.Pid(), SIGPIPE), 0);
+  EXPECT_FALSE(settings.WaitForExit(300ms).has_value()) << "the dialog ended on SIGPIPE";
+  KillServer();
+  EXPECT_EQ(settings.WaitForExit(kExitBound), 0);
+}
+
 TEST_F(TrelvoProgramTest, StoppingSignalEndsEitherModeCleanly) {
   ASSERT_NE(StartSaver(), None);
   kill(saver_->Pid(), SIGTERM);

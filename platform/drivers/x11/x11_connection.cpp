@@ -8,6 +8,7 @@
 #include <sys/shm.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -60,6 +61,9 @@ Connection::Connection(Display* display) : display_(display) {
 }
 
 std::unique_ptr<Connection> Connection::Open(std::string& error) {
+  // A write to a server that has gone away would raise SIGPIPE, whose default ends the process
+  // with no clean-up; ignored, the write fails and Xlib reports the lost connection instead.
+  std::signal(SIGPIPE, SIG_IGN);
   const char* name = XDisplayName(nullptr);
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
