@@ -49,11 +49,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# new_scratch VAR: a new temporary folder in VAR (not by $(...), whose subshell would keep the
+# record of it to itself).
 new_scratch() {
-  local dir
-  dir=$(mktemp -d)
-  scratch+=("$dir")
-  echo "$dir"
+  local -n into=$1
+  into=$(mktemp -d)
+  scratch+=("$into")
 }
 
 # Starts a private Xvfb and sets DISPLAY; the cleanup stops it.
@@ -78,7 +79,7 @@ run() {
   fi
   # No display here: show the saver on a private one and keep a picture of it.
   local tmp
-  tmp=$(new_scratch)
+  new_scratch tmp
   start_xvfb "$tmp"
   local shot="$root/build/trelvo-saver.png"
   mkdir -p "$tmp/runtime" && chmod 700 "$tmp/runtime"
