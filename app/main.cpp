@@ -5,7 +5,7 @@
 #include "app/identity.h"
 #include "app/startup.h"
 #include "platform/drivers/default_driver.h"
-#include "platform/instance_lock.h"
+#include "platform/posix/instance_lock.h"
 
 int main(int argc, char** argv) {
   platform::InstanceLock lock(app::kModuleName);

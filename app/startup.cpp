@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "app/identity.h"
-#include "platform/application.h"
-#include "platform/bitmap_reader.h"
-#include "platform/resources.h"
-#include "platform/runtime.h"
+#include "platform/core/application.h"
+#include "platform/core/resources.h"
+#include "platform/graphics/bitmap_reader.h"
+#include "platform/runtime/runtime.h"
 #include "resources/embedded.h"
 #include "saver/scrn.h"
 #include "settings/cfg.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/driver.h"
+#include "platform/drivers/driver.h"
 
 namespace app {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "bench/allocation_counter.h"
-#include "platform/canvas.h"
-#include "platform/pixel_buffer.h"
-#include "platform/random.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/pixel_buffer.h"
+#include "platform/runtime/random.h"
 #include "saver/canvas_surface.h"
 #include "saver/line_walk.h"
 

@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
-#include "platform/application.h"
+#include "platform/core/application.h"
+#include "platform/core/resources.h"
 #include "platform/drivers/headless/headless_driver.h"
-#include "platform/resources.h"
 #include "resources/embedded.h"
 #include "saver/scrn.h"
 #include "settings/cfg.h"

@@ -7,7 +7,7 @@
 
 #include "bench/allocation_counter.h"
 #include "platform/drivers/x11/x11_driver.h"
-#include "platform/pixel_buffer.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace {
 

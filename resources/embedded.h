@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace trelvo::resources {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/pixel_buffer.h"
-#include "platform/types.h"
+#include "platform/core/types.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/pixel_buffer.h"
 #include "saver/line_walk.h"
 
 namespace Scrn {

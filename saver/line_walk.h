@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/random.h"
-#include "platform/types.h"
+#include "platform/core/types.h"
+#include "platform/runtime/random.h"
 
 namespace Scrn {
 

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "platform/application.h"
-#include "platform/cursor.h"
-#include "platform/exception.h"
-#include "platform/runtime.h"
+#include "platform/core/application.h"
+#include "platform/core/cursor.h"
+#include "platform/core/exception.h"
+#include "platform/runtime/runtime.h"
 #include "saver/canvas_surface.h"
 #include "settings/cfg.h"
 

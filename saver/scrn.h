@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/form.h"
-#include "platform/messages.h"
-#include "platform/timer.h"
+#include "platform/core/form.h"
+#include "platform/core/messages.h"
+#include "platform/core/timer.h"
 #include "saver/line_walk.h"
 
 namespace Scrn {

@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/application.h"
+#include "platform/core/application.h"
+#include "platform/core/timer.h"
 #include "platform/drivers/x11/x11_driver.h"
-#include "platform/pixel_buffer.h"
-#include "platform/timer.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/timer.h"
+#include "platform/core/timer.h"
 
 namespace platform::description {
 

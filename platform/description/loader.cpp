@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "platform/core/exception.h"
+#include "platform/core/form.h"
+#include "platform/core/resources.h"
 #include "platform/description/class_registry.h"
 #include "platform/description/property_reader.h"
 #include "platform/description/reader.h"
-#include "platform/exception.h"
-#include "platform/form.h"
-#include "platform/resources.h"
 
 namespace platform::description {
 

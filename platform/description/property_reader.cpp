@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/colors.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
+#include "platform/graphics/colors.h"
 
 namespace platform::description {
 

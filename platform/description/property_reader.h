@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/core/object.h"
+#include "platform/core/types.h"
 #include "platform/description/node.h"
-#include "platform/object.h"
-#include "platform/types.h"
 
 namespace platform::description {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 
 namespace platform::description {
 namespace {

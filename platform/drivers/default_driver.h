@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/driver.h"
+#include "platform/drivers/driver.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 // The X11 driver inside the test process, against the test's own X server, driven by xdotool.
 
 #include "platform/drivers/x11/x11_driver.h"
-#include "platform/bitmap.h"
-#include "platform/driver.h"
-#include "platform/pixel_buffer.h"
+#include "platform/drivers/driver.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace {
 // Xlib's headers make None a macro, so the enumerator is named before they come in.

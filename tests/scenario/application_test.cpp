@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/application.h"
+#include "platform/core/application.h"
+#include "platform/core/exception.h"
+#include "platform/core/timer.h"
 #include "platform/drivers/headless/headless_driver.h"
-#include "platform/exception.h"
-#include "platform/timer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_forms.h"
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/instance_lock.h"
+#include "platform/posix/instance_lock.h"
 #include "tests/support/child_process.h"
 
 extern char** environ;

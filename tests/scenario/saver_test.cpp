@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/application.h"
+#include "platform/core/application.h"
 #include "saver/scrn.h"
 #include "tests/support/program_run.h"
 

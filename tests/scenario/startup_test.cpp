@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "platform/application.h"
-#include "platform/runtime.h"
+#include "platform/core/application.h"
+#include "platform/runtime/runtime.h"
 #include "saver/scrn.h"
 #include "settings/cfg.h"
 #include "tests/support/program_run.h"

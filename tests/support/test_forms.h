@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/form.h"
+#include "platform/core/application.h"
+#include "platform/core/form.h"
 
 namespace test {
 

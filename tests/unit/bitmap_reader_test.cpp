@@ -4,8 +4,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/bitmap_reader.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
+#include "platform/graphics/bitmap_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/canvas.h"
+#include "platform/graphics/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/pixel_buffer.h"
-#include "platform/types.h"
+#include "platform/core/types.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 
 namespace platform::description {
 namespace {

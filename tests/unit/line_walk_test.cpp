@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/pixel_buffer.h"
-#include "platform/random.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/pixel_buffer.h"
+#include "platform/runtime/random.h"
 #include "saver/canvas_surface.h"
 
 namespace Scrn {

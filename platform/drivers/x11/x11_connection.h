@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 namespace platform::x11 {
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/driver.h"
-#include "platform/drivers/termination_signals.h"
+#include "platform/drivers/driver.h"
 #include "platform/drivers/x11/x11_clock.h"
 #include "platform/drivers/x11/x11_connection.h"
 #include "platform/drivers/x11/x11_cursor.h"
 #include "platform/drivers/x11/x11_input.h"
 #include "platform/drivers/x11/x11_window.h"
+#include "platform/posix/termination_signals.h"
 
 namespace platform::x11 {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/driver.h"
+#include "platform/drivers/driver.h"
 #include "platform/drivers/x11/x11_hints.h"
 #include "platform/drivers/x11/x11_latin1.h"
 

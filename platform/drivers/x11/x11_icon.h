@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "platform/graphics/bitmap.h"
 
 namespace platform::x11 {
 

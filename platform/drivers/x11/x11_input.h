@@ -5,7 +5,7 @@
 #include <bitset>
 #include <cstdint>
 
-#include "platform/driver.h"
+#include "platform/drivers/driver.h"
 
 namespace platform::x11 {
 

@@ -2,7 +2,7 @@
 
 #include <X11/keysym.h>
 
-#include "platform/messages.h"
+#include "platform/core/messages.h"
 
 namespace platform::x11 {
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/pixel_buffer.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace platform::x11 {
 

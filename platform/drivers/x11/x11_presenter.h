@@ -4,8 +4,8 @@
 
 #include <X11/extensions/XShm.h>
 
+#include "platform/core/types.h"
 #include "platform/drivers/x11/x11_connection.h"
-#include "platform/types.h"
 
 namespace platform {
 class PixelBuffer;

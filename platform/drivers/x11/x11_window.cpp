@@ -4,7 +4,7 @@
 
 #include "platform/drivers/x11/x11_hints.h"
 #include "platform/drivers/x11/x11_icon.h"
-#include "platform/pixel_buffer.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace platform::x11 {
 

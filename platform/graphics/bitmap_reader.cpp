@@ -1,12 +1,12 @@
-#include "platform/bitmap_reader.h"
+#include "platform/graphics/bitmap_reader.h"
 
 #include <array>
 #include <charconv>
 #include <optional>
 #include <string>
 
-#include "platform/exception.h"
-#include "platform/resources.h"
+#include "platform/core/exception.h"
+#include "platform/core/resources.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/messages.h"
-#include "platform/types.h"
+#include "platform/core/messages.h"
+#include "platform/core/types.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/cursor.h"
+#include "platform/core/cursor.h"
 
-#include "platform/application.h"
+#include "platform/core/application.h"
 
 namespace platform {
 

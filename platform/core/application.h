@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/driver.h"
-#include "platform/form.h"
-#include "platform/message_queue.h"
-#include "platform/object.h"
-#include "platform/timer_service.h"
+#include "platform/core/form.h"
+#include "platform/core/message_queue.h"
+#include "platform/core/object.h"
+#include "platform/core/timer_service.h"
+#include "platform/drivers/driver.h"
+#include "platform/graphics/bitmap.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/application.h"
+#include "platform/core/application.h"
 
 #include <algorithm>
 
+#include "platform/core/timer.h"
 #include "platform/description/loader.h"
-#include "platform/runtime.h"
-#include "platform/timer.h"
+#include "platform/runtime/runtime.h"
 
 namespace platform {
 

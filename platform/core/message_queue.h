@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/messages.h"
+#include "platform/core/messages.h"
 
 namespace platform {
 

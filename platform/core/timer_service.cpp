@@ -1,8 +1,8 @@
-#include "platform/timer_service.h"
+#include "platform/core/timer_service.h"
 
 #include <algorithm>
 
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 
 namespace platform {
 

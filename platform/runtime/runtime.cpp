@@ -1,6 +1,6 @@
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
-#include "platform/application.h"
+#include "platform/core/application.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 namespace platform {
 

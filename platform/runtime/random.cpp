@@ -1,4 +1,4 @@
-#include "platform/random.h"
+#include "platform/runtime/random.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/messages.h"
-#include "platform/types.h"
+#include "platform/core/messages.h"
+#include "platform/core/types.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/runtime/random.h"
 
 namespace platform {
 

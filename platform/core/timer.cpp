@@ -1,6 +1,6 @@
-#include "platform/timer.h"
+#include "platform/core/timer.h"
 
-#include "platform/application.h"
+#include "platform/core/application.h"
 #include "platform/description/property_reader.h"
 
 namespace platform {

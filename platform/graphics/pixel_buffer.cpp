@@ -1,4 +1,4 @@
-#include "platform/pixel_buffer.h"
+#include "platform/graphics/pixel_buffer.h"
 
 #include <algorithm>
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
-#include "platform/colors.h"
-#include "platform/messages.h"
-#include "platform/object.h"
-#include "platform/pixel_buffer.h"
-#include "platform/types.h"
+#include "platform/core/messages.h"
+#include "platform/core/object.h"
+#include "platform/core/types.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/colors.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/canvas.h"
+#include "platform/graphics/canvas.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/pixel_buffer.h"
-#include "platform/types.h"
+#include "platform/core/types.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace platform {
 

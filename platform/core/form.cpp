@@ -1,6 +1,6 @@
-#include "platform/form.h"
+#include "platform/core/form.h"
 
-#include "platform/application.h"
+#include "platform/core/application.h"
 #include "platform/description/property_reader.h"
 
 namespace platform {

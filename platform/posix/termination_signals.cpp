@@ -1,4 +1,4 @@
-#include "platform/drivers/termination_signals.h"
+#include "platform/posix/termination_signals.h"
 
 #include <pthread.h>
 #include <sys/signalfd.h>
