@@ -4,7 +4,6 @@
 
 #include "platform/core/application.h"
 #include "platform/core/cursor.h"
-#include "platform/core/exception.h"
 #include "platform/runtime/runtime.h"
 #include "saver/canvas_surface.h"
 #include "settings/cfg.h"
@@ -38,19 +37,17 @@ bool Dismisses(const platform::TMsg& msg, platform::TPoint captured) {
   }
 }
 
-platform::TNotifyEvent TScrnFrm::FindHandler(std::string_view name) {
-  return platform::FindPublished<TScrnFrm>(*this, name,
-                                           {{"startup", &TScrnFrm::startup},
-                                            {"FormShow", &TScrnFrm::FormShow},
-                                            {"FormHide", &TScrnFrm::FormHide},
-                                            {"FormActivate", &TScrnFrm::FormActivate},
-                                            {"tmrTickTimer", &TScrnFrm::tmrTickTimer}});
-}
-
-void TScrnFrm::Loaded() {
-  tmrTick = dynamic_cast<platform::TTimer*>(FindComponent("tmrTick"));
-  if (!tmrTick)
-    throw platform::EDescriptionError(DescriptionName(), 1, "TScrnFrm needs a TTimer tmrTick");
+const platform::PublishedMembers* TScrnFrm::Published() const {
+  static const platform::PublishedTable<TScrnFrm> table(
+      {platform::PublishedField<&TScrnFrm::tmrTick>("tmrTick")},
+      {
+          {"startup", &TScrnFrm::startup},
+          {"FormShow", &TScrnFrm::FormShow},
+          {"FormHide", &TScrnFrm::FormHide},
+          {"FormActivate", &TScrnFrm::FormActivate},
+          {"tmrTickTimer", &TScrnFrm::tmrTickTimer},
+      });
+  return &table;
 }
 
 void TScrnFrm::startup(platform::TObject*) {
@@ -59,7 +56,7 @@ void TScrnFrm::startup(platform::TObject*) {
 
 void TScrnFrm::FormShow(platform::TObject*) {
   MousePt = platform::GetCursorPos();
-  tmrTick->SetInterval(IntervalForSpeed(Cfg::CfgFrm->Speed()));
+  tmrTick->SetInterval(IntervalForSpeed(Cfg::CfgFrm->spnSpeed->Value()));
   tmrTick->SetEnabled(true);
   platform::Application->SetOnMessage(
       [this](platform::TMsg& msg, bool& handled) { AppMessage(msg, handled); });

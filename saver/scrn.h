@@ -10,10 +10,13 @@ namespace Scrn {
 // The full-screen black window the line walk draws on, and the rule that ends it.
 class TScrnFrm : public platform::TForm {
  public:
+  static constexpr std::string_view kClassName = "TScrnFrm";
+
   using TForm::TForm;
 
-  std::string_view ClassName() const override { return "TScrnFrm"; }
+  std::string_view ClassName() const override { return kClassName; }
   std::string_view DescriptionName() const override { return "scrn_frm.form"; }
+  const platform::PublishedMembers* Published() const override;
 
   platform::TTimer* tmrTick = nullptr;
 
@@ -24,9 +27,6 @@ class TScrnFrm : public platform::TForm {
   void tmrTickTimer(platform::TObject* sender);
   // The message hook while shown: closes the window on input that asks the saver to stop.
   void AppMessage(platform::TMsg& msg, bool& handled);
-
-  platform::TNotifyEvent FindHandler(std::string_view name) override;
-  void Loaded() override;
 };
 
 // 901 - 90 * speed milliseconds, in 32-bit arithmetic; the timer takes the low 16 bits.

@@ -1,16 +1,48 @@
 #include "settings/cfg.h"
 
+#include "saver/scrn.h"
+#include "settings/settings_file.h"
+
 namespace Cfg {
 
 TCfgFrm* CfgFrm = nullptr;
 
-platform::TNotifyEvent TCfgFrm::FindHandler(std::string_view name) {
-  return platform::FindPublished<TCfgFrm>(*this, name, {{"FormCreate", &TCfgFrm::FormCreate}});
+const platform::PublishedMembers* TCfgFrm::Published() const {
+  using platform::PublishedField;
+  static const platform::PublishedTable<TCfgFrm> table(
+      {
+          PublishedField<&TCfgFrm::Label3>("Label3"),
+          PublishedField<&TCfgFrm::spnSpeed>("spnSpeed"),
+          PublishedField<&TCfgFrm::btnOK>("btnOK"),
+          PublishedField<&TCfgFrm::btnCancel>("btnCancel"),
+          PublishedField<&TCfgFrm::btnTest>("btnTest"),
+      },
+      {
+          {"FormCreate", &TCfgFrm::FormCreate},
+          {"btnOKClick", &TCfgFrm::btnOKClick},
+          {"btnCancelClick", &TCfgFrm::btnCancelClick},
+          {"btnTestClick", &TCfgFrm::btnTestClick},
+      });
+  return &table;
 }
 
-// The speed starts at its default of 10 until the settings file is read here.
+// Setting the control's value clamps it, so a stored speed out of range never reaches the saver.
 void TCfgFrm::FormCreate(platform::TObject*) {
-  speed_ = 10;
+  spnSpeed->SetValue(LoadSpeed());
+}
+
+// A failed save throws before the dialog closes, so it stays open as it was.
+void TCfgFrm::btnOKClick(platform::TObject*) {
+  SaveSpeed(spnSpeed->Value());
+  Close();
+}
+
+void TCfgFrm::btnCancelClick(platform::TObject*) {
+  Close();
+}
+
+void TCfgFrm::btnTestClick(platform::TObject*) {
+  Scrn::ScrnFrm->Show();
 }
 
 }  // namespace Cfg

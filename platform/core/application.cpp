@@ -1,7 +1,9 @@
 #include "platform/core/application.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "platform/controls/message_box.h"
 #include "platform/core/timer.h"
 #include "platform/description/loader.h"
 #include "platform/runtime/runtime.h"
@@ -29,11 +31,8 @@ TApplication::TApplication(Driver& driver) : TComponent(nullptr), driver_(driver
 TApplication::~TApplication() {
   // The last form created goes first; one still shown is hidden first, so its hide handler runs
   // while the whole program is still there.
-  while (!forms_.empty()) {
-    TForm* form = forms_.back();
-    if (form->Visible()) form->Hide();
-    delete form;
-  }
+  while (!forms_.empty())
+    DestroyForm(forms_.back());
   while (!Components().empty())
     delete Components().back();
   if (Application == this) Application = nullptr;
@@ -41,6 +40,16 @@ TApplication::~TApplication() {
 
 void TApplication::SetTitle(std::string title) {
   title_ = std::move(title);
+}
+
+void TApplication::AddForm(TForm& form) {
+  forms_.push_back(&form);
+  if (!form.DescriptionName().empty()) description::LoadDescription(form);
+}
+
+void TApplication::DestroyForm(TForm* form) {
+  if (form->Visible()) form->Hide();
+  delete form;
 }
 
 void TApplication::InitializeForm(TForm& form, std::function<void()> forget) {
@@ -81,13 +90,59 @@ void TApplication::HandleMessage() {
     PumpDriver(timers_.NextDue());
     return;
   }
+  NoteKeyState(msg);
   try {
     bool handled = false;
-    if (onMessage_) onMessage_(msg, handled);
-    if (!handled) Dispatch(msg);
+    // Called through a copy: a hook may remove itself while it runs, as the saver's does when
+    // it closes its window.
+    if (onMessage_) {
+      TMessageEvent hook = onMessage_;
+      hook(msg, handled);
+    }
+    if (handled || IsDialogKey(msg)) return;
+    Translate(msg);
+    Dispatch(msg);
   } catch (const std::exception& error) {
     HandleException(error);
   }
+}
+
+void TApplication::NoteKeyState(const TMsg& msg) {
+  switch (msg.message) {
+    case wm::KeyDown:
+    case wm::SysKeyDown:
+      keysDown_.set(msg.wParam & 0xFF);
+      break;
+    case wm::KeyUp:
+    case wm::SysKeyUp:
+      keysDown_.reset(msg.wParam & 0xFF);
+      break;
+    default:
+      break;
+  }
+}
+
+TShiftState TApplication::ShiftState() const {
+  return TShiftState{KeyPressed(vk::Shift), KeyPressed(vk::Control), KeyPressed(vk::Menu)};
+}
+
+// Tab and the keys a dialog's buttons answer to are the dialog's, not the focused control's:
+// they never become characters.
+bool TApplication::IsDialogKey(const TMsg& msg) {
+  if (msg.message != wm::KeyDown) return false;
+  TForm* form = FindForm(msg.hwnd);
+  return form && form->DialogKey(msg.wParam, ShiftState());
+}
+
+// A key that types a character is followed by that character, taken next.
+void TApplication::Translate(const TMsg& msg) {
+  if (msg.message != wm::KeyDown && msg.message != wm::SysKeyDown) return;
+  std::uint8_t typed = driver_.TranslateKey(msg);
+  if (typed == 0) return;
+  TMsg character = msg;
+  character.message = msg.message == wm::KeyDown ? wm::Char : wm::SysChar;
+  character.wParam = typed;
+  queue_.PushFront(character);
 }
 
 bool TApplication::TakeMessage(TMsg& msg) {
@@ -109,6 +164,7 @@ void TApplication::PumpDriver(Micros deadline) {
 
 void TApplication::PresentForms() {
   for (TForm* form : forms_) {
+    form->PaintInvalid();
     if (!form->Visible() || form->Pixels().Dirty().IsEmpty()) continue;
     driver_.Present(form->Handle(), form->Pixels().TakeDirty());
   }
@@ -127,7 +183,19 @@ void TApplication::PostMessage(const TMsg& msg) {
 }
 
 void TApplication::HandleException(const std::exception& error) {
-  driver_.ShowErrorBox(title_, error.what());
+  MessageBox(error.what(), title_);
+}
+
+void TApplication::MessageBox(std::string_view text, std::string_view caption) {
+  auto* box = new TMessageForm(this, text, caption);
+  AddForm(*box);
+  try {
+    box->ShowModal();
+  } catch (...) {
+    DestroyForm(box);
+    throw;
+  }
+  DestroyForm(box);
 }
 
 int TApplication::ShowCursor(bool show) {
@@ -157,6 +225,8 @@ void TApplication::Activate(TForm* form) {
 }
 
 void TApplication::WindowActivated(WindowId window, bool active) {
+  // Keys released while another window had the keyboard never reach us.
+  if (!active) keysDown_.reset();
   TForm* form = FindForm(window);
   if (!form || !form->Visible()) return;
   if (active) {

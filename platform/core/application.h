@@ -1,10 +1,12 @@
 #pragma once
 
+#include <bitset>
 #include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/controls/control.h"
 #include "platform/core/form.h"
 #include "platform/core/message_queue.h"
 #include "platform/core/object.h"
@@ -24,7 +26,8 @@ class TApplication : public TComponent, private DriverEvents {
   explicit TApplication(Driver& driver);
   ~TApplication() override;
 
-  std::string_view ClassName() const override { return "TApplication"; }
+  static constexpr std::string_view kClassName = "TApplication";
+  std::string_view ClassName() const override { return kClassName; }
 
   // Constructs a form, stores it in `reference`, loads its description and runs its creation
   // handler. The first form created becomes the main form. `reference` is cleared when the form
@@ -61,6 +64,8 @@ class TApplication : public TComponent, private DriverEvents {
 
   // The default exception display: the message in the error box, captioned with the title.
   void HandleException(const std::exception& error);
+  // The platform's message box: the text and an OK button, modal, captioned as given.
+  void MessageBox(std::string_view text, std::string_view caption);
   // Runs a handler; what it throws goes to the default display and the caller goes on.
   template <typename Handler, typename... Args>
   void Call(const Handler& handler, Args&&... args) {
@@ -78,6 +83,10 @@ class TApplication : public TComponent, private DriverEvents {
   const std::vector<TForm*>& Forms() const { return forms_; }
   TForm* FindForm(WindowId window) const;
 
+  // Whether a key is down, as of the key messages taken from the queue so far.
+  bool KeyPressed(std::uint16_t virtualKey) const { return keysDown_.test(virtualKey & 0xFF); }
+  TShiftState ShiftState() const;
+
   // The system's cursor display count: the cursor shows while it is 0 or more.
   int ShowCursor(bool show);
   int CursorCount() const { return cursorCount_; }
@@ -86,11 +95,18 @@ class TApplication : public TComponent, private DriverEvents {
   void FormShown(TForm& form);
   void FormHidden(TForm& form);
   void FormDestroyed(TForm& form);
+  // Takes in a form the platform makes for itself, such as a message box; it is not a
+  // candidate for the main form. DestroyForm hides it first.
+  void AddForm(TForm& form);
+  void DestroyForm(TForm* form);
 
  private:
   // `forget` clears the form's global reference when the form is destroyed.
   void InitializeForm(TForm& form, std::function<void()> forget);
   bool TakeMessage(TMsg& msg);
+  void NoteKeyState(const TMsg& msg);
+  bool IsDialogKey(const TMsg& msg);
+  void Translate(const TMsg& msg);
   void Dispatch(TMsg& msg);
   void PumpDriver(Micros deadline);
   void PresentForms();
@@ -116,6 +132,7 @@ class TApplication : public TComponent, private DriverEvents {
   TimerService timers_;
   bool terminated_ = false;
   int cursorCount_ = 0;
+  std::bitset<256> keysDown_;
 };
 
 // The one application object of the running program.

@@ -1,15 +1,74 @@
 #include "platform/core/form.h"
 
+#include <algorithm>
+
+#include "platform/controls/control.h"
 #include "platform/core/application.h"
-#include "platform/description/property_reader.h"
+#include "platform/description/property_table.h"
 
 namespace platform {
 
 TForm::TForm(TComponent* owner) : TComponent(owner) {}
 
 TForm::~TForm() {
+  // The controls refer to this form as they go, so they go while it is whole.
+  mouseCapture_ = nullptr;
+  activeControl_ = nullptr;
+  DestroyComponents();
   if (handle_ != 0) Application->GetDriver().DestroyNativeWindow(handle_);
   Application->FormDestroyed(*this);
+}
+
+const description::PropertyTable& TForm::Properties() const {
+  using P = description::Published<TForm>;
+  using description::PropertyReader;
+  static const description::PropertyTable table(
+      &TComponent::Properties(),
+      {
+          P::String("Caption", &TForm::SetCaption),
+          P::Color("Color", &TForm::SetColor),
+          P::Integer("Left", -32768, 32767, &TForm::SetLeft),
+          P::Integer("Top", -32768, 32767, &TForm::SetTop),
+          P::Integer("ClientWidth", 0, 32767, &TForm::SetClientWidth),
+          P::Integer("ClientHeight", 0, 32767, &TForm::SetClientHeight),
+          P::Choice<TBorderStyle>("BorderStyle", &TForm::SetBorderStyle,
+                                  {{"bsNone", bsNone},
+                                   {"bsSingle", bsSingle},
+                                   {"bsSizeable", bsSizeable},
+                                   {"bsDialog", bsDialog}}),
+          P::Custom("BorderIcons",
+                    [](TForm& form, const PropertyReader& r) {
+                      TBorderIcons icons{false, false, false};
+                      for (const std::string& item :
+                           r.Set({"biSystemMenu", "biMinimize", "biMaximize"})) {
+                        icons.systemMenu |= item == "biSystemMenu";
+                        icons.minimize |= item == "biMinimize";
+                        icons.maximize |= item == "biMaximize";
+                      }
+                      form.SetBorderIcons(icons);
+                    }),
+          P::Choice<TFormStyle>("FormStyle", &TForm::SetFormStyle,
+                                {{"fsNormal", fsNormal}, {"fsStayOnTop", fsStayOnTop}}),
+          P::Choice<TPosition>("Position", &TForm::SetPosition,
+                               {{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}}),
+          P::Choice<TWindowState>(
+              "WindowState", &TForm::SetWindowState,
+              {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}}),
+          P::Custom("Font.Name",
+                    [](TForm& form, const PropertyReader& r) { form.font_.name = r.String(); }),
+          P::Custom("Font.Height",
+                    [](TForm& form, const PropertyReader& r) {
+                      form.font_.height = static_cast<int>(r.Integer(-32768, 32767));
+                    }),
+          P::Custom("Font.Color",
+                    [](TForm& form, const PropertyReader& r) { form.font_.color = r.Color(); }),
+          P::Event("OnCreate", &TForm::SetOnCreate),
+          P::Event("OnShow", &TForm::SetOnShow),
+          P::Event("OnHide", &TForm::SetOnHide),
+          P::Event("OnActivate", &TForm::SetOnActivate),
+          P::Event("OnDeactivate", &TForm::SetOnDeactivate),
+      });
+  return table;
 }
 
 void TForm::SetCaption(std::string caption) {
@@ -109,6 +168,8 @@ void TForm::Show() {
     // Every showing starts on a blank surface with the pen at the origin.
     pixels_.Fill(color_);
     canvas_.Restart();
+    if (!controls_.empty()) invalid_ = TRect{0, 0, pixels_.Width(), pixels_.Height()};
+    if (!activeControl_) SelectNext(true);
     Fire(onShow_);
     if (!visible_) return;  // the show handler hid it again
   }
@@ -120,17 +181,43 @@ void TForm::Show() {
 void TForm::Hide() {
   if (!visible_) return;
   visible_ = false;
+  mouseCapture_ = nullptr;
   Application->GetDriver().SetWindowVisible(handle_, false);
   Fire(onHide_);
   Application->FormHidden(*this);
 }
 
 void TForm::Close() {
-  if (Application->MainForm() == this) {
+  if (modal_) {
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;
+  } else if (Application->MainForm() == this) {
     Application->Terminate();
   } else {
     Hide();
   }
+}
+
+TModalResult TForm::ShowModal() {
+  std::vector<TForm*> disabled;
+  for (TForm* form : Application->Forms()) {
+    if (form == this || !form->Enabled()) continue;
+    form->SetEnabled(false);
+    disabled.push_back(form);
+  }
+  TForm* previous = Application->ActiveForm();
+  modal_ = true;
+  modalResult_ = mrNone;
+  Show();
+  while (modalResult_ == mrNone && !Application->Terminated())
+    Application->HandleMessage();
+  TModalResult result = modalResult_ == mrNone ? mrCancel : modalResult_;
+  modal_ = false;
+  for (TForm* form : disabled)
+    form->SetEnabled(true);
+  Hide();
+  // The window that was active before takes the keyboard back.
+  if (previous && previous != this && previous->Visible()) previous->Show();
+  return result;
 }
 
 void TForm::DoCreate() {
@@ -140,73 +227,206 @@ void TForm::DoCreate() {
 void TForm::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
+  if (activeControl_) activeControl_->FocusShown(active);
   Fire(active ? onActivate_ : onDeactivate_);
 }
 
 void TForm::WndProc(TMsg& msg) {
-  if (msg.message == wm::Close) Close();
-}
-
-TNotifyEvent TForm::FindHandler(std::string_view) {
-  return {};
-}
-
-bool TForm::SetProperty(const description::PropertyReader& property) {
-  std::string_view name = property.Name();
-  if (name == "Caption") {
-    SetCaption(property.String());
-  } else if (name == "Color") {
-    SetColor(property.Color());
-  } else if (name == "Left") {
-    SetLeft(static_cast<int>(property.Integer(-32768, 32767)));
-  } else if (name == "Top") {
-    SetTop(static_cast<int>(property.Integer(-32768, 32767)));
-  } else if (name == "ClientWidth") {
-    SetClientWidth(static_cast<int>(property.Integer(0, 32767)));
-  } else if (name == "ClientHeight") {
-    SetClientHeight(static_cast<int>(property.Integer(0, 32767)));
-  } else if (name == "BorderStyle") {
-    SetBorderStyle(property.Choice<TBorderStyle>({{"bsNone", bsNone},
-                                                  {"bsSingle", bsSingle},
-                                                  {"bsSizeable", bsSizeable},
-                                                  {"bsDialog", bsDialog}}));
-  } else if (name == "BorderIcons") {
-    TBorderIcons icons{false, false, false};
-    for (const std::string& item : property.Set({"biSystemMenu", "biMinimize", "biMaximize"})) {
-      if (item == "biSystemMenu") icons.systemMenu = true;
-      if (item == "biMinimize") icons.minimize = true;
-      if (item == "biMaximize") icons.maximize = true;
-    }
-    SetBorderIcons(icons);
-  } else if (name == "FormStyle") {
-    SetFormStyle(
-        property.Choice<TFormStyle>({{"fsNormal", fsNormal}, {"fsStayOnTop", fsStayOnTop}}));
-  } else if (name == "Position") {
-    SetPosition(property.Choice<TPosition>(
-        {{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}}));
-  } else if (name == "WindowState") {
-    SetWindowState(property.Choice<TWindowState>(
-        {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}}));
-  } else if (name == "Font.Name") {
-    font_.name = property.String();
-  } else if (name == "Font.Height") {
-    font_.height = static_cast<int>(property.Integer(-32768, 32767));
-  } else if (name == "Font.Color") {
-    font_.color = property.Color();
-  } else if (name == "OnCreate") {
-    SetOnCreate(property.Handler());
-  } else if (name == "OnShow") {
-    SetOnShow(property.Handler());
-  } else if (name == "OnHide") {
-    SetOnHide(property.Handler());
-  } else if (name == "OnActivate") {
-    SetOnActivate(property.Handler());
-  } else if (name == "OnDeactivate") {
-    SetOnDeactivate(property.Handler());
-  } else {
-    return TComponent::SetProperty(property);
+  switch (msg.message) {
+    case wm::Close:
+      Close();
+      break;
+    case wm::MouseMove:
+    case wm::LButtonDown:
+    case wm::LButtonUp:
+    case wm::RButtonDown:
+    case wm::RButtonUp:
+    case wm::MButtonDown:
+    case wm::MButtonUp:
+      if (enabled_) MouseMessage(msg);
+      break;
+    case wm::KeyDown:
+    case wm::KeyUp:
+    case wm::Char:
+      if (enabled_) KeyMessage(msg);
+      break;
+    default:
+      break;
   }
-  return true;
+}
+
+void TForm::InsertControl(TControl& control) {
+  controls_.push_back(&control);
+  InvalidateRect(control.BoundsRect());
+}
+
+void TForm::RemoveControl(TControl& control) {
+  if (activeControl_ == &control) activeControl_ = nullptr;
+  if (mouseCapture_ == &control) mouseCapture_ = nullptr;
+  std::erase(controls_, &control);
+  InvalidateRect(control.BoundsRect());
+}
+
+// One rectangle around everything to paint again: a dialog's few controls need no more.
+void TForm::InvalidateRect(const TRect& area) {
+  if (area.IsEmpty()) return;
+  if (invalid_.IsEmpty()) {
+    invalid_ = area;
+    return;
+  }
+  invalid_ = TRect{std::min(invalid_.left, area.left), std::min(invalid_.top, area.top),
+                   std::max(invalid_.right, area.right), std::max(invalid_.bottom, area.bottom)};
+}
+
+void TForm::PaintInvalid() {
+  if (!visible_ || invalid_.IsEmpty()) return;
+  // A control that invalidates itself while painting waits for the next time.
+  TRect area = invalid_;
+  invalid_ = TRect{};
+  PaintControls(area);
+}
+
+// Repaints an area: the form's colour, then every visible control over it, bottom to top.
+void TForm::PaintControls(const TRect& area) {
+  TRect clipped = Intersect(area, TRect{0, 0, pixels_.Width(), pixels_.Height()});
+  if (clipped.IsEmpty()) return;
+  canvas_.Brush().SetColor(color_);
+  canvas_.FillRect(clipped);
+  for (TControl* control : controls_) {
+    if (!control->Visible()) continue;
+    TRect clip = Intersect(control->BoundsRect(), clipped);
+    if (clip.IsEmpty()) continue;
+    TCanvasScope scope(canvas_, TPoint{static_cast<std::int16_t>(control->Left()),
+                                         static_cast<std::int16_t>(control->Top())},
+                         clip);
+    control->Paint(canvas_);
+  }
+}
+
+void TForm::SetActiveControl(TControl* control) {
+  if (control == activeControl_) return;
+  TControl* leaving = activeControl_;
+  activeControl_ = control;
+  if (leaving) {
+    Application->Call([leaving](TObject*) { leaving->DoExit(); }, leaving);
+    leaving->Invalidate();
+  }
+  // The leaving control's exit may have moved the focus on again.
+  if (activeControl_ != control || !control) return;
+  Application->Call([control](TObject*) { control->DoEnter(); }, control);
+  control->Invalidate();
+}
+
+void TForm::SelectNext(bool forward) {
+  std::vector<TControl*> order;
+  for (TControl* control : controls_)
+    if (control->TabStop() && control->CanFocus()) order.push_back(control);
+  if (order.empty()) return;
+  // Tab order first, placing order among equals.
+  std::ranges::stable_sort(order, {}, &TControl::TabOrder);
+  auto current = std::ranges::find(order, activeControl_);
+  std::ptrdiff_t count = static_cast<std::ptrdiff_t>(order.size());
+  std::ptrdiff_t index = current == order.end() ? (forward ? -1 : count)
+                                                : std::ranges::distance(order.begin(), current);
+  index = ((index + (forward ? 1 : -1)) % count + count) % count;
+  SetActiveControl(order[static_cast<std::size_t>(index)]);
+}
+
+bool TForm::DialogKey(std::uint16_t key, TShiftState shift) {
+  if (!enabled_) return false;
+  if (key == vk::Tab && !shift.ctrl && !shift.alt) {
+    SelectNext(!shift.shift);
+    return true;
+  }
+  // The focused control first (a focused button answers Enter itself), then the others.
+  if (activeControl_ && activeControl_->Enabled() && activeControl_->DialogKey(key, true))
+    return true;
+  for (TControl* control : controls_)
+    if (control != activeControl_ && control->Visible() && control->Enabled() &&
+        control->DialogKey(key, false))
+      return true;
+  return false;
+}
+
+namespace {
+
+TShiftState MouseShift(std::uint16_t flags) {
+  TShiftState shift;
+  shift.shift = (flags & mk::Shift) != 0;
+  shift.ctrl = (flags & mk::Control) != 0;
+  return shift;
+}
+
+struct Button {
+  TMouseButton button;
+  bool down;
+};
+
+Button ButtonOf(std::uint16_t message) {
+  switch (message) {
+    case wm::LButtonDown:
+      return {TMouseButton::Left, true};
+    case wm::LButtonUp:
+      return {TMouseButton::Left, false};
+    case wm::RButtonDown:
+      return {TMouseButton::Right, true};
+    case wm::RButtonUp:
+      return {TMouseButton::Right, false};
+    case wm::MButtonDown:
+      return {TMouseButton::Middle, true};
+    default:
+      return {TMouseButton::Middle, false};
+  }
+}
+
+}  // namespace
+
+TControl* TForm::ControlAt(int x, int y) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+    if ((*it)->Visible() && (*it)->BoundsRect().Contains(x, y)) return *it;
+  return nullptr;
+}
+
+void TForm::MouseMessage(const TMsg& msg) {
+  int x = static_cast<std::int16_t>(msg.lParam & 0xFFFF);
+  int y = static_cast<std::int16_t>(msg.lParam >> 16);
+  TShiftState shift = MouseShift(msg.wParam);
+  TControl* target = mouseCapture_ ? mouseCapture_ : ControlAt(x, y);
+  // A disabled control takes no input; the click falls on the form.
+  if (!target || !target->Enabled()) return;
+  int cx = x - target->Left();
+  int cy = y - target->Top();
+  if (msg.message == wm::MouseMove) {
+    target->MouseMove(shift, cx, cy);
+    return;
+  }
+  Button button = ButtonOf(msg.message);
+  if (button.down) {
+    // The focus moves first, so the control that loses it has had its say before the click.
+    if (button.button == TMouseButton::Left && target->TabStop() && target->CanFocus())
+      SetActiveControl(target);
+    mouseCapture_ = target;
+    target->MouseDown(button.button, shift, cx, cy);
+  } else {
+    mouseCapture_ = nullptr;
+    target->MouseUp(button.button, shift, cx, cy);
+  }
+}
+
+void TForm::KeyMessage(const TMsg& msg) {
+  TControl* target = activeControl_;
+  if (!target || !target->Enabled()) return;
+  if (msg.message == wm::Char) {
+    char key = static_cast<char>(msg.wParam);
+    target->KeyPress(key);
+    return;
+  }
+  std::uint16_t key = msg.wParam;
+  TShiftState shift = Application->ShiftState();
+  if (msg.message == wm::KeyDown)
+    target->KeyDown(key, shift);
+  else
+    target->KeyUp(key, shift);
 }
 
 }  // namespace platform

@@ -2,20 +2,32 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/messages.h"
 #include "platform/core/object.h"
+#include "platform/core/published.h"
 #include "platform/core/types.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/pixel_buffer.h"
 
 namespace platform {
+
+class TControl;
+struct TShiftState;
 
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TFormStyle { fsNormal, fsStayOnTop };
 enum TPosition { poDesigned, poScreenCenter };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// What a modal form ends with; 0 while it runs.
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
 
 struct TBorderIcons {
   bool systemMenu = true;
@@ -23,22 +35,22 @@ struct TBorderIcons {
   bool maximize = true;
 };
 
-struct TFont {
-  std::string name = "System";
-  int height = -13;
-  TColor color = clWindowText;
-};
-
 // A top-level window. Its native window is made when it is first shown; its client pixels
-// live here and are drawn on through Canvas().
+// live here and are drawn on through Canvas(). Child controls paint themselves on that canvas,
+// and the form routes the mouse and the keyboard to them.
 class TForm : public TComponent {
  public:
+  static constexpr std::string_view kClassName = "TForm";
+
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
-  std::string_view ClassName() const override { return "TForm"; }
+  std::string_view ClassName() const override { return kClassName; }
+  const description::PropertyTable& Properties() const override;
   // The embedded description the application loads before the creation handler; empty for none.
   virtual std::string_view DescriptionName() const { return {}; }
+  // The handlers and component fields the form class publishes to its description.
+  virtual const PublishedMembers* Published() const { return nullptr; }
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption);
@@ -53,6 +65,7 @@ class TForm : public TComponent {
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
   TFont& Font() { return font_; }
+  const TFont& Font() const { return font_; }
 
   // Design bounds of the client area, used while the form is not maximised.
   int Left() const { return left_; }
@@ -71,6 +84,9 @@ class TForm : public TComponent {
 
   bool Visible() const { return visible_; }
   bool Active() const { return active_; }
+  // A disabled form takes no mouse or keyboard input, as while a modal form runs.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
   WindowId Handle() const { return handle_; }
   TCanvas& Canvas() { return canvas_; }
   const PixelBuffer& Pixels() const { return pixels_; }
@@ -86,23 +102,46 @@ class TForm : public TComponent {
   void Show();
   // Makes the form invisible; its hide handler runs.
   void Hide();
-  // Closing the main form ends the application; closing any other form hides it.
+  // Closing the main form ends the application; closing any other form hides it. A modal
+  // form ends its modal run instead, with mrCancel unless a result is set.
   void Close();
+  // Shows the form and runs messages until its ModalResult is set (or the application ends);
+  // every other form is disabled meanwhile. Returns the result; the form is hidden again.
+  TModalResult ShowModal();
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result) { modalResult_ = result; }
+
+  // Child controls, in the order they were placed (the later ones on top).
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  // The control the keyboard goes to; moving the focus runs the leaving control's exit first.
+  TControl* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(TControl* control);
+  // Moves the focus to the next (or previous) focusable control in tab order, wrapping.
+  void SelectNext(bool forward);
+  // Tab, and the keys buttons answer to (Enter, Esc, Space); true when the key was used.
+  bool DialogKey(std::uint16_t key, TShiftState shift);
 
   // Called by the application object.
   void DoCreate();
   void SetActive(bool active);
   void ClientResized(int width, int height);
+  // Paints the area whose look changed since; before each present.
+  void PaintInvalid();
   virtual void WndProc(TMsg& msg);
 
-  // The handler a description names, from this form class's published methods.
-  virtual TNotifyEvent FindHandler(std::string_view name);
-  bool SetProperty(const description::PropertyReader& property) override;
+  // Called by controls as they join and leave the form, and when their look changes.
+  void InsertControl(TControl& control);
+  void RemoveControl(TControl& control);
+  void InvalidateRect(const TRect& area);
 
  private:
   void HandleNeeded();
   void ApplyBounds();
   void Fire(const TNotifyEvent& handler);
+  void PaintControls(const TRect& area);
+  void MouseMessage(const TMsg& msg);
+  TControl* ControlAt(int x, int y) const;
+  void KeyMessage(const TMsg& msg);
 
   std::string caption_;
   TColor color_ = clBtnFace;
@@ -119,9 +158,17 @@ class TForm : public TComponent {
 
   bool visible_ = false;
   bool active_ = false;
+  bool enabled_ = true;
+  bool modal_ = false;
+  TModalResult modalResult_ = mrNone;
   WindowId handle_ = 0;
   PixelBuffer pixels_;
   TCanvas canvas_{pixels_};
+
+  std::vector<TControl*> controls_;
+  TRect invalid_;  // client area to paint again, empty when none
+  TControl* activeControl_ = nullptr;
+  TControl* mouseCapture_ = nullptr;  // the control a button went down on, until it comes up
 
   TNotifyEvent onCreate_;
   TNotifyEvent onShow_;
@@ -129,21 +176,5 @@ class TForm : public TComponent {
   TNotifyEvent onActivate_;
   TNotifyEvent onDeactivate_;
 };
-
-// Finds a handler by name in a form class's table of published methods.
-template <typename Form>
-struct PublishedMethod {
-  std::string_view name;
-  void (Form::*method)(TObject* sender);
-};
-
-template <typename Form>
-TNotifyEvent FindPublished(Form& form, std::string_view name,
-                           std::initializer_list<PublishedMethod<Form>> methods) {
-  for (const auto& entry : methods)
-    if (entry.name == name)
-      return [&form, method = entry.method](TObject* sender) { (form.*method)(sender); };
-  return {};
-}
 
 }  // namespace platform

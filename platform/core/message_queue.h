@@ -19,6 +19,14 @@ class MessageQueue {
     ++count_;
   }
 
+  // Ahead of everything queued: what translating a message makes is taken next.
+  void PushFront(const TMsg& msg) {
+    if (count_ == ring_.size()) Grow();
+    head_ = (head_ + ring_.size() - 1) % ring_.size();
+    ring_[head_] = msg;
+    ++count_;
+  }
+
   bool Pop(TMsg& msg) {
     if (count_ == 0) return false;
     msg = ring_[head_];

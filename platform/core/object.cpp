@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/description/property_reader.h"
+#include "platform/description/property_table.h"
 
 namespace platform {
 
@@ -11,9 +11,13 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 }
 
 TComponent::~TComponent() {
+  DestroyComponents();
+  if (owner_) std::erase(owner_->components_, this);
+}
+
+void TComponent::DestroyComponents() {
   while (!components_.empty())
     delete components_.back();  // each one unlinks itself
-  if (owner_) std::erase(owner_->components_, this);
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
@@ -21,12 +25,17 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
   return it == components_.end() ? nullptr : *it;
 }
 
-bool TComponent::SetProperty(const description::PropertyReader& property) {
-  if (property.Name() == "Name") {
-    SetName(std::string(property.Identifier()));
-    return true;
-  }
-  return false;
+const description::PropertyTable& TComponent::Properties() const {
+  using P = description::Published<TComponent>;
+  static const description::PropertyTable table(
+      nullptr, {P::Custom("Name", [](TComponent& c, const description::PropertyReader& r) {
+        c.SetName(std::string(r.Identifier()));
+      })});
+  return table;
+}
+
+bool TComponent::SetParentComponent(TComponent& parent) {
+  return &parent == owner_;
 }
 
 }  // namespace platform

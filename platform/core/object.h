@@ -8,7 +8,7 @@
 namespace platform {
 
 namespace description {
-class PropertyReader;
+class PropertyTable;
 }
 
 class TObject {
@@ -23,12 +23,15 @@ class TObject {
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
 // A component belongs to its owner, which destroys it: the last one added goes first.
+// Every class a description can name carries its name as kClassName.
 class TComponent : public TObject {
  public:
+  static constexpr std::string_view kClassName = "TComponent";
+
   explicit TComponent(TComponent* owner);
   ~TComponent() override;
 
-  virtual std::string_view ClassName() const { return "TComponent"; }
+  virtual std::string_view ClassName() const { return kClassName; }
   TComponent* Owner() const { return owner_; }
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -36,10 +39,17 @@ class TComponent : public TObject {
   const std::vector<TComponent*>& Components() const { return components_; }
   TComponent* FindComponent(std::string_view name) const;
 
-  // Applies one property of a window description; false when this class has no such property.
-  virtual bool SetProperty(const description::PropertyReader& property);
+  // The properties a description may set on this class.
+  virtual const description::PropertyTable& Properties() const;
+  // Places the component inside the object that encloses it in a description; false when it
+  // cannot be placed there. Components that are not controls belong to the form alone.
+  virtual bool SetParentComponent(TComponent& parent);
   // Called once everything in the description has been applied, before the creation handler.
   virtual void Loaded() {}
+
+ protected:
+  // Destroys the owned components now, for owners whose own members those components use.
+  void DestroyComponents();
 
  private:
   TComponent* owner_;

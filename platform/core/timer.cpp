@@ -1,7 +1,7 @@
 #include "platform/core/timer.h"
 
 #include "platform/core/application.h"
-#include "platform/description/property_reader.h"
+#include "platform/description/property_table.h"
 
 namespace platform {
 
@@ -39,18 +39,17 @@ void TTimer::Timer() {
   if (onTimer_) onTimer_(this);
 }
 
-bool TTimer::SetProperty(const description::PropertyReader& property) {
-  std::string_view name = property.Name();
-  if (name == "Enabled") {
-    SetEnabled(property.Boolean());
-  } else if (name == "Interval") {
-    SetInterval(static_cast<std::uint16_t>(property.Integer(0, 65535)));
-  } else if (name == "OnTimer") {
-    SetOnTimer(property.Handler());
-  } else {
-    return TComponent::SetProperty(property);
-  }
-  return true;
+const description::PropertyTable& TTimer::Properties() const {
+  using P = description::Published<TTimer>;
+  static const description::PropertyTable table(
+      &TComponent::Properties(),
+      {P::Boolean("Enabled", &TTimer::SetEnabled),
+       P::Custom("Interval",
+                 [](TTimer& timer, const description::PropertyReader& r) {
+                   timer.SetInterval(static_cast<std::uint16_t>(r.Integer(0, 65535)));
+                 }),
+       P::Event("OnTimer", &TTimer::SetOnTimer)});
+  return table;
 }
 
 }  // namespace platform

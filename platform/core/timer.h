@@ -10,10 +10,12 @@ namespace platform {
 // the interval or the enabled state restarts the count.
 class TTimer : public TComponent {
  public:
+  static constexpr std::string_view kClassName = "TTimer";
+
   explicit TTimer(TComponent* owner) : TComponent(owner) {}
   ~TTimer() override;
 
-  std::string_view ClassName() const override { return "TTimer"; }
+  std::string_view ClassName() const override { return kClassName; }
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -21,7 +23,7 @@ class TTimer : public TComponent {
   void SetInterval(std::uint16_t interval);
   void SetOnTimer(TNotifyEvent handler);
 
-  bool SetProperty(const description::PropertyReader& property) override;
+  const description::PropertyTable& Properties() const override;
 
   // Called by the loop when a tick is dispatched.
   void Timer();

@@ -29,6 +29,12 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// The part two rectangles share; empty when they do not meet.
+inline TRect Intersect(const TRect& a, const TRect& b) {
+  return TRect{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+               a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+
 // Monotonic time in microseconds since the driver started.
 using Micros = std::int64_t;
 inline constexpr Micros kForever = std::numeric_limits<Micros>::max();

@@ -3,6 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "platform/controls/bit_btn.h"
+#include "platform/controls/button.h"
+#include "platform/controls/label.h"
+#include "platform/controls/spin_edit.h"
 #include "platform/core/timer.h"
 
 namespace platform::description {
@@ -15,9 +19,14 @@ TComponent* Make(TComponent& owner) {
 }
 
 using Factory = TComponent* (*)(TComponent&);
-constexpr std::array<std::pair<std::string_view, Factory>, 1> kClasses = {{
-    {"TTimer", &Make<TTimer>},
-}};
+template <typename Component>
+constexpr std::pair<std::string_view, Factory> Entry() {
+  return {Component::kClassName, &Make<Component>};
+}
+
+constexpr std::array kClasses = {
+    Entry<TTimer>(), Entry<TLabel>(), Entry<TButton>(), Entry<TBitBtn>(), Entry<TSpinEdit>(),
+};
 
 }  // namespace
 

@@ -32,13 +32,17 @@ class PropertyReader {
   // The handler of the description's root form that the value names.
   TNotifyEvent Handler() const;
 
-  // An identifier out of a fixed list, such as a border style.
-  template <typename Enum>
-  Enum Choice(std::initializer_list<std::pair<std::string_view, Enum>> choices) const {
+  // An identifier out of a fixed list of (name, value) pairs, such as a border style.
+  template <typename Enum, typename Choices>
+  Enum Choice(const Choices& choices) const {
     std::string_view id = Identifier();
     for (const auto& [name, value] : choices)
       if (name == id) return value;
     Fail("unknown value '" + std::string(id) + "' for " + property_.name);
+  }
+  template <typename Enum>
+  Enum Choice(std::initializer_list<std::pair<std::string_view, Enum>> choices) const {
+    return Choice<Enum, std::initializer_list<std::pair<std::string_view, Enum>>>(choices);
   }
 
   [[noreturn]] void Fail(const std::string& message) const;

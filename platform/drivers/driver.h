@@ -70,9 +70,14 @@ class Driver {
   virtual TPoint CursorPos() = 0;
   virtual void SetCursorVisible(bool visible) = 0;
 
+  // The character a key-down message types, with the modifiers held as that key went down; 0
+  // when it types none. The loop asks this as it translates the message.
+  virtual std::uint8_t TranslateKey(const TMsg& keyDown) = 0;
+
   virtual void Beep() = 0;
-  // The platform's error message box: modal, with one OK button.
-  virtual void ShowErrorBox(std::string_view caption, std::string_view text) = 0;
+  // The platform's message box has come up in `window`: a place to echo or record it. The box
+  // itself is a platform form.
+  virtual void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) = 0;
 };
 
 }  // namespace platform

@@ -11,16 +11,20 @@ namespace {
 using platform::HeadlessDriver;
 using platform::TApplication;
 
-// A form class with one published handler, described by whichever text a test registers.
+// A form class with one published handler and one published field, described by whichever
+// text a test registers.
 class TProbeFrm : public platform::TForm {
  public:
   using TForm::TForm;
   std::string_view ClassName() const override { return "TProbeFrm"; }
   std::string_view DescriptionName() const override { return "probe.form"; }
-  void Poke(platform::TObject*) { ++pokes; }
-  platform::TNotifyEvent FindHandler(std::string_view name) override {
-    return platform::FindPublished<TProbeFrm>(*this, name, {{"Poke", &TProbeFrm::Poke}});
+  const platform::PublishedMembers* Published() const override {
+    static const platform::PublishedTable<TProbeFrm> table(
+        {platform::PublishedField<&TProbeFrm::tick>("tick")}, {{"Poke", &TProbeFrm::Poke}});
+    return &table;
   }
+  void Poke(platform::TObject*) { ++pokes; }
+  platform::TTimer* tick = nullptr;
   int pokes = 0;
 };
 
@@ -61,8 +65,8 @@ TEST_F(DescriptionLoader, AppliesPropertiesCreatesChildrenAndBindsHandlers) {
   EXPECT_EQ(form->Color(), 0u);
   EXPECT_EQ(form->ClientWidth(), 30);
   EXPECT_EQ(form->pokes, 1);  // the creation handler ran once
-  auto* tick = dynamic_cast<platform::TTimer*>(form->FindComponent("tick"));
-  ASSERT_NE(tick, nullptr);
+  platform::TTimer* tick = form->tick;
+  ASSERT_EQ(tick, form->FindComponent("tick"));
   EXPECT_FALSE(tick->Enabled());
   EXPECT_EQ(tick->Interval(), 250);
   tick->Timer();
@@ -87,6 +91,10 @@ TEST_F(DescriptionLoader, FaultsNameTheFileAndLine) {
        "probe.form:3: unknown value 'Maybe' for Enabled"},
       {"  object t: TTimer\n    Interval = 70000\n  end\n",
        "probe.form:3: Interval must be from 0 to 65535"},
+      {"  object t: TLabel\n    object u: TTimer\n    end\n  end\n",
+       "probe.form:3: a TTimer cannot be placed in TLabel"},
+      {"", "probe.form:1: TProbeFrm needs a TTimer named tick"},
+      {"  object tick: TLabel\n  end\n", "probe.form:1: tick is a TLabel, not a TTimer"},
   };
   for (const Case& c : cases) {
     std::string text = std::string("object Probe: TProbeFrm\n") + c.body + "end\n";

@@ -40,19 +40,56 @@ void HeadlessDriver::Click(Micros time, int screenX, int screenY) {
   Script(time, [this](DriverEvents& events) { PostMouse(events, wm::LButtonUp, 0); });
 }
 
+namespace {
+// Key message lParam bits: a repeat count of 1, Alt held, down before, going up.
+constexpr std::uint32_t kOnce = 1;
+constexpr std::uint32_t kAltDown = 1u << 29;
+constexpr std::uint32_t kKeyUp = 0xC0000000u;
+}  // namespace
+
+void HeadlessDriver::PostKey(DriverEvents& events, std::uint16_t message, std::uint16_t virtualKey,
+                             std::uint32_t flags) {
+  if (WindowId focus = FocusWindow(); focus != 0)
+    events.PostMessage(MakeMsg(focus, message, virtualKey, flags));
+}
+
 void HeadlessDriver::PressKey(Micros time, std::uint16_t virtualKey, char typed, bool alt) {
   Script(time, [this, virtualKey, typed, alt](DriverEvents& events) {
-    WindowId focus = FocusWindow();
-    if (focus == 0) return;
-    constexpr std::uint32_t kAltDown = 1u << 29;
-    std::uint32_t flags = 1 | (alt ? kAltDown : 0);
-    events.PostMessage(MakeMsg(focus, alt ? wm::SysKeyDown : wm::KeyDown, virtualKey, flags));
-    if (typed != 0)
-      events.PostMessage(
-          MakeMsg(focus, alt ? wm::SysChar : wm::Char, static_cast<unsigned char>(typed), flags));
-    events.PostMessage(
-        MakeMsg(focus, alt ? wm::SysKeyUp : wm::KeyUp, virtualKey, flags | 0xC0000000u));
+    typed_[virtualKey] = static_cast<std::uint8_t>(typed);
+    std::uint32_t flags = kOnce | (alt ? kAltDown : 0);
+    PostKey(events, alt ? wm::SysKeyDown : wm::KeyDown, virtualKey, flags);
+    PostKey(events, alt ? wm::SysKeyUp : wm::KeyUp, virtualKey, flags | kKeyUp);
   });
+}
+
+void HeadlessDriver::TypeText(Micros time, std::string_view text) {
+  for (char c : text) {
+    std::uint16_t key = static_cast<unsigned char>(c);
+    if (c >= 'a' && c <= 'z') key = static_cast<std::uint16_t>(c - 'a' + 'A');
+    if (c == '-') key = 0xBD;
+    if (c == '+') key = 0xBB;
+    if (c == '.') key = 0xBE;
+    if (c == ',') key = 0xBC;
+    PressKey(time, key, c);
+  }
+}
+
+void HeadlessDriver::HoldKey(Micros time, std::uint16_t virtualKey) {
+  Script(time, [this, virtualKey](DriverEvents& events) {
+    typed_[virtualKey] = 0;
+    PostKey(events, wm::KeyDown, virtualKey, kOnce);
+  });
+}
+
+void HeadlessDriver::ReleaseKey(Micros time, std::uint16_t virtualKey) {
+  Script(time, [this, virtualKey](DriverEvents& events) {
+    PostKey(events, wm::KeyUp, virtualKey, kOnce | kKeyUp);
+  });
+}
+
+std::uint8_t HeadlessDriver::TranslateKey(const TMsg& keyDown) {
+  auto it = typed_.find(keyDown.wParam);
+  return it == typed_.end() ? 0 : it->second;
 }
 
 void HeadlessDriver::PostMouse(DriverEvents& events, std::uint16_t message, std::uint16_t buttons) {
@@ -120,8 +157,13 @@ void HeadlessDriver::Present(WindowId window, const TRect&) {
   if (auto it = windows_.find(window); it != windows_.end()) ++it->second.presents;
 }
 
-void HeadlessDriver::ShowErrorBox(std::string_view caption, std::string_view text) {
+void HeadlessDriver::MessageBoxShown(WindowId window, std::string_view caption,
+                                     std::string_view text) {
   errorBoxes_.push_back(ErrorBox{std::string(caption), std::string(text)});
+  if (!messageBoxesClose_) return;
+  Script(now_, [this, window](DriverEvents& events) {
+    if (windows_.contains(window)) events.PostMessage(MakeMsg(window, wm::Close, 0, 0));
+  });
 }
 
 bool HeadlessDriver::Pump(Micros deadline, DriverEvents& events) {

@@ -31,8 +31,16 @@ class HeadlessDriver final : public Driver {
   // it was scripted.
   void At(Micros time, std::function<void()> action);
   void MoveMouse(Micros time, int screenX, int screenY);
-  // Key down, the character it types (if any), key up; with Alt they are system keys.
+  // Key down then key up, typing `typed` (if any) when the loop translates the key-down; with
+  // Alt they are system keys.
   void PressKey(Micros time, std::uint16_t virtualKey, char typed = 0, bool alt = false);
+  // Presses the keys that type each character of `text` (digits, letters, space and signs).
+  void TypeText(Micros time, std::string_view text);
+  // A key held down, such as Shift, and let go again.
+  void HoldKey(Micros time, std::uint16_t virtualKey);
+  void ReleaseKey(Micros time, std::uint16_t virtualKey);
+  // Whether message boxes close on their own, as if read and closed at once (the default).
+  void SetMessageBoxesClose(bool close) { messageBoxesClose_ = close; }
   void Click(Micros time, int screenX, int screenY);
   // Ends the run when virtual time would pass `limit` (a minute unless set).
   void SetTimeLimit(Micros limit) { timeLimit_ = limit; }
@@ -66,8 +74,9 @@ class HeadlessDriver final : public Driver {
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override { return cursor_; }
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  std::uint8_t TranslateKey(const TMsg& keyDown) override;
   void Beep() override { ++beeps_; }
-  void ShowErrorBox(std::string_view caption, std::string_view text) override;
+  void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
 
  private:
   using Input = std::function<void(DriverEvents&)>;
@@ -79,6 +88,8 @@ class HeadlessDriver final : public Driver {
   // The window that takes input at a screen point: a grabbing window first, then the topmost.
   WindowId WindowAt(int x, int y) const;
   WindowId FocusWindow() const;
+  void PostKey(DriverEvents& events, std::uint16_t message, std::uint16_t virtualKey,
+               std::uint32_t flags);
   TMsg MakeMsg(WindowId window, std::uint16_t message, std::uint16_t wParam,
                std::uint32_t lParam) const;
   void PostMouse(DriverEvents& events, std::uint16_t message, std::uint16_t buttons);
@@ -97,6 +108,8 @@ class HeadlessDriver final : public Driver {
   bool stalled_ = false;
   int beeps_ = 0;
   std::vector<ErrorBox> errorBoxes_;
+  bool messageBoxesClose_ = true;
+  std::map<std::uint16_t, std::uint8_t> typed_;  // what each key typed as it last went down
 };
 
 }  // namespace platform

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/drivers/x11/x11_error_box.h"
 
 namespace platform {
 
@@ -235,12 +234,11 @@ void X11Driver::Beep() {
   XFlush(connection_->Get());
 }
 
-void X11Driver::ShowErrorBox(std::string_view caption, std::string_view text) {
+// The box itself is a platform form; whoever started the program from a terminal sees the
+// message there too.
+void X11Driver::MessageBoxShown(WindowId, std::string_view caption, std::string_view text) {
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
                static_cast<int>(text.size()), text.data());
-  if (connection_->Lost()) return;
-  bool grabbed = std::ranges::any_of(windows_, [](const auto& w) { return w->HoldsKeyboard(); });
-  RunErrorBox(*connection_, caption, text, grabbed);
 }
 
 }  // namespace platform::x11

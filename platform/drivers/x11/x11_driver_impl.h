@@ -35,8 +35,9 @@ class X11Driver final : public Driver {
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override;
   void SetCursorVisible(bool visible) override;
+  std::uint8_t TranslateKey(const TMsg& keyDown) override { return input_.TypedBy(keyDown); }
   void Beep() override;
-  void ShowErrorBox(std::string_view caption, std::string_view text) override;
+  void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
 
  private:
   NativeWindow* Find(WindowId window) const;

@@ -75,11 +75,11 @@ bool InputTranslator::Translate(XEvent& event, WindowId window, std::uint32_t ti
 
 void InputTranslator::Key(XKeyEvent& event, WindowId window, std::uint32_t time,
                           DriverEvents& events) {
-  char text[8];
-  KeySym typed = NoSymbol;
-  int length = XLookupString(&event, text, sizeof text, &typed, nullptr);
   // The key's identity comes from its unshifted symbol; on the numeric pad the symbol in effect
   // decides, so Num Lock turns the arrows into digits.
+  KeySym typed = NoSymbol;
+  char text[8];
+  XLookupString(&event, text, sizeof text, &typed, nullptr);
   KeySym base = XLookupKeysym(&event, 0);
   bool keypadDigit = (typed >= XK_KP_0 && typed <= XK_KP_9) || typed == XK_KP_Decimal;
   std::uint16_t vkCode = VirtualKey(keypadDigit ? typed : base);
@@ -93,16 +93,24 @@ void InputTranslator::Key(XKeyEvent& event, WindowId window, std::uint32_t time,
   if (press) {
     if (down_.test(keycode)) lParam |= kWasDown;
     down_.set(keycode);
+    lastPress_[keycode] = event;
     events.PostMessage(MakeMsg(window, alt ? wm::SysKeyDown : wm::KeyDown, vkCode, lParam, time,
                                event.x_root, event.y_root));
-    if (std::uint8_t ch = TypedChar(typed, text, length); ch != 0)
-      events.PostMessage(MakeMsg(window, alt ? wm::SysChar : wm::Char, ch, lParam, time,
-                                 event.x_root, event.y_root));
   } else {
     down_.reset(keycode);
     events.PostMessage(MakeMsg(window, alt ? wm::SysKeyUp : wm::KeyUp, vkCode,
                                lParam | kWasDown | kGoingUp, time, event.x_root, event.y_root));
   }
+}
+
+std::uint8_t InputTranslator::TypedBy(const TMsg& keyDown) {
+  auto keycode = static_cast<std::uint8_t>(((keyDown.lParam >> 16) + 8) & 0xFF);
+  XKeyEvent event = lastPress_[keycode];
+  if (event.type != KeyPress) return 0;
+  char text[8];
+  KeySym typed = NoSymbol;
+  int length = XLookupString(&event, text, sizeof text, &typed, nullptr);
+  return TypedChar(typed, text, length);
 }
 
 }  // namespace platform::x11

@@ -2,6 +2,7 @@
 
 #include "platform/drivers/x11/x11_xlib.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 
@@ -17,10 +18,14 @@ class InputTranslator {
   bool Translate(XEvent& event, WindowId window, std::uint32_t time, DriverEvents& events);
   // Keys released while we were not looking must not count as held.
   void ForgetKeys() { down_.reset(); }
+  // The character a key-down message types: its key looked up with the modifiers held as
+  // that key last went down; 0 for none.
+  std::uint8_t TypedBy(const TMsg& keyDown);
 
  private:
   void Key(XKeyEvent& event, WindowId window, std::uint32_t time, DriverEvents& events);
   std::bitset<256> down_;  // keycodes pressed and not yet released, to mark repeats
+  std::array<XKeyEvent, 256> lastPress_{};  // by keycode; type 0 until pressed once
 };
 
 }  // namespace platform::x11

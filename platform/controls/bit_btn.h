@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/controls/button.h"
+#include "platform/graphics/bitmap.h"
+
+namespace platform {
+
+enum TBitBtnKind { bkCustom, bkOK, bkCancel };
+
+// A push button with a picture left of its caption. A glyph may hold two images side by side,
+// the second shown while the button is disabled; its bottom-left pixel's colour is transparent.
+// The kinds bkOK and bkCancel bring their caption, glyph and role (default or cancel button).
+class TBitBtn : public TButton {
+ public:
+  static constexpr std::string_view kClassName = "TBitBtn";
+  // The platform's glyphs for the kinds, looked up among the program's embedded pictures.
+  static constexpr std::string_view kOkGlyph = "glyph_ok.bitmap";
+  static constexpr std::string_view kCancelGlyph = "glyph_cancel.bitmap";
+
+  explicit TBitBtn(TComponent* owner);
+
+  std::string_view ClassName() const override { return kClassName; }
+  const description::PropertyTable& Properties() const override;
+
+  TBitBtnKind Kind() const { return kind_; }
+  void SetKind(TBitBtnKind kind);
+  const TBitmap& Glyph() const { return glyph_; }
+  void SetGlyph(TBitmap glyph);
+  int NumGlyphs() const { return numGlyphs_; }
+  void SetNumGlyphs(int count);
+
+ protected:
+  void PaintFace(TCanvas& canvas, const TRect& face, bool down) override;
+
+ private:
+  static constexpr int kSpacing = 4;  // between the glyph and the caption
+
+  TBitBtnKind kind_ = bkCustom;
+  TBitmap glyph_;
+  int numGlyphs_ = 1;
+};
+
+}  // namespace platform

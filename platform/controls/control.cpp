@@ -1,0 +1,115 @@
+#include "platform/controls/control.h"
+
+#include <algorithm>
+
+#include "platform/core/form.h"
+#include "platform/description/property_table.h"
+
+namespace platform {
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl() {
+  if (parent_) parent_->RemoveControl(*this);
+}
+
+const description::PropertyTable& TControl::Properties() const {
+  using P = description::Published<TControl>;
+  using description::PropertyReader;
+  static const description::PropertyTable table(
+      &TComponent::Properties(),
+      {
+          P::Integer("Left", -32768, 32767, &TControl::SetLeft),
+          P::Integer("Top", -32768, 32767, &TControl::SetTop),
+          P::Integer("Width", 0, 32767, &TControl::SetWidth),
+          P::Integer("Height", 0, 32767, &TControl::SetHeight),
+          P::Boolean("Visible", &TControl::SetVisible),
+          P::Boolean("Enabled", &TControl::SetEnabled),
+          P::Integer("TabOrder", 0, 32767, &TControl::SetTabOrder),
+          P::Boolean("TabStop", &TControl::SetTabStop),
+          P::Custom("Font.Name",
+                    [](TControl& c, const PropertyReader& r) {
+                      TFont font = c.Font();
+                      font.name = r.String();
+                      c.SetFont(font);
+                    }),
+          P::Custom("Font.Height",
+                    [](TControl& c, const PropertyReader& r) {
+                      TFont font = c.Font();
+                      font.height = static_cast<int>(r.Integer(-32768, 32767));
+                      c.SetFont(font);
+                    }),
+          P::Custom("Font.Color",
+                    [](TControl& c, const PropertyReader& r) {
+                      TFont font = c.Font();
+                      font.color = r.Color();
+                      c.SetFont(font);
+                    }),
+      });
+  return table;
+}
+
+bool TControl::SetParentComponent(TComponent& parent) {
+  auto* form = dynamic_cast<TForm*>(&parent);
+  if (!form) return false;
+  SetParent(form);
+  return true;
+}
+
+void TControl::SetParent(TForm* parent) {
+  if (parent == parent_) return;
+  if (parent_) parent_->RemoveControl(*this);
+  parent_ = parent;
+  if (parent_) parent_->InsertControl(*this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  TRect bounds{left, top, left + std::max(width, 0), top + std::max(height, 0)};
+  if (bounds == bounds_) return;
+  // What the old bounds covered shows the form again.
+  if (parent_) parent_->InvalidateRect(bounds_);
+  bounds_ = bounds;
+  Invalidate();
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (!visible && parent_ && parent_->ActiveControl() == this) parent_->SelectNext(true);
+  if (parent_) parent_->InvalidateRect(bounds_);
+}
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (!enabled && parent_ && parent_->ActiveControl() == this) parent_->SelectNext(true);
+  Invalidate();
+}
+
+const TFont& TControl::Font() const {
+  return ownFont_ || !parent_ ? font_ : parent_->Font();
+}
+
+void TControl::SetFont(const TFont& font) {
+  font_ = font;
+  ownFont_ = true;
+  Invalidate();
+}
+
+bool TControl::CanFocus() const {
+  return Focusable() && visible_ && enabled_ && parent_ && parent_->Enabled();
+}
+
+bool TControl::Focused() const {
+  return parent_ && parent_->Active() && parent_->ActiveControl() == this;
+}
+
+void TControl::SetFocus() {
+  if (parent_ && CanFocus()) parent_->SetActiveControl(this);
+}
+
+void TControl::Invalidate() {
+  if (parent_) parent_->InvalidateRect(bounds_);
+}
+
+}  // namespace platform

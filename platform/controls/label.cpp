@@ -1,0 +1,69 @@
+#include "platform/controls/label.h"
+
+#include "platform/core/form.h"
+#include "platform/description/property_table.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/text_wrap.h"
+
+namespace platform {
+
+TLabel::TLabel(TComponent* owner) : TControl(owner) {}
+
+const description::PropertyTable& TLabel::Properties() const {
+  using P = description::Published<TLabel>;
+  static const description::PropertyTable table(
+      &TControl::Properties(),
+      {
+          P::String("Caption", &TLabel::SetCaption),
+          P::Choice<TAlignment>("Alignment", &TLabel::SetAlignment,
+                                {{"taLeftJustify", taLeftJustify},
+                                 {"taRightJustify", taRightJustify},
+                                 {"taCenter", taCenter}}),
+          P::Boolean("WordWrap", &TLabel::SetWordWrap),
+      });
+  return table;
+}
+
+void TLabel::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  Invalidate();
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+  alignment_ = alignment;
+  Invalidate();
+}
+
+void TLabel::SetWordWrap(bool wrap) {
+  wordWrap_ = wrap;
+  Invalidate();
+}
+
+void TLabel::Paint(TCanvas& canvas) {
+  canvas.SetFont(Font());
+  std::vector<std::string_view> lines;
+  if (wordWrap_)
+    lines = WrapText(canvas, caption_, Width());
+  else
+    lines.push_back(caption_);
+  const int lineHeight = canvas.TextHeight();
+  int y = 0;
+  for (std::string_view line : lines) {
+    int width = canvas.TextWidth(line);
+    int x = alignment_ == taRightJustify ? Width() - width
+            : alignment_ == taCenter     ? (Width() - width) / 2
+                                         : 0;
+    if (Enabled()) {
+      canvas.TextOut(x, y, line);
+    } else {
+      // Etched: a highlight one pixel down and right, the shadow over it.
+      canvas.Font().color = clBtnHighlight;
+      canvas.TextOut(x + 1, y + 1, line);
+      canvas.Font().color = clBtnShadow;
+      canvas.TextOut(x, y, line);
+    }
+    y += lineHeight;
+  }
+}
+
+}  // namespace platform

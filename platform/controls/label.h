@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "platform/controls/control.h"
+
+namespace platform {
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A line of text on the form's colour. It never takes the focus.
+class TLabel : public TControl {
+ public:
+  static constexpr std::string_view kClassName = "TLabel";
+
+  explicit TLabel(TComponent* owner);
+
+  std::string_view ClassName() const override { return kClassName; }
+  const description::PropertyTable& Properties() const override;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment alignment);
+  // Breaks the caption into lines at spaces (and at line feeds) to fit the width.
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool wrap);
+
+  void Paint(TCanvas& canvas) override;
+
+ private:
+  std::string caption_;
+  TAlignment alignment_ = taLeftJustify;
+  bool wordWrap_ = false;
+};
+
+}  // namespace platform
