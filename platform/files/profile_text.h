@@ -7,8 +7,9 @@
 
 // The private profile text format, on the bytes of a whole file: "[Section]" lines open
 // sections, "Key=Value" lines inside them hold values, lines starting with ";" are comments. Names
-// match without regard to ASCII case, and blanks (spaces and tabs) around names and values do not
-// count. The first matching section and, inside it, the first matching key win. No I/O here.
+// match without regard to ASCII case, and blanks (spaces, tabs, a CR that ends no line) around
+// names and values do not count. The first matching section and, inside it, the first matching key
+// win. No I/O here.
 namespace platform::profile {
 
 // The most a read returns, as the classic fixed-size read buffer allowed.
