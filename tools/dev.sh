@@ -6,9 +6,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 # Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
-# xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb.
+# xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb; clang with libclang-rt-14-dev brings libFuzzer.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
+  clang libclang-rt-14-dev)
 
 fail() {
   echo "$0: $*" >&2
@@ -115,11 +116,39 @@ run_tests() {
   build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
   build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
   unset DISPLAY
+  fuzz
   local dir
   for dir in ci sanitize; do
     echo "== tests: $dir"
     ctest --test-dir "$root/build/$dir" -j "$jobs" --output-on-failure --timeout 300
   done
+}
+
+# Builds the fuzz targets with clang and runs them side by side for a bounded time, starting from
+# the checked-in seeds. New inputs go to scratch folders, so the seeds stay as they are; a crash
+# leaves its input in build/fuzz and fails the command.
+fuzz_seconds=20
+fuzz() {
+  CC=clang CXX=clang++ build fuzz fuzz_targets -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_FUZZ=ON \
+    -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
+  local dir="$root/build/fuzz" names=(profile_fuzz str_to_int_fuzz) pids=() name tmp i failed=0
+  for name in "${names[@]}"; do
+    new_scratch tmp
+    "$dir/tests/fuzz/$name" -max_total_time="$fuzz_seconds" -artifact_prefix="$dir/$name-" \
+      "$tmp" "$root/tests/fuzz/corpus/$name" >"$dir/$name.log" 2>&1 &
+    pids+=($!)
+  done
+  echo "== fuzz: ${names[*]} (${fuzz_seconds} s)"
+  for i in "${!names[@]}"; do
+    if wait "${pids[$i]}"; then
+      echo "${names[$i]}: $(grep -E '^Done [0-9]+ runs' "$dir/${names[$i]}.log" || echo done)"
+    else
+      failed=1
+      tail -n 40 "$dir/${names[$i]}.log" >&2
+      echo "${names[$i]}: FAILED (log: $dir/${names[$i]}.log)" >&2
+    fi
+  done
+  [ "$failed" -eq 0 ] || fail "a fuzz target failed"
 }
 
 case "${1:-}" in

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The new contents of a file, made from its current ones (empty when it does not exist yet);
+// none to give up.
+using FileUpdate = std::function<std::optional<std::string>(std::string_view current)>;
+
+// Replaces the file at `path` with update(current contents), so that it is either whole as it
+// was or whole as updated, never in between, even across a crash. Its folder is created when
+// missing; a symlink is followed and its target replaced, the link staying a link; the file's
+// permission bits (and owner, where allowed) are kept. A new file gets 0666 less the umask, as
+// any file the user creates does; the private folder it is made in keeps it to the user. False on
+// any failure, and then the old file is untouched and nothing is left behind.
+bool UpdateFile(const std::string& path, const FileUpdate& update);
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace testing_support {
+
+// A private place for the user's configuration during one test: XDG_CONFIG_HOME points at
+// Root()/config and HOME at Root()/home, neither created yet. The environment is restored and
+// everything removed afterwards, so no test touches the real configuration.
+class TempConfigHome {
+ public:
+  TempConfigHome() : savedConfigHome_(Get("XDG_CONFIG_HOME")), savedHome_(Get("HOME")) {
+    char pattern[] = "/tmp/trelvo-config-test-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    root_ = pattern;
+    setenv("XDG_CONFIG_HOME", ConfigFolder().c_str(), 1);
+    setenv("HOME", (root_ + "/home").c_str(), 1);
+  }
+  ~TempConfigHome() {
+    Restore("XDG_CONFIG_HOME", savedConfigHome_);
+    Restore("HOME", savedHome_);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  TempConfigHome(const TempConfigHome&) = delete;
+  TempConfigHome& operator=(const TempConfigHome&) = delete;
+
+  const std::string& Root() const { return root_; }
+  std::string ConfigFolder() const { return root_ + "/config"; }
+  std::string SettingsPath() const { return ConfigFolder() + "/Morvalen.INI"; }
+
+ private:
+  static std::optional<std::string> Get(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+
+  std::optional<std::string> savedConfigHome_;
+  std::optional<std::string> savedHome_;
+  std::string root_;
+};
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Everything below `root`: each entry's kind, link target or bytes, and permission bits, so
+// that a comparison shows any byte changed, anything left behind and anything replaced.
+inline std::map<std::string, std::string> Snapshot(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> entries;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    const fs::file_status status = entry.symlink_status();
+    std::string description = std::to_string(static_cast<int>(status.permissions())) + " ";
+    if (fs::is_symlink(status))
+      description += "link " + fs::read_symlink(entry.path()).string();
+    else if (fs::is_regular_file(status))
+      description += "file " + ReadBytes(entry.path());
+    else if (fs::is_directory(status))
+      description += "folder";
+    else
+      description += "other";
+    entries[entry.path().string()] = description;
+  }
+  return entries;
+}
+
+}  // namespace testing_support

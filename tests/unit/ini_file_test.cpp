@@ -1,0 +1,250 @@
+#include "platform/files/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/core/exception.h"
+#include "platform/files/file_reader.h"
+#include "platform/files/profile_location.h"
+#include "tests/support/temp_config_home.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::Snapshot;
+using testing_support::WriteBytes;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// Sets the process's umask for one test and puts the old one back.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : saved_(umask(mask)) {}
+  ~ScopedUmask() { umask(saved_); }
+
+ private:
+  mode_t saved_;
+};
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void InConfigFolder() { fs::create_directories(home_.ConfigFolder()); }
+
+  testing_support::TempConfigHome home_;
+  const std::string path_ = home_.SettingsPath();
+};
+
+TEST_F(IniFileTest, BareNamesLiveInTheUserConfigurationFolder) {
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  const std::string passwordHome = user->pw_dir;
+  const struct {
+    const char* configHome;  // null: unset
+    const char* home;
+    std::string expected;
+  } cases[] = {
+      {"/x/cfg", "/h", "/x/cfg"},
+      {"relative/cfg", "/h", "/h/.config"},
+      {"", "/h/", "/h/.config"},
+      {nullptr, "/h", "/h/.config"},
+      {nullptr, nullptr, passwordHome + "/.config"},
+      {nullptr, "relative", passwordHome + "/.config"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.configHome ? c.configHome : "(unset)") + ", " +
+                 (c.home ? c.home : "(unset)"));
+    c.configHome ? setenv("XDG_CONFIG_HOME", c.configHome, 1) : unsetenv("XDG_CONFIG_HOME");
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    EXPECT_EQ(ProfileFolder(), c.expected);
+    EXPECT_EQ(ProfilePath("Morvalen.INI"), c.expected + "/Morvalen.INI");
+    EXPECT_EQ(ProfilePath("/etc/some.ini"), "/etc/some.ini");
+  }
+}
+
+TEST_F(IniFileTest, ReadingCreatesNothing) {
+  const TIniFile file("Morvalen.INI");
+  EXPECT_EQ(file.ReadString("Config", "Speed", "none"), "none");
+  EXPECT_EQ(file.ReadInteger("Config", "Speed", 10), 10);
+  EXPECT_FALSE(fs::exists(home_.ConfigFolder()));
+}
+
+TEST_F(IniFileTest, FilesThatCannotBeUsedReadAsMissing) {
+  const std::string valid = "[Config]\nSpeed=7\n";
+  const std::string atCap = valid + std::string(kMaxWholeFileSize - valid.size(), ';');
+  const struct {
+    const char* name;
+    std::function<void()> setUp;
+    std::int32_t expected;
+  } cases[] = {
+      {"exactly at the size cap", [&] { WriteBytes(path_, atCap); }, 7},
+      {"past the size cap", [&] { WriteBytes(path_, atCap + ";"); }, 10},
+      {"a folder", [&] { fs::create_directories(path_); }, 10},
+      {"a FIFO", [&] { InConfigFolder(), mkfifo(path_.c_str(), 0600); }, 10},
+      {"a dangling link",
+       [&] { fs::create_directories(home_.ConfigFolder()), fs::create_symlink("nowhere", path_); },
+       10},
+      {"a file where the folder should be", [&] { WriteBytes(home_.ConfigFolder(), valid); }, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home_.ConfigFolder());
+    c.setUp();
+    const TIniFile file("Morvalen.INI");
+    EXPECT_EQ(file.ReadInteger("Config", "Speed", 10), c.expected);
+  }
+}
+
+TEST_F(IniFileTest, WritingCreatesTheFoldersAndTheFile) {
+  setenv("XDG_CONFIG_HOME", (home_.ConfigFolder() + "/deeper").c_str(), 1);
+  const ScopedUmask mask(022);
+  TIniFile file("Morvalen.INI");
+  file.WriteString("Config", "Speed", "7");
+  const std::string written = home_.ConfigFolder() + "/deeper/Morvalen.INI";
+  EXPECT_EQ(ReadBytes(written), "[Config]\nSpeed=7\n");
+  EXPECT_EQ(ModeOf(home_.ConfigFolder()), 0700u);
+  EXPECT_EQ(ModeOf(home_.ConfigFolder() + "/deeper"), 0700u);
+  EXPECT_EQ(ModeOf(written), 0644u);
+  EXPECT_EQ(file.ReadString("Config", "Speed", ""), "7");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home_.ConfigFolder() + "/deeper"),
+                          fs::directory_iterator()),
+            1);
+}
+
+TEST_F(IniFileTest, WritingKeepsEveryOtherByteAndTheMode) {
+  const std::string before =
+      "; \xff\xfe settings\r\n[Other]\r\nSpeed=1\r\n\r\n[CONFIG]\r\n  speed = 10 \r\n[End]";
+  WriteBytes(path_, before);
+  ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+  TIniFile file("Morvalen.INI");
+  file.WriteInteger("Config", "Speed", -7);
+  file.WriteInteger("End", "Speed", 3);
+  EXPECT_EQ(ReadBytes(path_),
+            "; \xff\xfe settings\r\n[Other]\r\nSpeed=1\r\n\r\n[CONFIG]\r\n  speed = -7 \r\n"
+            "[End]\r\nSpeed=3");
+  EXPECT_EQ(ModeOf(path_), 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(home_.ConfigFolder()), fs::directory_iterator()),
+            1);
+}
+
+TEST_F(IniFileTest, WritingThroughASymlinkReplacesItsTarget) {
+  const std::string realFolder = home_.Root() + "/real";
+  const struct {
+    const char* name;
+    std::string link;  // where Morvalen.INI points
+    std::string target;
+    const char* before;  // null: the target does not exist yet
+    const char* after;
+  } cases[] = {
+      {"relative", "../real/a.ini", realFolder + "/a.ini", "[Config]\nSpeed=1\n",
+       "[Config]\nSpeed=7\n"},
+      {"absolute, not there yet", realFolder + "/b.ini", realFolder + "/b.ini", nullptr,
+       "[Config]\nSpeed=7\n"},
+      {"a chain of two", "chained", realFolder + "/c.ini", "[Config]\n", "[Config]\nSpeed=7\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home_.ConfigFolder());
+    fs::remove_all(realFolder);
+    fs::create_directories(home_.ConfigFolder());
+    fs::create_directories(realFolder);
+    if (c.before) WriteBytes(c.target, c.before);
+    fs::create_symlink(c.link, path_);
+    if (c.link == "chained") fs::create_symlink(c.target, home_.ConfigFolder() + "/chained");
+    TIniFile("Morvalen.INI").WriteInteger("Config", "Speed", 7);
+    ASSERT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(fs::read_symlink(path_), c.link);
+    EXPECT_EQ(ReadBytes(c.target), c.after);
+    EXPECT_EQ(std::distance(fs::directory_iterator(realFolder), fs::directory_iterator()), 1);
+  }
+}
+
+// Lowers the largest file this process may write, so that writing the new file fails part way,
+// whatever the privileges. The signal that would end the process is ignored meanwhile.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedSignal_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*savedSignal_)(int);
+};
+
+TEST_F(IniFileTest, AFailedWriteChangesNothingAndSaysWhere) {
+  const std::string old = "; kept\n[Config]\nSpeed=10\n";
+  const struct {
+    const char* name;
+    std::function<void()> setUp;
+    bool limitFileSize = false;
+  } cases[] = {
+      {"a folder where the file should be", [&] { WriteBytes(path_ + "/inside", old); }},
+      {"a file where its folder should be", [&] { WriteBytes(home_.ConfigFolder(), old); }},
+      {"a file where a parent folder should be",
+       [&] {
+         WriteBytes(home_.ConfigFolder(), old);
+         setenv("XDG_CONFIG_HOME", (home_.ConfigFolder() + "/sub").c_str(), 1);
+       }},
+      {"too big to be ours", [&] { WriteBytes(path_, old + std::string(kMaxWholeFileSize, ';')); }},
+      {"a FIFO", [&] { InConfigFolder(), mkfifo(path_.c_str(), 0600); }},
+      {"a symlink loop", [&] { InConfigFolder(), fs::create_symlink("Morvalen.INI", path_); }},
+      {"the link target's folder is missing",
+       [&] { InConfigFolder(), fs::create_symlink("gone/x.ini", path_); }},
+      {"the new file cannot be written whole", [&] { WriteBytes(path_, old); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home_.ConfigFolder());
+    setenv("XDG_CONFIG_HOME", home_.ConfigFolder().c_str(), 1);
+    c.setUp();
+    const auto before = Snapshot(home_.Root());
+    TIniFile file("Morvalen.INI");
+    try {
+      std::optional<ScopedFileSizeLimit> limit;
+      if (c.limitFileSize) limit.emplace(old.size());
+      file.WriteInteger("Config", "Speed", INT32_MIN);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& error) {
+      EXPECT_STREQ(error.what(), "Unable to write to Morvalen.INI");
+    }
+    EXPECT_EQ(Snapshot(home_.Root()), before);
+  }
+}
+
+TEST_F(IniFileTest, TheMessageNamesTheFileAsGiven) {
+  fs::create_directories(home_.Root() + "/x.ini");
+  TIniFile file(home_.Root() + "/x.ini");
+  EXPECT_EQ(file.FileName(), home_.Root() + "/x.ini");
+  try {
+    file.WriteString("Config", "Speed", "7");
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.what(), "Unable to write to " + home_.Root() + "/x.ini");
+  }
+}
+
+}  // namespace
+}  // namespace platform
