@@ -8,7 +8,8 @@ jobs=$(nproc)
 # Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
 # xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config)
 
 fail() {
   echo "$0: $*" >&2

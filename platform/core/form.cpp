@@ -5,7 +5,9 @@
 
 namespace platform {
 
-TForm::TForm(TComponent* owner) : TComponent(owner) {}
+TForm::TForm(TComponent* owner) : TComponent(owner) {
+  if (Application) canvas_.SetTextService(&Application->GetDriver().Text());
+}
 
 TForm::~TForm() {
   if (handle_ != 0) Application->GetDriver().DestroyNativeWindow(handle_);

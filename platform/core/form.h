@@ -8,6 +8,7 @@
 #include "platform/core/types.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/pixel_buffer.h"
 
 namespace platform {
@@ -23,14 +24,8 @@ struct TBorderIcons {
   bool maximize = true;
 };
 
-struct TFont {
-  std::string name = "System";
-  int height = -13;
-  TColor color = clWindowText;
-};
-
 // A top-level window. Its native window is made when it is first shown; its client pixels
-// live here and are drawn on through Canvas().
+// live here and are drawn on through Canvas(), whose text comes from the driver.
 class TForm : public TComponent {
  public:
   explicit TForm(TComponent* owner);

@@ -11,6 +11,7 @@ namespace platform {
 
 class PixelBuffer;
 class TBitmap;
+class TextService;
 
 enum class FrameStyle { None, Dialog, Sizeable };
 
@@ -39,7 +40,8 @@ class DriverEvents {
   ~DriverEvents() = default;
 };
 
-// The native side of the platform: windows, pixels, input, time, cursor. One per program run.
+// The native side of the platform: windows, pixels, input, time, cursor, text. One per program
+// run.
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -69,6 +71,9 @@ class Driver {
   // Cursor position in screen coordinates, and whether the program's windows show a cursor.
   virtual TPoint CursorPos() = 0;
   virtual void SetCursorVisible(bool visible) = 0;
+
+  // Measures and draws text; it lives as long as the driver.
+  virtual TextService& Text() = 0;
 
   virtual void Beep() = 0;
   // The platform's error message box: modal, with one OK button.

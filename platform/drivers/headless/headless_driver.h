@@ -4,9 +4,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/drivers/driver.h"
+#include "platform/drivers/freetype/freetype_text.h"
 
 namespace platform {
 
@@ -25,6 +27,9 @@ class HeadlessDriver final : public Driver {
     std::string text;
   };
 
+  // Every font name is this face, so that text comes out the same pixels on every machine.
+  static constexpr std::string_view kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
   explicit HeadlessDriver(int screenWidth = 1024, int screenHeight = 768);
 
   // The script. Times are virtual microseconds; what is due at the same time runs in the order
@@ -39,6 +44,8 @@ class HeadlessDriver final : public Driver {
   void SetTimeOfDayMs(std::uint32_t msAtStart) { timeOfDayAtStart_ = msAtStart; }
   void SetScreenSize(int width, int height);
   // Where the cursor rests before anything is scripted; no message comes of it.
+  // Another face for every font name; the fonts loaded so far are let go.
+  void SetFontFile(std::string path);
   void PlaceCursor(int screenX, int screenY) {
     cursor_ = TPoint{static_cast<std::int16_t>(screenX), static_cast<std::int16_t>(screenY)};
   }
@@ -66,6 +73,7 @@ class HeadlessDriver final : public Driver {
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override { return cursor_; }
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  TextService& Text() override { return text_; }
   void Beep() override { ++beeps_; }
   void ShowErrorBox(std::string_view caption, std::string_view text) override;
 
@@ -97,6 +105,7 @@ class HeadlessDriver final : public Driver {
   bool stalled_ = false;
   int beeps_ = 0;
   std::vector<ErrorBox> errorBoxes_;
+  FreeTypeText text_;
 };
 
 }  // namespace platform
