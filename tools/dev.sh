@@ -9,7 +9,7 @@ jobs=$(nproc)
 # xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb; clang with libclang-rt-14-dev brings libFuzzer.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config)
 
 fail() {
   echo "$0: $*" >&2

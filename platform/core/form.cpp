@@ -8,7 +8,9 @@
 
 namespace platform {
 
-TForm::TForm(TComponent* owner) : TComponent(owner) {}
+TForm::TForm(TComponent* owner) : TComponent(owner) {
+  if (Application) canvas_.SetTextService(&Application->GetDriver().Text());
+}
 
 TForm::~TForm() {
   // The controls refer to this form as they go, so they go while it is whole.

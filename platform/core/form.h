@@ -36,8 +36,8 @@ struct TBorderIcons {
 };
 
 // A top-level window. Its native window is made when it is first shown; its client pixels
-// live here and are drawn on through Canvas(). Child controls paint themselves on that canvas,
-// and the form routes the mouse and the keyboard to them.
+// live here and are drawn on through Canvas(), whose text comes from the driver. Child controls
+// paint themselves on that canvas, and the form routes the mouse and the keyboard to them.
 class TForm : public TComponent {
  public:
   static constexpr std::string_view kClassName = "TForm";

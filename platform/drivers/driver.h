@@ -11,6 +11,7 @@ namespace platform {
 
 class PixelBuffer;
 class TBitmap;
+class TextService;
 
 enum class FrameStyle { None, Dialog, Sizeable };
 
@@ -39,7 +40,8 @@ class DriverEvents {
   ~DriverEvents() = default;
 };
 
-// The native side of the platform: windows, pixels, input, time, cursor. One per program run.
+// The native side of the platform: windows, pixels, input, time, cursor, text. One per program
+// run.
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -73,6 +75,8 @@ class Driver {
   // The character a key-down message types, with the modifiers held as that key went down; 0
   // when it types none. The loop asks this as it translates the message.
   virtual std::uint8_t TranslateKey(const TMsg& keyDown) = 0;
+  // Measures and draws text; it lives as long as the driver.
+  virtual TextService& Text() = 0;
 
   virtual void Beep() = 0;
   // The platform's message box has come up in `window`: a place to echo or record it. The box

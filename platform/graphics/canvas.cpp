@@ -18,8 +18,9 @@ std::int16_t Truncate(int v) {
 // lets us clip the range of steps up front instead of stepping through invisible pixels.
 struct Axis {
   int start = 0;
-  int sign = 1;   // +1 or -1
-  int limit = 0;  // visible coordinates are 0 .. limit-1
+  int sign = 1;  // +1 or -1
+  int low = 0;   // visible coordinates are low .. high-1
+  int high = 0;
 };
 
 struct StepRange {
@@ -29,8 +30,9 @@ struct StepRange {
 
 // The offsets (distance travelled along the axis) that keep the coordinate visible.
 StepRange VisibleOffsets(const Axis& axis) {
-  if (axis.sign > 0) return {-std::int64_t{axis.start}, std::int64_t{axis.limit} - axis.start};
-  return {std::int64_t{axis.start} - axis.limit + 1, std::int64_t{axis.start} + 1};
+  const std::int64_t start = axis.start;
+  if (axis.sign > 0) return {axis.low - start, axis.high - start};
+  return {start - axis.high + 1, start - axis.low + 1};
 }
 
 std::int64_t CeilDiv(std::int64_t num, std::int64_t den) {  // den > 0
@@ -53,6 +55,23 @@ StepRange StepsForMinorOffsets(StepRange offsets, std::int64_t majorLen, std::in
 
 }  // namespace
 
+TRect TCanvas::Intersect(const TRect& a, const TRect& b) {
+  return TRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+}
+
+TRect TCanvas::Visible() const {
+  return Intersect(clip_, TRect{0, 0, pixels_.Width(), pixels_.Height()});
+}
+
+TRect TCanvas::ToBuffer(std::int64_t left, std::int64_t top, std::int64_t right,
+                        std::int64_t bottom) const {
+  static constexpr std::int64_t kLimit = std::int64_t{1} << 30;
+  const auto held = [](std::int64_t v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
+  return TRect{held(left + origin_.x), held(top + origin_.y), held(right + origin_.x),
+               held(bottom + origin_.y)};
+}
+
 void TCanvas::MoveTo(int x, int y) {
   penPos_ = TPoint{Truncate(x), Truncate(y)};
 }
@@ -69,8 +88,9 @@ void TCanvas::LineTo(int x, int y) {
   const int minorLen = xMajor ? std::abs(dy) : std::abs(dx);
   if (majorLen == 0) return;  // the end pixel is never painted, so nothing at all
 
-  const Axis xAxis{from.x, dx < 0 ? -1 : 1, pixels_.Width()};
-  const Axis yAxis{from.y, dy < 0 ? -1 : 1, pixels_.Height()};
+  const TRect visible = Visible();
+  const Axis xAxis{from.x + origin_.x, dx < 0 ? -1 : 1, visible.left, visible.right};
+  const Axis yAxis{from.y + origin_.y, dy < 0 ? -1 : 1, visible.top, visible.bottom};
   const Axis& major = xMajor ? xAxis : yAxis;
   const Axis& minor = xMajor ? yAxis : xAxis;
 
@@ -118,6 +138,17 @@ void TCanvas::LineTo(int x, int y) {
   const int y1 = xMajor ? lastMinorPos : lastMajorPos;
   pixels_.MarkDirty(
       TRect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1});
+}
+
+TCanvasScope::TCanvasScope(TCanvas& canvas, TPoint origin, const TRect& clip)
+    : canvas_(canvas), savedOrigin_(canvas.origin_), savedClip_(canvas.clip_) {
+  canvas_.origin_ = origin;
+  canvas_.clip_ = TCanvas::Intersect(clip, savedClip_);
+}
+
+TCanvasScope::~TCanvasScope() {
+  canvas_.origin_ = savedOrigin_;
+  canvas_.clip_ = savedClip_;
 }
 
 }  // namespace platform

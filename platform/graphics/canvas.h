@@ -1,47 +1,125 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "platform/core/types.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/drawing_tools.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/pixel_buffer.h"
+#include "platform/graphics/text_service.h"
 
 namespace platform {
 
-// Solid, 1 pixel wide, drawing by plain copy. Only the colour can change.
-class TPen {
- public:
-  TColor Color() const { return color_; }
-  void SetColor(TColor color) {
-    color_ = color;
-    native_ = PixelBuffer::ToNative(color);
-  }
-  std::uint32_t NativeColor() const { return native_; }
-
- private:
-  TColor color_ = 0;  // black
-  std::uint32_t native_ = 0;
+// The bevels of a classic dialog, 2 pixels wide, in the classic scheme's colours.
+enum class TEdgeStyle {
+  Raised,   // a button at rest
+  Sunken,   // an edit field
+  Pressed,  // a button held down
 };
 
-// Draws into a window's pixel buffer. Coordinates are the window system's 16-bit client pixels;
-// whatever falls outside the buffer is clipped.
+// Draws into a window's pixel buffer. Coordinates are the window system's 16-bit client pixels,
+// counted from the origin; nothing is drawn outside the clip rectangle or the buffer. Every call
+// marks what it changed dirty.
 class TCanvas {
  public:
-  explicit TCanvas(PixelBuffer& pixels) : pixels_(pixels) {}
+  explicit TCanvas(PixelBuffer& pixels, TextService* text = nullptr)
+      : pixels_(pixels), text_(text) {}
 
   TPen& Pen() { return pen_; }
-  TPoint PenPos() const { return penPos_; }
+  TBrush& Brush() { return brush_; }
+  TFont& Font() { return font_; }
+  void SetFont(const TFont& font) { font_ = font; }
+  // Where text comes from; without one, text draws nothing and measures 0.
+  void SetTextService(TextService* text) { text_ = text; }
 
+  // Where the canvas's (0, 0) lies in the buffer.
+  TPoint Origin() const { return origin_; }
+  void SetOrigin(TPoint origin) { origin_ = origin; }
+  // In buffer coordinates, as set; the buffer's bounds cut it further when drawing.
+  const TRect& ClipRect() const { return clip_; }
+  void SetClipRect(const TRect& clip) { clip_ = clip; }
+  void ResetClipRect() { clip_ = kNoClip; }
+
+  TPoint PenPos() const { return penPos_; }
   void MoveTo(int x, int y);
   // Draws from the pen position to (x, y) without painting (x, y) itself; the pen ends there.
   void LineTo(int x, int y);
+
+  // Fills the rectangle (right and bottom exclusive) with the brush colour.
+  void FillRect(const TRect& rect);
+  // A 1-pixel frame just inside the rectangle, in the brush colour.
+  void FrameRect(const TRect& rect);
+  // The 2-pixel bevel just inside the rectangle; the face is left alone. Returns the face: the
+  // rectangle less the bevel.
+  TRect DrawEdge(const TRect& rect, TEdgeStyle style);
+  // Inverts every other pixel of a 1-pixel frame just inside the rectangle, starting with its
+  // top-left corner; drawing it twice puts the pixels back.
+  void DrawFocusRect(const TRect& rect);
+
+  // Copies a bitmap, or the part of it in `source` (clipped to the bitmap), with its top-left
+  // at (x, y). Pixels of the transparent colour, if one is given, are left out.
+  void Draw(int x, int y, const TBitmap& bitmap);
+  void Draw(int x, int y, const TBitmap& bitmap, const TRect& source,
+            std::optional<TColor> transparent = std::nullopt);
+
+  // UTF-8 text in the font, the top-left of its cell at (x, y), on a transparent background.
+  void TextOut(int x, int y, std::string_view text);
+  int TextWidth(std::string_view text);
+  int TextHeight();  // the cell height, the same for any text
+  TFontMetrics TextMetrics();
 
   // A fresh surface: the pen back at (0, 0). The pen keeps its colour.
   void Restart() { penPos_ = TPoint{}; }
 
  private:
+  static constexpr TRect kNoClip{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
+  static TRect Intersect(const TRect& a, const TRect& b);
+  // The clip rectangle cut to the buffer.
+  TRect Visible() const;
+  // Canvas coordinates moved to the buffer, held within +-2^30 so later sums cannot wrap.
+  TRect ToBuffer(std::int64_t left, std::int64_t top, std::int64_t right,
+                 std::int64_t bottom) const;
+  TRect ToBuffer(const TRect& rect) const {
+    return ToBuffer(rect.left, rect.top, rect.right, rect.bottom);
+  }
+  // A rectangle in canvas coordinates moved to the buffer and cut to the visible area.
+  TRect ToVisible(const TRect& rect) const { return Intersect(ToBuffer(rect), Visible()); }
+  // Fills a rectangle already in buffer coordinates and visible, and marks it dirty.
+  void Fill(const TRect& visible, std::uint32_t native);
+  void FillClipped(const TRect& rect, TColor color) {
+    Fill(ToVisible(rect), PixelBuffer::ToNative(color));
+  }
+
   PixelBuffer& pixels_;
+  TextService* text_;
   TPen pen_;
+  TBrush brush_;
+  TFont font_;
   TPoint penPos_;
+  TPoint origin_;
+  TRect clip_ = kNoClip;
+
+  friend class TCanvasScope;
+};
+
+// Moves a canvas's origin and narrows its clip for the painting of one control, and puts both
+// back when it ends. The origin and the clip are in buffer coordinates; the clip is cut to the
+// one already in force, so a control never paints outside its parent.
+class TCanvasScope {
+ public:
+  TCanvasScope(TCanvas& canvas, TPoint origin, const TRect& clip);
+  ~TCanvasScope();
+  TCanvasScope(const TCanvasScope&) = delete;
+  TCanvasScope& operator=(const TCanvasScope&) = delete;
+
+ private:
+  TCanvas& canvas_;
+  TPoint savedOrigin_;
+  TRect savedClip_;
 };
 
 }  // namespace platform

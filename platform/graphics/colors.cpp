@@ -1,12 +1,11 @@
 #include "platform/graphics/colors.h"
 
-#include <array>
 #include <utility>
 
 namespace platform {
 
 std::optional<TColor> ColorByName(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, TColor>, 19> kNames = {{
+  static constexpr std::pair<std::string_view, TColor> kNames[] = {
       {"clBlack", clBlack},
       {"clMaroon", clMaroon},
       {"clGreen", clGreen},
@@ -26,7 +25,15 @@ std::optional<TColor> ColorByName(std::string_view name) {
       {"clWindowText", clWindowText},
       {"clWindow", clWindow},
       {"clBtnFace", clBtnFace},
-  }};
+      {"clBtnHighlight", clBtnHighlight},
+      {"clBtnShadow", clBtnShadow},
+      {"clBtnText", clBtnText},
+      {"cl3DDkShadow", cl3DDkShadow},
+      {"cl3DLight", cl3DLight},
+      {"clGrayText", clGrayText},
+      {"clHighlight", clHighlight},
+      {"clHighlightText", clHighlightText},
+  };
   for (const auto& [n, color] : kNames)
     if (n == name) return color;
   return std::nullopt;

@@ -28,6 +28,14 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clWindowText = clBlack;
 inline constexpr TColor clWindow = clWhite;
 inline constexpr TColor clBtnFace = clSilver;
+inline constexpr TColor clBtnHighlight = clWhite;
+inline constexpr TColor clBtnShadow = clGray;
+inline constexpr TColor clBtnText = clBlack;
+inline constexpr TColor cl3DDkShadow = clBlack;
+inline constexpr TColor cl3DLight = clSilver;
+inline constexpr TColor clGrayText = clGray;
+inline constexpr TColor clHighlight = clNavy;
+inline constexpr TColor clHighlightText = clWhite;
 
 std::optional<TColor> ColorByName(std::string_view name);
 

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "platform/core/types.h"
 #include "platform/graphics/colors.h"
 
 namespace platform {
 
-// A font as the component library names one: a face name, a height (negative: the character
-// height in pixels; positive: the cell height) and a colour.
+// A font as controls ask for it. The height follows the component library's rule: negative is
+// the character (em) height in pixels, positive the cell height (ascent plus descent), 0 the
+// text service's default.
 struct TFont {
   std::string name = "System";
   int height = -13;

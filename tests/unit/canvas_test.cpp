@@ -226,6 +226,93 @@ TEST_F(CanvasTest, ClippingMatchesTheUnclippedLine) {
   }
 }
 
+// With an origin and a clip rectangle, a line paints exactly what the same line, moved by the
+// origin and drawn with no clip, paints inside the clip rectangle, and nothing else.
+TEST_F(CanvasTest, ClippedLineIsTheUnclippedLineRestrictedToTheClip) {
+  constexpr int kWidth = 40;
+  constexpr int kHeight = 30;
+  constexpr TRect kNone = TRect{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+  struct ClipCase {
+    const char* name;
+    TPoint origin;
+    TRect clip;
+  };
+  const ClipCase cases[] = {
+      {"clip inside", {0, 0}, {5, 4, 21, 17}},
+      {"origin alone", {7, -3}, kNone},
+      {"origin and clip", {-6, 9}, {3, 2, 31, 22}},
+      {"clip past the buffer", {4, 4}, {-10, -10, 100, 100}},
+      {"one pixel", {0, 0}, {10, 10, 11, 11}},
+      {"one column", {2, 1}, {13, -5, 14, 50}},
+      {"empty", {0, 0}, {12, 5, 12, 20}},
+      {"inside out", {0, 0}, {20, 20, 10, 10}},
+  };
+  PixelBuffer reference;
+  TCanvas referenceCanvas{reference};
+
+  std::vector<TPoint> ends;
+  for (int x = -45; x <= kWidth + 45; x += 17) {
+    for (int y = -45; y <= kHeight + 45; y += 19) {
+      ends.push_back(TPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+    }
+  }
+  for (const ClipCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TRect visible{std::max(c.clip.left, 0), std::max(c.clip.top, 0),
+                        std::min(c.clip.right, kWidth), std::min(c.clip.bottom, kHeight)};
+    for (const TPoint from : ends) {
+      for (const TPoint to : ends) {
+        Start(kWidth, kHeight);
+        canvas.SetOrigin(c.origin);
+        canvas.SetClipRect(c.clip);
+        Line(from, to);
+        EXPECT_EQ(canvas.PenPos(), to) << "the pen stays in canvas coordinates";
+
+        reference.Reset(kWidth, kHeight, kBackground);
+        referenceCanvas.Pen().SetColor(kInk);
+        referenceCanvas.MoveTo(from.x + c.origin.x, from.y + c.origin.y);
+        referenceCanvas.LineTo(to.x + c.origin.x, to.y + c.origin.y);
+
+        bool same = true;
+        for (int y = 0; y < kHeight && same; ++y) {
+          for (int x = 0; x < kWidth && same; ++x) {
+            const TColor expected = visible.Contains(x, y) ? reference.PixelAt(x, y) : kBackground;
+            same = pixels.PixelAt(x, y) == expected;
+          }
+        }
+        EXPECT_TRUE(same) << "line " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+        EXPECT_EQ(pixels.Dirty(), BoundsOf(Painted(pixels)))
+            << "line " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+      }
+    }
+  }
+}
+
+TEST_F(CanvasTest, ScopeMovesTheOriginNarrowsTheClipAndPutsBothBack) {
+  Start(16, 12);
+  canvas.SetClipRect(TRect{0, 0, 10, 12});
+  {
+    TCanvasScope outer(canvas, TPoint{2, 1}, TRect{2, 1, 14, 11});
+    EXPECT_EQ(canvas.ClipRect(), (TRect{2, 1, 10, 11})) << "cut to the clip in force";
+    {
+      TCanvasScope inner(canvas, TPoint{4, 3}, TRect{-5, 3, 7, 20});
+      EXPECT_EQ(canvas.Origin(), (TPoint{4, 3})) << "the origin is in buffer coordinates";
+      EXPECT_EQ(canvas.ClipRect(), (TRect{2, 3, 7, 11}));
+      Line({0, 0}, {10, 0});  // buffer row 3, columns 4 .. 6
+    }
+    EXPECT_EQ(canvas.Origin(), (TPoint{2, 1}));
+    EXPECT_EQ(canvas.ClipRect(), (TRect{2, 1, 10, 11}));
+    Line({-5, 9}, {20, 9});  // buffer row 10, columns 2 .. 9
+  }
+  EXPECT_EQ(canvas.Origin(), (TPoint{0, 0}));
+  EXPECT_EQ(canvas.ClipRect(), (TRect{0, 0, 10, 12}));
+
+  std::vector<TPoint> expected{{4, 3}, {5, 3}, {6, 3}};
+  for (std::int16_t x = 2; x < 10; ++x)
+    expected.push_back({x, 10});
+  EXPECT_EQ(Painted(pixels), expected);
+}
+
 TEST_F(CanvasTest, LinesFromFarOutsideDrawTheirVisiblePart) {
   // Exact diagonals over the full 16-bit range, both ways.
   Start(16, 12);

@@ -4,8 +4,13 @@
 
 namespace platform {
 
-HeadlessDriver::HeadlessDriver(int screenWidth, int screenHeight) {
+HeadlessDriver::HeadlessDriver(int screenWidth, int screenHeight)
+    : text_(std::make_unique<PinnedFontLocator>(std::string(kFontFile))) {
   SetScreenSize(screenWidth, screenHeight);
+}
+
+void HeadlessDriver::SetFontFile(std::string path) {
+  text_.SetLocator(std::make_unique<PinnedFontLocator>(std::move(path)));
 }
 
 void HeadlessDriver::SetScreenSize(int width, int height) {

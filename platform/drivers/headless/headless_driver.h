@@ -4,9 +4,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/drivers/driver.h"
+#include "platform/drivers/freetype/freetype_text.h"
 
 namespace platform {
 
@@ -24,6 +26,9 @@ class HeadlessDriver final : public Driver {
     std::string caption;
     std::string text;
   };
+
+  // Every font name is this face, so that text comes out the same pixels on every machine.
+  static constexpr std::string_view kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
   explicit HeadlessDriver(int screenWidth = 1024, int screenHeight = 768);
 
@@ -47,6 +52,8 @@ class HeadlessDriver final : public Driver {
   void SetTimeOfDayMs(std::uint32_t msAtStart) { timeOfDayAtStart_ = msAtStart; }
   void SetScreenSize(int width, int height);
   // Where the cursor rests before anything is scripted; no message comes of it.
+  // Another face for every font name; the fonts loaded so far are let go.
+  void SetFontFile(std::string path);
   void PlaceCursor(int screenX, int screenY) {
     cursor_ = TPoint{static_cast<std::int16_t>(screenX), static_cast<std::int16_t>(screenY)};
   }
@@ -75,6 +82,7 @@ class HeadlessDriver final : public Driver {
   TPoint CursorPos() override { return cursor_; }
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   std::uint8_t TranslateKey(const TMsg& keyDown) override;
+  TextService& Text() override { return text_; }
   void Beep() override { ++beeps_; }
   void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
 
@@ -110,6 +118,7 @@ class HeadlessDriver final : public Driver {
   std::vector<ErrorBox> errorBoxes_;
   bool messageBoxesClose_ = true;
   std::map<std::uint16_t, std::uint8_t> typed_;  // what each key typed as it last went down
+  FreeTypeText text_;
 };
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/drivers/driver.h"
+#include "platform/drivers/freetype/fontconfig_locator.h"
+#include "platform/drivers/freetype/freetype_text.h"
 #include "platform/drivers/x11/x11_clock.h"
 #include "platform/drivers/x11/x11_connection.h"
 #include "platform/drivers/x11/x11_cursor.h"
@@ -36,6 +38,7 @@ class X11Driver final : public Driver {
   TPoint CursorPos() override;
   void SetCursorVisible(bool visible) override;
   std::uint8_t TranslateKey(const TMsg& keyDown) override { return input_.TypedBy(keyDown); }
+  TextService& Text() override { return text_; }
   void Beep() override;
   void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
 
@@ -57,6 +60,7 @@ class X11Driver final : public Driver {
   Clock clock_;
   BlankCursor blankCursor_;
   InputTranslator input_;
+  FreeTypeText text_{std::make_unique<FontconfigLocator>()};
   std::vector<std::unique_ptr<NativeWindow>> windows_;  // last member: goes first
   bool cursorVisible_ = true;
   TPoint lastCursor_;
