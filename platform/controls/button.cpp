@@ -18,9 +18,8 @@ const description::PropertyTable& TButton::Properties() const {
           P::String("Caption", &TButton::SetCaption),
           P::Boolean("Default", &TButton::SetDefault),
           P::Boolean("Cancel", &TButton::SetCancel),
-          P::Choice<TModalResult>(
-              "ModalResult", &TButton::SetModalResult,
-              {{"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel}}),
+          P::Choice<TModalResult>("ModalResult", &TButton::SetModalResult,
+                                  {{"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel}}),
           P::Event("OnClick", &TButton::SetOnClick),
       });
   return table;

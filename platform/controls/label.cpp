@@ -12,15 +12,14 @@ TLabel::TLabel(TComponent* owner) : TControl(owner) {}
 const description::PropertyTable& TLabel::Properties() const {
   using P = description::Published<TLabel>;
   static const description::PropertyTable table(
-      &TControl::Properties(),
-      {
-          P::String("Caption", &TLabel::SetCaption),
-          P::Choice<TAlignment>("Alignment", &TLabel::SetAlignment,
-                                {{"taLeftJustify", taLeftJustify},
-                                 {"taRightJustify", taRightJustify},
-                                 {"taCenter", taCenter}}),
-          P::Boolean("WordWrap", &TLabel::SetWordWrap),
-      });
+      &TControl::Properties(), {
+                                   P::String("Caption", &TLabel::SetCaption),
+                                   P::Choice<TAlignment>("Alignment", &TLabel::SetAlignment,
+                                                         {{"taLeftJustify", taLeftJustify},
+                                                          {"taRightJustify", taRightJustify},
+                                                          {"taCenter", taCenter}}),
+                                   P::Boolean("WordWrap", &TLabel::SetWordWrap),
+                               });
   return table;
 }
 

@@ -45,7 +45,8 @@ TMessageForm::TMessageForm(TComponent* owner, std::string_view text, std::string
 
   SetClientWidth(clientWidth);
   SetClientHeight(ok_->Top() + kButtonHeight + kMargin);
-  SetOnShow([this](TObject*) { Application->GetDriver().MessageBoxShown(Handle(), Caption(), text_); });
+  SetOnShow(
+      [this](TObject*) { Application->GetDriver().MessageBoxShown(Handle(), Caption(), text_); });
 }
 
 }  // namespace platform

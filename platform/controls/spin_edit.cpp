@@ -54,8 +54,7 @@ const description::PropertyTable& TSpinEdit::Properties() const {
                      std::numeric_limits<std::int32_t>::max(), &TSpinEdit::SetIncrement),
           // Applied in the order written, so it comes after the range it is clamped to.
           P::Integer("Value", std::numeric_limits<std::int32_t>::min(),
-                     std::numeric_limits<std::int32_t>::max(),
-                     [](TSpinEdit& spin, int value) { spin.SetValue(value); }),
+                     std::numeric_limits<std::int32_t>::max(), &TSpinEdit::SetValue),
       });
   return table;
 }
@@ -253,7 +252,8 @@ void TSpinEdit::Paint(TCanvas& canvas) {
   const int caretX = widthTo(edit_.Caret());
   if (caretX - scroll_ > visible) scroll_ = caretX - visible;
   if (caretX < scroll_) scroll_ = caretX;
-  if (widthTo(text.size()) - scroll_ < visible) scroll_ = std::max(0, widthTo(text.size()) - visible);
+  if (widthTo(text.size()) - scroll_ < visible)
+    scroll_ = std::max(0, widthTo(text.size()) - visible);
 
   const int x = area.left + kTextMargin - scroll_;
   const int height = canvas.TextHeight();

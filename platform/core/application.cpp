@@ -213,7 +213,11 @@ void TApplication::FormShown(TForm& form) {
 
 void TApplication::FormHidden(TForm& form) {
   std::erase(shownOrder_, &form);
-  if (activeForm_ == &form) Activate(shownOrder_.empty() ? nullptr : shownOrder_.back());
+  if (activeForm_ != &form) return;
+  // The window shown last before it takes the keyboard back.
+  TForm* next = shownOrder_.empty() ? nullptr : shownOrder_.back();
+  if (next) driver_.ActivateWindow(next->Handle());
+  Activate(next);
 }
 
 void TApplication::Activate(TForm* form) {

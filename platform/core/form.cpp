@@ -206,7 +206,6 @@ TModalResult TForm::ShowModal() {
     form->SetEnabled(false);
     disabled.push_back(form);
   }
-  TForm* previous = Application->ActiveForm();
   modal_ = true;
   modalResult_ = mrNone;
   Show();
@@ -216,9 +215,7 @@ TModalResult TForm::ShowModal() {
   modal_ = false;
   for (TForm* form : disabled)
     form->SetEnabled(true);
-  Hide();
-  // The window that was active before takes the keyboard back.
-  if (previous && previous != this && previous->Visible()) previous->Show();
+  Hide();  // the window shown before it takes the keyboard back
   return result;
 }
 
@@ -298,9 +295,10 @@ void TForm::PaintControls(const TRect& area) {
     if (!control->Visible()) continue;
     TRect clip = Intersect(control->BoundsRect(), clipped);
     if (clip.IsEmpty()) continue;
-    TCanvasScope scope(canvas_, TPoint{static_cast<std::int16_t>(control->Left()),
-                                         static_cast<std::int16_t>(control->Top())},
-                         clip);
+    TCanvasScope scope(canvas_,
+                       TPoint{static_cast<std::int16_t>(control->Left()),
+                              static_cast<std::int16_t>(control->Top())},
+                       clip);
     control->Paint(canvas_);
   }
 }

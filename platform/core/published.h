@@ -64,7 +64,7 @@ namespace detail {
 template <typename>
 struct FieldTraits;
 template <typename Form, typename Component>
-struct FieldTraits<Component* Form::*> {
+struct FieldTraits<Component * Form::*> {
   using FormType = Form;
   using ComponentType = Component;
 };

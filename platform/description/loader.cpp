@@ -17,9 +17,7 @@ namespace {
 class Loader {
  public:
   Loader(TForm& form, std::string_view file)
-      : form_(form),
-        file_(file),
-        handlers_([&form](std::string_view name) {
+      : form_(form), file_(file), handlers_([&form](std::string_view name) {
           const PublishedMembers* published = form.Published();
           return published ? published->Handler(form, name) : TNotifyEvent{};
         }) {}

@@ -67,9 +67,8 @@ struct Published {
   static Entry Choice(std::string name, void (C::*set)(Enum),
                       std::initializer_list<std::pair<std::string_view, Enum>> choices) {
     std::vector<std::pair<std::string_view, Enum>> list(choices);
-    return {std::move(name), [=](TComponent& c, const PropertyReader& r) {
-              (Self(c).*set)(r.Choice<Enum>(list));
-            }};
+    return {std::move(name),
+            [=](TComponent& c, const PropertyReader& r) { (Self(c).*set)(r.Choice<Enum>(list)); }};
   }
   // Anything else: the class reads the value itself.
   static Entry Custom(std::string name, std::function<void(C&, const PropertyReader&)> apply) {

@@ -59,6 +59,8 @@ class Driver {
   virtual WindowId CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) = 0;
   virtual void DestroyNativeWindow(WindowId window) = 0;
   virtual void SetWindowVisible(WindowId window, bool visible) = 0;  // showing raises it too
+  // Raises a shown window and gives it the keyboard, as when the window above it goes away.
+  virtual void ActivateWindow(WindowId window) = 0;
   virtual void SetWindowBounds(WindowId window, const TRect& clientBounds) = 0;
   virtual void SetWindowCaption(WindowId window, std::string_view caption) = 0;
   virtual void Present(WindowId window, const TRect& dirty) = 0;
@@ -81,7 +83,8 @@ class Driver {
   virtual void Beep() = 0;
   // The platform's message box has come up in `window`: a place to echo or record it. The box
   // itself is a platform form.
-  virtual void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) = 0;
+  virtual void MessageBoxShown(WindowId window, std::string_view caption,
+                               std::string_view text) = 0;
 };
 
 }  // namespace platform

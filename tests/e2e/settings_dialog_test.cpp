@@ -13,11 +13,13 @@ namespace e2e {
 namespace {
 
 constexpr milliseconds kExitBound = 10s;
-constexpr int kDialogLeft = (XvfbTest::kScreenWidth - 216) / 2;
-constexpr int kDialogTop = (XvfbTest::kScreenHeight - 95) / 2;
 
 class SettingsDialogTest : public XvfbTest {
  protected:
+  // The dialog's client area, centred on the screen.
+  static constexpr int kDialogLeft = (kScreenWidth - 216) / 2;
+  static constexpr int kDialogTop = (kScreenHeight - 95) / 2;
+
   std::string SettingsPath() const { return TempDir() + "/config/Morvalen.INI"; }
 
   void WriteSettings(const std::string& bytes) {
@@ -41,7 +43,8 @@ class SettingsDialogTest : public XvfbTest {
   }
   // Until the dialog's pixels show the focused speed control, keys may race its first paint.
   bool WaitForFocus(Window dialog) {
-    return WaitUntil([&] { return Attributes(dialog).map_state == IsViewable && HasFocus(dialog); });
+    return WaitUntil(
+        [&] { return Attributes(dialog).map_state == IsViewable && HasFocus(dialog); });
   }
   bool HasFocus(Window window) {
     Window focus = None;

@@ -326,6 +326,8 @@ TEST_F(X11DriverTest, PointerInputArrivesInClientCoordinates) {
   EXPECT_EQ(events_.Find(wm::MouseMove)->lParam, platform::MakeMouseLParam(60, 45));
 }
 
+// Key messages as the driver posts them, with the characters the loop's translation of each
+// key-down adds after it.
 TEST_F(X11DriverTest, KeysBecomeVirtualKeyAndCharacterMessages) {
   PixelBuffer pixels;
   WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
@@ -394,8 +396,18 @@ TEST_F(X11DriverTest, KeysBecomeVirtualKeyAndCharacterMessages) {
     std::vector<TMsg> keys;
     ASSERT_TRUE(PumpUntil([&] {
       keys.clear();
-      for (const TMsg& msg : events_.messages)
-        if (IsKeyMessage(msg.message)) keys.push_back(msg);
+      for (const TMsg& msg : events_.messages) {
+        if (!IsKeyMessage(msg.message)) continue;
+        EXPECT_NE(msg.message, wm::Char) << "drivers post raw keys only";
+        keys.push_back(msg);
+        if (msg.message != wm::KeyDown && msg.message != wm::SysKeyDown) continue;
+        if (std::uint8_t typed = driver_->TranslateKey(msg); typed != 0) {
+          TMsg character = msg;
+          character.message = msg.message == wm::KeyDown ? wm::Char : wm::SysChar;
+          character.wParam = typed;
+          keys.push_back(character);
+        }
+      }
       return keys.size() >= c.steps.size();
     }));
     ASSERT_EQ(keys.size(), c.steps.size());
@@ -406,6 +418,7 @@ TEST_F(X11DriverTest, KeysBecomeVirtualKeyAndCharacterMessages) {
       EXPECT_EQ(keys[i].hwnd, id);
       EXPECT_EQ(keys[i].lParam & 0xFFFF, 1u) << "repeat count";
       bool up = keys[i].message == wm::KeyUp || keys[i].message == wm::SysKeyUp;
+      if (keys[i].message == wm::Char || keys[i].message == wm::SysChar) continue;
       EXPECT_EQ((keys[i].lParam >> 31) != 0, up) << "transition bit";
       EXPECT_EQ(keys[i].pt, (TPoint{300, 200}));
     }
@@ -566,38 +579,6 @@ TEST_F(X11DriverTest, PumpSleepsUntilTheDeadlineWhenNothingHappens) {
   }
   EXPECT_LE(wakeups, 3) << "Pump came back early with nothing to deliver";
   EXPECT_TRUE(events_.messages.empty());
-}
-
-TEST_F(X11DriverTest, ErrorBoxWaitsForOk) {
-  PixelBuffer pixels;
-  WindowId saver = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
-  ASSERT_NO_FATAL_FAILURE(Show(saver));
-  // The box is modal, so someone else has to answer it: this thread, once the box shows above
-  // the window that holds the keyboard. A box that never shows ends with the server instead.
-  bool answered = false;
-  std::thread user([&] {
-    Window box = None;
-    bool shown = WaitUntil([&] {
-      Window root = None, parent = None, *children = nullptr;
-      unsigned count = 0;
-      XQueryTree(X(), Root(), &root, &parent, &children, &count);
-      // Stacking order, bottom first: the box has to be the topmost window.
-      if (count > 0 && StringProperty(children[count - 1], "_NET_WM_NAME") == "Trelvo Error" &&
-          Attributes(children[count - 1]).map_state == IsViewable)
-        box = children[count - 1];
-      if (children) XFree(children);
-      return box != None;
-    });
-    if (shown) answered = XdoTool({"key", "Return"});
-    if (!answered) KillServer();
-  });
-  driver_->ShowErrorBox("Trelvo Error", "Something went wrong.");
-  user.join();
-  EXPECT_TRUE(answered) << "the box did not show above the saver or did not take Return";
-  if (answered) {
-    EXPECT_TRUE(driver_->Pump(driver_->Now(), events_));
-    EXPECT_FALSE(TestCanGrabKeyboard()) << "the saver still holds the keyboard";
-  }
 }
 
 TEST_F(X11DriverTest, LosingTheServerEndsPumpWithoutCrashOrHang) {

@@ -87,6 +87,37 @@ TEST_F(ApplicationTest, HookSeesQueuedMessagesButNotShowOrActivation) {
   EXPECT_NE(std::ranges::find(journal, "main.activate"), journal.end());
 }
 
+// Characters come from translating a key-down after the hook, so a key the hook keeps to
+// itself types nothing.
+TEST_F(ApplicationTest, AKeyTheHookHandledTypesNoCharacter) {
+  std::vector<std::uint16_t> hooked;
+  app.SetOnMessage([&](platform::TMsg& msg, bool& handled) {
+    hooked.push_back(msg.message);
+    handled = msg.message == wm::KeyDown && msg.wParam == 'Q';
+  });
+  driver.PressKey(Ms(1), 'Q', 'q');
+  driver.PressKey(Ms(2), 'W', 'w');
+  driver.At(Ms(3), [&] { main->Close(); });
+  app.Run();
+  EXPECT_EQ(hooked,
+            (std::vector<std::uint16_t>{wm::KeyDown, wm::KeyUp, wm::KeyDown, wm::Char, wm::KeyUp}));
+}
+
+// As the saver's does: its Close hides the window, whose hide handler removes the hook.
+TEST_F(ApplicationTest, AHookMayRemoveItselfWhileItRuns) {
+  int calls = 0;
+  std::string captured = "kept alive by the hook's own copy";
+  app.SetOnMessage([&, captured](platform::TMsg&, bool&) {
+    ++calls;
+    app.SetOnMessage(nullptr);
+    EXPECT_EQ(captured.size(), 33u);  // the closure still whole after removing itself
+  });
+  driver.PressKey(Ms(1), 'Q', 'q');
+  driver.At(Ms(2), [&] { main->Close(); });
+  app.Run();
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(ApplicationTest, HandledFlagKeepsAMessageFromDispatch) {
   int closesSwallowed = 0;
   app.SetOnMessage([&](platform::TMsg& msg, bool& handled) {

@@ -21,8 +21,9 @@ using platform::HeadlessDriver;
 using platform::Micros;
 using test::Ms;
 
+// The cases below script the dialog through a reference to the fixture, hence public.
 class SettingsDialog : public ::testing::Test {
- protected:
+ public:
   using Control = std::function<platform::TControl*()>;
 
   static platform::TControl* Speed() { return Cfg::CfgFrm->spnSpeed; }
@@ -36,7 +37,7 @@ class SettingsDialog : public ::testing::Test {
       platform::TRect dialog = Cfg::CfgFrm->ClientBounds();
       platform::TControl* c = control();
       driver_->Click(time, dialog.left + c->Left() + c->Width() / 2,
-                    dialog.top + c->Top() + c->Height() / 2);
+                     dialog.top + c->Top() + c->Height() / 2);
     });
   }
   void Press(Micros time, std::uint16_t key, char typed = 0) {
@@ -62,9 +63,8 @@ TEST_F(SettingsDialog, ShowsTheStoredSpeedWithinItsRange) {
     const char* shown;
   };
   const Case cases[] = {
-      {std::nullopt, "10"},           {"[Config]\nSpeed=0\n", "1"},
-      {"[Config]\nSpeed=99\n", "10"}, {"[Config]\nSpeed=-3\n", "1"},
-      {"[Config]\nSpeed=5\n", "5"},   {"[Config]\nSpeed=fast\n", "10"},
+      {std::nullopt, "10"},          {"[Config]\nSpeed=0\n", "1"}, {"[Config]\nSpeed=99\n", "10"},
+      {"[Config]\nSpeed=-3\n", "1"}, {"[Config]\nSpeed=5\n", "5"}, {"[Config]\nSpeed=fast\n", "10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.value_or("no file"));
@@ -229,7 +229,7 @@ TEST_F(SettingsDialog, PreviewRunsTheSaverAtTheEditedSpeedAndGivesTheDialogBack)
   // 25 typed, then Preview clicked: the focus leaves the control first, so 10 and 1 ms.
   Type(Ms(10), "25");
   ClickOn(Ms(20), Preview);
-  driver_->At(Ms(20), look(first));
+  driver_->At(Ms(21), look(first));
   Dismiss(Ms(200));
   bool hookGone = false;
   int cursorCount = -1;
@@ -240,11 +240,12 @@ TEST_F(SettingsDialog, PreviewRunsTheSaverAtTheEditedSpeedAndGivesTheDialogBack)
     dialogBack = platform::Application->ActiveForm() == Cfg::CfgFrm &&
                  Cfg::CfgFrm->ActiveControl() == Cfg::CfgFrm->btnTest;
   });
-  // A key now goes to the dialog and closes nothing; back to the speed, 5, and Preview again.
-  ClickOn(Ms(220), Speed);
+  // Keys now go to the dialog and close nothing: Tab wraps round to the speed, which selects
+  // its text, 5 replaces it, and Preview again.
+  Press(Ms(220), platform::vk::Tab, '\t');
   Type(Ms(230), "5");
   ClickOn(Ms(240), Preview);
-  driver_->At(Ms(240), [&] {
+  driver_->At(Ms(241), [&] {
     look(second)();
     const platform::PixelBuffer& pixels = Scrn::ScrnFrm->Pixels();
     second.black = pixels.PixelAt(0, 0) == 0 && pixels.PixelAt(100, 100) == 0;
@@ -273,6 +274,36 @@ TEST_F(SettingsDialog, PreviewThenOkSavesTheControlsSpeed) {
   EXPECT_EQ(Run(), 0);
   EXPECT_FALSE(driver_->HitTimeLimit());
   EXPECT_EQ(config_.ReadSettings(), "[Config]\nSpeed=3\n");
+}
+
+// The message box is a window of its own above the dialog, which takes no input until the
+// box is closed.
+TEST_F(SettingsDialog, TheMessageBoxHoldsTheDialogUntilItIsClosed) {
+  std::filesystem::create_directory(config_.SettingsFile());
+  driver_->SetMessageBoxesClose(false);
+  Press(Ms(10), platform::vk::Return);  // OK: the save fails
+  std::size_t windowsWithBox = 0;
+  bool dialogEnabled = true;
+  ClickOn(Ms(20), Cancel);  // refused: the dialog is disabled
+  driver_->At(Ms(30), [&] {
+    windowsWithBox = driver_->VisibleWindows().size();
+    dialogEnabled = Cfg::CfgFrm->Enabled();
+  });
+  Press(Ms(40), platform::vk::Return);  // the box's OK
+  std::size_t windowsAfter = 0;
+  bool dialogActive = false;
+  driver_->At(Ms(50), [&] {
+    windowsAfter = driver_->VisibleWindows().size();
+    dialogActive = platform::Application->ActiveForm() == Cfg::CfgFrm && Cfg::CfgFrm->Enabled();
+  });
+  Press(Ms(60), platform::vk::Escape);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(driver_->HitTimeLimit());
+  EXPECT_EQ(windowsWithBox, 2u);
+  EXPECT_FALSE(dialogEnabled);
+  EXPECT_EQ(windowsAfter, 1u);
+  EXPECT_TRUE(dialogActive);
+  EXPECT_EQ(driver_->ErrorBoxes().size(), 1u);
 }
 
 }  // namespace

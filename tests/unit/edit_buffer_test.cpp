@@ -64,10 +64,10 @@ TEST(EditBuffer, KeyboardEditsAsAnEditFieldDoes) {
          e.MoveRight(false);
        },
        "10|"},
-      {"shift+left grows a selection from the caret",
-       [](EditBuffer& e) { e.MoveLeft(true); }, "1[|0]"},
-      {"home with shift selects back to the start",
-       [](EditBuffer& e) { e.MoveTo(0, true); }, "[|10]"},
+      {"shift+left grows a selection from the caret", [](EditBuffer& e) { e.MoveLeft(true); },
+       "1[|0]"},
+      {"home with shift selects back to the start", [](EditBuffer& e) { e.MoveTo(0, true); },
+       "[|10]"},
       {"moves stop at both ends",
        [](EditBuffer& e) {
          e.MoveRight(false);

@@ -150,6 +150,13 @@ void HeadlessDriver::SetWindowVisible(WindowId window, bool visible) {
   if (visible) zOrder_.push_back(window);
 }
 
+void HeadlessDriver::ActivateWindow(WindowId window) {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || !it->second.visible) return;
+  std::erase(zOrder_, window);
+  zOrder_.push_back(window);
+}
+
 void HeadlessDriver::SetWindowBounds(WindowId window, const TRect& clientBounds) {
   if (auto it = windows_.find(window); it != windows_.end()) it->second.style.bounds = clientBounds;
 }

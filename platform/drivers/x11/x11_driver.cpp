@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 
-
 namespace platform {
 
 std::unique_ptr<Driver> OpenX11Driver(std::string& error) {
@@ -51,6 +50,10 @@ void X11Driver::DestroyNativeWindow(WindowId window) {
 void X11Driver::SetWindowVisible(WindowId window, bool visible) {
   cursorTracked_ = false;  // a grab may start or end here
   if (NativeWindow* native = Find(window)) native->SetVisible(visible, WindowCursor());
+}
+
+void X11Driver::ActivateWindow(WindowId window) {
+  if (NativeWindow* native = Find(window)) native->Activate();
 }
 
 void X11Driver::SetWindowBounds(WindowId window, const TRect& clientBounds) {

@@ -31,6 +31,7 @@ class X11Driver final : public Driver {
   WindowId CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;
+  void ActivateWindow(WindowId window) override;
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
   void SetWindowCaption(WindowId window, std::string_view caption) override;
   void Present(WindowId window, const TRect& dirty) override;

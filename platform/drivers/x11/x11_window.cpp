@@ -78,18 +78,29 @@ void NativeWindow::SetVisible(bool visible, Cursor cursor) {
     XFlush(display);
     return;
   }
-  bool managed = !TakesInput() && connection_.WindowManagerRunning();
   if (visible_) {
-    XRaiseWindow(display, handle_.xid);
-  } else {
-    visible_ = true;
-    XMapRaised(display, handle_.xid);
+    Activate();
+    return;
   }
-  // A window manager hands out the focus itself; without one (and for a window it does not
-  // manage) the window takes it, as a shown window becomes the active one.
-  if (!managed) XSetInputFocus(display, handle_.xid, RevertToPointerRoot, CurrentTime);
+  visible_ = true;
+  XMapRaised(display, handle_.xid);
+  TakeFocus();
   if (TakesInput()) grab_.Take(handle_.xid, cursor);
   XFlush(display);
+}
+
+void NativeWindow::Activate() {
+  if (connection_.Lost() || !visible_) return;
+  XRaiseWindow(connection_.Get(), handle_.xid);
+  TakeFocus();
+  XFlush(connection_.Get());
+}
+
+// A window manager hands out the focus itself; without one (and for a window it does not
+// manage) the window takes it, as a shown window becomes the active one.
+void NativeWindow::TakeFocus() {
+  if (!TakesInput() && connection_.WindowManagerRunning()) return;
+  XSetInputFocus(connection_.Get(), handle_.xid, RevertToPointerRoot, CurrentTime);
 }
 
 void NativeWindow::SetBounds(const TRect& bounds) {

@@ -33,6 +33,8 @@ class NativeWindow {
   // Maps (or, when shown already, raises) it and gives it the keyboard; unmapping gives back
   // what showing took. `cursor` is the one the pointer grab shows.
   void SetVisible(bool visible, Cursor cursor);
+  // Raises it and gives it the keyboard, when it is shown.
+  void Activate();
   void SetBounds(const TRect& bounds);
   void SetCaption(std::string_view caption);
   // None restores the default cursor.
@@ -54,6 +56,7 @@ class NativeWindow {
     Connection& connection;
     Window xid = None;
   };
+  void TakeFocus();
   bool TakesInput() const { return IsFrameless(style_.frame) && style_.stayOnTop; }
 
   Connection& connection_;

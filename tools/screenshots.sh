@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Makes the README's pictures from the real program on a private virtual display:
+# docs/settings.png (the settings dialog) and docs/saver.png (the saver after a few seconds).
+#   tools/screenshots.sh [BUILD_DIR]     (default build/release, built by `dev.sh run`)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+exe="${1:-$root/build/release}/trelvo"
+[ -x "$exe" ] || { echo "$0: no program at $exe: build it first (./tools/dev.sh run)" >&2; exit 1; }
+for tool in Xvfb xdotool xwd xwdtopnm pnmtopng; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (./tools/dev.sh installs it)" >&2; exit 1; }
+done
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$tmp/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { echo "$0: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$tmp/display")"
+mkdir -m 700 "$tmp/runtime" "$tmp/config"
+export XDG_RUNTIME_DIR="$tmp/runtime" XDG_CONFIG_HOME="$tmp/config"
+printf "[Config]\nSpeed=7\n" >"$tmp/config/Morvalen.INI"
+
+# shot WINDOW OUTPUT: the window's pixels as a PNG, moved into place only when whole.
+shot() {
+  local which=(-id "$1")
+  [ "$1" = root ] && which=(-root)
+  xwd "${which[@]}" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$tmp/shot.png" 2>/dev/null
+  [ -s "$tmp/shot.png" ] || { echo "$0: no picture of window $1" >&2; exit 1; }
+  mv "$tmp/shot.png" "$2"
+}
+
+wait_for_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$id" ] && {
+      echo "$id"
+      return
+    }
+    sleep 0.1
+  done
+  echo "$0: no window named '$1' appeared" >&2
+  exit 1
+}
+
+"$exe" &
+pids+=($!)
+dialog=$(wait_for_window '^Trelvo Settings$')
+sleep 0.5  # the first paint
+shot "$dialog" "$root/docs/settings.png"
+xdotool key Escape
+
+# The saver at full speed, as it is installed.
+printf "[Config]\nSpeed=10\n" >"$tmp/config/Morvalen.INI"
+xdotool mousemove 1023 767
+"$exe" /S &
+pids+=($!)
+wait_for_window '^ScrnFrm$' >/dev/null
+sleep 3
+shot root "$root/docs/saver.png"
+xdotool key Escape
+echo "docs/settings.png and docs/saver.png written"
