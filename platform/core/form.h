@@ -43,7 +43,6 @@ class TForm : public TComponent {
   static constexpr std::string_view kClassName = "TForm";
 
   explicit TForm(TComponent* owner);
-  ~TForm() override;
 
   std::string_view ClassName() const override { return kClassName; }
   const description::PropertyTable& Properties() const override;
@@ -133,6 +132,11 @@ class TForm : public TComponent {
   void InsertControl(TControl& control);
   void RemoveControl(TControl& control);
   void InvalidateRect(const TRect& area);
+
+ protected:
+  // Only the application destroys forms (TApplication::DestroyForm), a shown one hidden first.
+  ~TForm() override;
+  friend class TApplication;
 
  private:
   void HandleNeeded();
