@@ -124,15 +124,7 @@ TRect TButton::PaintCaption(TCanvas& canvas, const TRect& area, int textLeft) {
   int width = canvas.TextWidth(caption_);
   int height = canvas.TextHeight();
   int top = area.top + (area.Height() - height) / 2;
-  if (Enabled()) {
-    canvas.Font().color = clBtnText;
-    canvas.TextOut(textLeft, top, caption_);
-  } else {
-    canvas.Font().color = clBtnHighlight;
-    canvas.TextOut(textLeft + 1, top + 1, caption_);
-    canvas.Font().color = clBtnShadow;
-    canvas.TextOut(textLeft, top, caption_);
-  }
+  PaintControlText(canvas, textLeft, top, caption_, Enabled(), clBtnText);
   return TRect{textLeft, top, textLeft + width, top + height};
 }
 

@@ -4,8 +4,22 @@
 
 #include "platform/core/form.h"
 #include "platform/description/property_table.h"
+#include "platform/graphics/canvas.h"
 
 namespace platform {
+
+void PaintControlText(TCanvas& canvas, int x, int y, std::string_view text, bool enabled,
+                      TColor color) {
+  if (enabled) {
+    canvas.Font().color = color;
+    canvas.TextOut(x, y, text);
+    return;
+  }
+  canvas.Font().color = clBtnHighlight;
+  canvas.TextOut(x + 1, y + 1, text);
+  canvas.Font().color = clBtnShadow;
+  canvas.TextOut(x, y, text);
+}
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 

@@ -12,6 +12,11 @@ namespace platform {
 class TCanvas;
 class TForm;
 
+// Text in a control's colour, or etched (a highlight under the shadow, a pixel down and right)
+// when the control is disabled.
+void PaintControlText(TCanvas& canvas, int x, int y, std::string_view text, bool enabled,
+                      TColor color);
+
 // Modifier keys held with a key or mouse message.
 struct TShiftState {
   bool shift = false;

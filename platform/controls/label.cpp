@@ -52,15 +52,7 @@ void TLabel::Paint(TCanvas& canvas) {
     int x = alignment_ == taRightJustify ? Width() - width
             : alignment_ == taCenter     ? (Width() - width) / 2
                                          : 0;
-    if (Enabled()) {
-      canvas.TextOut(x, y, line);
-    } else {
-      // Etched: a highlight one pixel down and right, the shadow over it.
-      canvas.Font().color = clBtnHighlight;
-      canvas.TextOut(x + 1, y + 1, line);
-      canvas.Font().color = clBtnShadow;
-      canvas.TextOut(x, y, line);
-    }
+    PaintControlText(canvas, x, y, line, Enabled(), Font().color);
     y += lineHeight;
   }
 }
