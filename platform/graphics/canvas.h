@@ -40,8 +40,11 @@ class TCanvas {
   void SetOrigin(TPoint origin) { origin_ = origin; }
   // In buffer coordinates, as set; the buffer's bounds cut it further when drawing.
   const TRect& ClipRect() const { return clip_; }
-  void SetClipRect(const TRect& clip) { clip_ = clip; }
-  void ResetClipRect() { clip_ = kNoClip; }
+  void SetClipRect(const TRect& clip) {
+    clip_ = clip;
+    visibleWidth_ = -1;
+  }
+  void ResetClipRect() { SetClipRect(kNoClip); }
 
   TPoint PenPos() const { return penPos_; }
   void MoveTo(int x, int y);
@@ -77,9 +80,20 @@ class TCanvas {
  private:
   static constexpr TRect kNoClip{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 
-  static TRect Intersect(const TRect& a, const TRect& b);
-  // The clip rectangle cut to the buffer.
-  TRect Visible() const;
+  static TRect Intersect(const TRect& a, const TRect& b) {
+    return TRect{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                 a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  }
+  // The clip rectangle cut to the buffer: worked out again only when the clip or the buffer's
+  // size has changed, which keeps it off the line walk's path.
+  const TRect& Visible() {
+    if (pixels_.Width() != visibleWidth_ || pixels_.Height() != visibleHeight_) {
+      visibleWidth_ = pixels_.Width();
+      visibleHeight_ = pixels_.Height();
+      visible_ = Intersect(clip_, TRect{0, 0, visibleWidth_, visibleHeight_});
+    }
+    return visible_;
+  }
   // Canvas coordinates moved to the buffer, held within +-2^30 so later sums cannot wrap.
   TRect ToBuffer(std::int64_t left, std::int64_t top, std::int64_t right,
                  std::int64_t bottom) const;
@@ -87,7 +101,7 @@ class TCanvas {
     return ToBuffer(rect.left, rect.top, rect.right, rect.bottom);
   }
   // A rectangle in canvas coordinates moved to the buffer and cut to the visible area.
-  TRect ToVisible(const TRect& rect) const { return Intersect(ToBuffer(rect), Visible()); }
+  TRect ToVisible(const TRect& rect) { return Intersect(ToBuffer(rect), Visible()); }
   // Fills a rectangle already in buffer coordinates and visible, and marks it dirty.
   void Fill(const TRect& visible, std::uint32_t native);
   void FillClipped(const TRect& rect, TColor color) {
@@ -102,6 +116,9 @@ class TCanvas {
   TPoint penPos_;
   TPoint origin_;
   TRect clip_ = kNoClip;
+  TRect visible_;
+  int visibleWidth_ = -1;  // the buffer size visible_ was cut for; -1 for none
+  int visibleHeight_ = -1;
 
   friend class TCanvasScope;
 };
