@@ -152,13 +152,13 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 TCanvasScope::TCanvasScope(TCanvas& canvas, TPoint origin, const TRect& clip)
-    : canvas_(canvas), savedOrigin_(canvas.origin_), savedClip_(canvas.clip_) {
-  canvas_.origin_ = origin;
+    : canvas_(canvas), savedOrigin_(canvas.Origin()), savedClip_(canvas.ClipRect()) {
+  canvas_.SetOrigin(origin);
   canvas_.SetClipRect(TCanvas::Intersect(clip, savedClip_));
 }
 
 TCanvasScope::~TCanvasScope() {
-  canvas_.origin_ = savedOrigin_;
+  canvas_.SetOrigin(savedOrigin_);
   canvas_.SetClipRect(savedClip_);
 }
 

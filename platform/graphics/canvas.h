@@ -15,9 +15,9 @@ namespace platform {
 
 // The bevels of a classic dialog, 2 pixels wide, in the classic scheme's colours.
 enum class TEdgeStyle {
-  Raised,   // a button at rest
-  Sunken,   // an edit field
-  Pressed,  // a button held down
+  Raised,   // a button at rest: white and black outside, silver and gray inside
+  Sunken,   // an edit field: gray and white outside, black and silver inside
+  Pressed,  // a button held down: black, then gray, all round
 };
 
 // Draws into a window's pixel buffer. Coordinates are the window system's 16-bit client pixels,
@@ -56,7 +56,7 @@ class TCanvas {
   // A 1-pixel frame just inside the rectangle, in the brush colour.
   void FrameRect(const TRect& rect);
   // The 2-pixel bevel just inside the rectangle; the face is left alone. Returns the face: the
-  // rectangle less the bevel.
+  // rectangle less the bevel. A pressed button draws its contents one pixel right and down.
   TRect DrawEdge(const TRect& rect, TEdgeStyle style);
   // Inverts every other pixel of a 1-pixel frame just inside the rectangle, starting with its
   // top-left corner; drawing it twice puts the pixels back.
@@ -104,9 +104,6 @@ class TCanvas {
   TRect ToVisible(const TRect& rect) { return Intersect(ToBuffer(rect), Visible()); }
   // Fills a rectangle already in buffer coordinates and visible, and marks it dirty.
   void Fill(const TRect& visible, std::uint32_t native);
-  void FillClipped(const TRect& rect, TColor color) {
-    Fill(ToVisible(rect), PixelBuffer::ToNative(color));
-  }
 
   PixelBuffer& pixels_;
   TextService* text_;
