@@ -55,15 +55,6 @@ StepRange StepsForMinorOffsets(StepRange offsets, std::int64_t majorLen, std::in
 
 }  // namespace
 
-TRect TCanvas::Intersect(const TRect& a, const TRect& b) {
-  return TRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-}
-
-TRect TCanvas::Visible() const {
-  return Intersect(clip_, TRect{0, 0, pixels_.Width(), pixels_.Height()});
-}
-
 TRect TCanvas::ToBuffer(std::int64_t left, std::int64_t top, std::int64_t right,
                         std::int64_t bottom) const {
   static constexpr std::int64_t kLimit = std::int64_t{1} << 30;
@@ -88,11 +79,15 @@ void TCanvas::LineTo(int x, int y) {
   const int minorLen = xMajor ? std::abs(dy) : std::abs(dx);
   if (majorLen == 0) return;  // the end pixel is never painted, so nothing at all
 
-  const TRect visible = Visible();
-  const Axis xAxis{from.x + origin_.x, dx < 0 ? -1 : 1, visible.left, visible.right};
-  const Axis yAxis{from.y + origin_.y, dy < 0 ? -1 : 1, visible.top, visible.bottom};
-  const Axis& major = xMajor ? xAxis : yAxis;
-  const Axis& minor = xMajor ? yAxis : xAxis;
+  const TRect& visible = Visible();
+  const int fromX = from.x + origin_.x;
+  const int fromY = from.y + origin_.y;
+  const int signX = dx < 0 ? -1 : 1;
+  const int signY = dy < 0 ? -1 : 1;
+  const Axis major = xMajor ? Axis{fromX, signX, visible.left, visible.right}
+                            : Axis{fromY, signY, visible.top, visible.bottom};
+  const Axis minor = xMajor ? Axis{fromY, signY, visible.top, visible.bottom}
+                            : Axis{fromX, signX, visible.left, visible.right};
 
   // Steps 0 .. majorLen-1: the end pixel is left out.
   const StepRange onMajor = VisibleOffsets(major);
@@ -113,18 +108,34 @@ void TCanvas::LineTo(int x, int y) {
   const std::uint32_t color = pen_.NativeColor();
   const int firstMinorPos = minor.start + minor.sign * offset;
   const int firstMajorPos = majorPos;
-  for (int i = 0; i < count; ++i) {
-    const int minorPos = minor.start + minor.sign * offset;
-    if (xMajor) {
-      pixels_.Row(minorPos)[majorPos] = color;
-    } else {
-      pixels_.Row(majorPos)[minorPos] = color;
+  if (xMajor) {
+    // A run of pixels along one row, then the next row.
+    for (int i = 0; i < count;) {
+      std::uint32_t* row = pixels_.Row(minor.start + minor.sign * offset);
+      bool nextRow = false;
+      while (i < count && !nextRow) {
+        row[majorPos] = color;
+        majorPos += major.sign;
+        ++i;
+        remainder += twoMinor;
+        if (remainder >= twoMajor) {
+          remainder -= twoMajor;
+          ++offset;
+          nextRow = true;
+        }
+      }
     }
-    majorPos += major.sign;
-    remainder += twoMinor;
-    if (remainder >= twoMajor) {
-      remainder -= twoMajor;
-      ++offset;
+  } else {
+    int minorPos = firstMinorPos;
+    for (int i = 0; i < count; ++i) {
+      pixels_.Row(majorPos)[minorPos] = color;
+      majorPos += major.sign;
+      remainder += twoMinor;
+      if (remainder >= twoMajor) {
+        remainder -= twoMajor;
+        ++offset;
+        minorPos += minor.sign;
+      }
     }
   }
 
@@ -141,14 +152,14 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 TCanvasScope::TCanvasScope(TCanvas& canvas, TPoint origin, const TRect& clip)
-    : canvas_(canvas), savedOrigin_(canvas.origin_), savedClip_(canvas.clip_) {
-  canvas_.origin_ = origin;
-  canvas_.clip_ = TCanvas::Intersect(clip, savedClip_);
+    : canvas_(canvas), savedOrigin_(canvas.Origin()), savedClip_(canvas.ClipRect()) {
+  canvas_.SetOrigin(origin);
+  canvas_.SetClipRect(TCanvas::Intersect(clip, savedClip_));
 }
 
 TCanvasScope::~TCanvasScope() {
-  canvas_.origin_ = savedOrigin_;
-  canvas_.clip_ = savedClip_;
+  canvas_.SetOrigin(savedOrigin_);
+  canvas_.SetClipRect(savedClip_);
 }
 
 }  // namespace platform

@@ -15,9 +15,9 @@ namespace platform {
 
 // The bevels of a classic dialog, 2 pixels wide, in the classic scheme's colours.
 enum class TEdgeStyle {
-  Raised,   // a button at rest
-  Sunken,   // an edit field
-  Pressed,  // a button held down
+  Raised,   // a button at rest: white and black outside, silver and gray inside
+  Sunken,   // an edit field: gray and white outside, black and silver inside
+  Pressed,  // a button held down: black, then gray, all round
 };
 
 // Draws into a window's pixel buffer. Coordinates are the window system's 16-bit client pixels,
@@ -40,8 +40,11 @@ class TCanvas {
   void SetOrigin(TPoint origin) { origin_ = origin; }
   // In buffer coordinates, as set; the buffer's bounds cut it further when drawing.
   const TRect& ClipRect() const { return clip_; }
-  void SetClipRect(const TRect& clip) { clip_ = clip; }
-  void ResetClipRect() { clip_ = kNoClip; }
+  void SetClipRect(const TRect& clip) {
+    clip_ = clip;
+    visibleWidth_ = -1;
+  }
+  void ResetClipRect() { SetClipRect(kNoClip); }
 
   TPoint PenPos() const { return penPos_; }
   void MoveTo(int x, int y);
@@ -53,7 +56,7 @@ class TCanvas {
   // A 1-pixel frame just inside the rectangle, in the brush colour.
   void FrameRect(const TRect& rect);
   // The 2-pixel bevel just inside the rectangle; the face is left alone. Returns the face: the
-  // rectangle less the bevel.
+  // rectangle less the bevel. A pressed button draws its contents one pixel right and down.
   TRect DrawEdge(const TRect& rect, TEdgeStyle style);
   // Inverts every other pixel of a 1-pixel frame just inside the rectangle, starting with its
   // top-left corner; drawing it twice puts the pixels back.
@@ -77,9 +80,20 @@ class TCanvas {
  private:
   static constexpr TRect kNoClip{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 
-  static TRect Intersect(const TRect& a, const TRect& b);
-  // The clip rectangle cut to the buffer.
-  TRect Visible() const;
+  static TRect Intersect(const TRect& a, const TRect& b) {
+    return TRect{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                 a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  }
+  // The clip rectangle cut to the buffer: worked out again only when the clip or the buffer's
+  // size has changed, which keeps it off the line walk's path.
+  const TRect& Visible() {
+    if (pixels_.Width() != visibleWidth_ || pixels_.Height() != visibleHeight_) {
+      visibleWidth_ = pixels_.Width();
+      visibleHeight_ = pixels_.Height();
+      visible_ = Intersect(clip_, TRect{0, 0, visibleWidth_, visibleHeight_});
+    }
+    return visible_;
+  }
   // Canvas coordinates moved to the buffer, held within +-2^30 so later sums cannot wrap.
   TRect ToBuffer(std::int64_t left, std::int64_t top, std::int64_t right,
                  std::int64_t bottom) const;
@@ -87,12 +101,9 @@ class TCanvas {
     return ToBuffer(rect.left, rect.top, rect.right, rect.bottom);
   }
   // A rectangle in canvas coordinates moved to the buffer and cut to the visible area.
-  TRect ToVisible(const TRect& rect) const { return Intersect(ToBuffer(rect), Visible()); }
+  TRect ToVisible(const TRect& rect) { return Intersect(ToBuffer(rect), Visible()); }
   // Fills a rectangle already in buffer coordinates and visible, and marks it dirty.
   void Fill(const TRect& visible, std::uint32_t native);
-  void FillClipped(const TRect& rect, TColor color) {
-    Fill(ToVisible(rect), PixelBuffer::ToNative(color));
-  }
 
   PixelBuffer& pixels_;
   TextService* text_;
@@ -102,6 +113,9 @@ class TCanvas {
   TPoint penPos_;
   TPoint origin_;
   TRect clip_ = kNoClip;
+  TRect visible_;
+  int visibleWidth_ = -1;  // the buffer size visible_ was cut for; -1 for none
+  int visibleHeight_ = -1;
 
   friend class TCanvasScope;
 };
