@@ -317,11 +317,11 @@ void TForm::SetActiveControl(TControl* control) {
   control->Invalidate();
 }
 
-void TForm::SelectNext(bool forward) {
+bool TForm::SelectNext(bool forward) {
   std::vector<TControl*> order;
   for (TControl* control : controls_)
     if (control->TabStop() && control->CanFocus()) order.push_back(control);
-  if (order.empty()) return;
+  if (order.empty()) return false;
   // Tab order first, placing order among equals.
   std::ranges::stable_sort(order, {}, &TControl::TabOrder);
   auto current = std::ranges::find(order, activeControl_);
@@ -330,14 +330,13 @@ void TForm::SelectNext(bool forward) {
                                                 : std::ranges::distance(order.begin(), current);
   index = ((index + (forward ? 1 : -1)) % count + count) % count;
   SetActiveControl(order[static_cast<std::size_t>(index)]);
+  return true;
 }
 
 bool TForm::DialogKey(std::uint16_t key, TShiftState shift) {
   if (!enabled_) return false;
-  if (key == vk::Tab && !shift.ctrl && !shift.alt) {
-    SelectNext(!shift.shift);
-    return true;
-  }
+  // A form without anything to focus lets Tab through, as any other key.
+  if (key == vk::Tab && !shift.ctrl && !shift.alt) return SelectNext(!shift.shift);
   // The focused control first (a focused button answers Enter itself), then the others.
   if (activeControl_ && activeControl_->Enabled() && activeControl_->DialogKey(key, true))
     return true;

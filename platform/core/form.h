@@ -115,8 +115,9 @@ class TForm : public TComponent {
   // The control the keyboard goes to; moving the focus runs the leaving control's exit first.
   TControl* ActiveControl() const { return activeControl_; }
   void SetActiveControl(TControl* control);
-  // Moves the focus to the next (or previous) focusable control in tab order, wrapping.
-  void SelectNext(bool forward);
+  // Moves the focus to the next (or previous) focusable control in tab order, wrapping; false
+  // when there is none.
+  bool SelectNext(bool forward);
   // Tab, and the keys buttons answer to (Enter, Esc, Space); true when the key was used.
   bool DialogKey(std::uint16_t key, TShiftState shift);
 

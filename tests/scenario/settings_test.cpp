@@ -266,6 +266,23 @@ TEST_F(SettingsDialog, PreviewRunsTheSaverAtTheEditedSpeedAndGivesTheDialogBack)
   EXPECT_FALSE(config_.ReadSettings()) << "nothing was saved";
 }
 
+// The key that ends a preview belongs to the saver's window: Esc there is not the dialog's.
+TEST_F(SettingsDialog, EscEndsThePreviewOnly) {
+  ClickOn(Ms(20), Preview);
+  Press(Ms(100), platform::vk::Escape);
+  bool previewHidden = false;
+  bool running = false;
+  driver_->At(Ms(110), [&] {
+    previewHidden = !Scrn::ScrnFrm->Visible();
+    running = !platform::Application->Terminated() && Cfg::CfgFrm->Visible();
+  });
+  Press(Ms(120), platform::vk::Escape);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(previewHidden);
+  EXPECT_TRUE(running);
+  EXPECT_FALSE(driver_->HitTimeLimit());
+}
+
 TEST_F(SettingsDialog, PreviewThenOkSavesTheControlsSpeed) {
   Type(Ms(10), "3");
   ClickOn(Ms(20), Preview);
