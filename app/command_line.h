@@ -39,8 +39,8 @@ struct CommandLine {
 
 // `args` leaves out the program itself. `screensaverWindow` is $XSCREENSAVER_WINDOW (nullptr
 // when unset; empty counts as unset). The arguments are read left to right: --help or --version
-// ends the reading, and so does the first fault. --window-id names a window even beside --root,
-// which is how a host points a saver started with --root at a window of its own.
+// ends the reading, and so does the first fault. Beside --root, --window-id decides: a window
+// named outright is the more precise request.
 CommandLine ParseCommandLine(std::span<const std::string> args, const char* screensaverWindow);
 
 // Decimal digits, or "0x" or "0X" and hexadecimal digits; nothing else, and never 0.
