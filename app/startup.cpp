@@ -1,7 +1,10 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <span>
 
+#include "app/command_line.h"
 #include "app/identity.h"
 #include "platform/core/application.h"
 #include "platform/core/resources.h"
@@ -19,7 +22,36 @@ Mode SelectMode() {
              : Mode::Settings;
 }
 
+namespace {
+
+// The saver's window first, so that it is the main window and the run ends with it.
+void CreateSaverForms(platform::TApplication& application) {
+  application.SetTitle(std::string(kSaverTitle));
+  application.CreateForm(Scrn::ScrnFrm);
+  application.CreateForm(Cfg::CfgFrm);
+}
+
+}  // namespace
+
 int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
+  std::span<const std::string> args(task.args);
+  const CommandLine commandLine =
+      ParseCommandLine(args.empty() ? args : args.subspan(1), std::getenv("XSCREENSAVER_WINDOW"));
+  // Answered even while another instance runs: they touch no window and no settings.
+  switch (commandLine.action) {
+    case Action::ShowHelp:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case Action::ShowVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case Action::Fail:
+      std::fprintf(stderr, "trelvo: %s\n", commandLine.error.c_str());
+      return 2;
+    case Action::Run:
+      break;
+  }
+
   // Another instance runs: leave it alone, touch no window and no settings.
   if (task.hPrevInstance != 0) return 0;
 
@@ -33,16 +65,30 @@ int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
   platform::RegisterResources(trelvo::resources::All());
   platform::TApplication application(*driver);
   application.SetIcon(platform::LoadBitmap(kIconResource));
+  application.SetModuleName(std::string(kModuleName));
 
   // The first form created is the main form, so the order decides which window the run is.
-  if (SelectMode() == Mode::Saver) {
-    application.SetTitle(std::string(kSaverTitle));
-    application.CreateForm(Scrn::ScrnFrm);
-    application.CreateForm(Cfg::CfgFrm);
-  } else {
-    application.CreateForm(Cfg::CfgFrm);
-    application.CreateForm(Scrn::ScrnFrm);
+  // Host options without a window to draw in leave the settings dialog in charge, as any
+  // other start than "/S" does.
+  const Mode mode = commandLine.host              ? Mode::Host
+                    : commandLine.hostConventions ? Mode::Settings
+                                                  : SelectMode();
+  switch (mode) {
+    case Mode::Saver:
+      CreateSaverForms(application);
+      break;
+    case Mode::Host:
+      // The window to draw in is commandLine.host. Until the driver can adopt a host's window,
+      // the saver's own full-screen window stands in for it, as in a "/S" run.
+      CreateSaverForms(application);
+      break;
+    case Mode::Settings:
+      application.CreateForm(Cfg::CfgFrm);
+      application.CreateForm(Scrn::ScrnFrm);
+      break;
   }
+  // After the dialog has loaded the stored speed, and through the control, which clamps it.
+  if (commandLine.speed) Cfg::CfgFrm->spnSpeed->SetValue(*commandLine.speed);
   application.Run();
   return 0;
 }

@@ -19,13 +19,15 @@ struct TaskStartup {
 // ownership, so tests can read the driver's record afterwards.
 using OpenDriver = std::function<platform::Driver*(std::string& error)>;
 
-enum class Mode { Saver, Settings };
+// Host: the saver drawn in a window a host program hands over (app/command_line.h).
+enum class Mode { Saver, Settings, Host };
 
 // Saver mode when the first argument, upper-cased, is exactly "/S"; settings mode otherwise.
 Mode SelectMode();
 
-// The whole run: the mode's forms in the mode's order, then the message loop. Returns the exit
-// code: 0 on every path of a normal run, nonzero only when no driver could be opened.
+// The whole run: --help and --version answered, or the mode's forms in the mode's order, then
+// the message loop. Returns the exit code: 0 on every path of a normal run; nonzero only when
+// the host options are wrong or no driver could be opened, each with one line on stderr.
 int RunProgram(const TaskStartup& task, const OpenDriver& openDriver);
 
 }  // namespace app

@@ -7,9 +7,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 # Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
 # xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb; clang with libclang-rt-14-dev brings libFuzzer.
+# libpng-dev writes the icon at build time; libxml2-dev reads the host description in a test.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
-  clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config)
+  clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
+  libpng-dev libxml2-dev)
 
 fail() {
   echo "$0: $*" >&2

@@ -49,6 +49,10 @@ class TApplication : public TComponent, private DriverEvents {
   // The icon every form's window shows.
   const TBitmap& Icon() const { return icon_; }
   void SetIcon(TBitmap icon) { icon_ = std::move(icon); }
+  // The program's module name: the class every form's window carries, by which the system
+  // groups the program's windows and matches them. Empty: the driver's own choice.
+  const std::string& ModuleName() const { return moduleName_; }
+  void SetModuleName(std::string name) { moduleName_ = std::move(name); }
   TForm* MainForm() const { return mainForm_; }
   TForm* ActiveForm() const { return activeForm_; }
 
@@ -118,6 +122,7 @@ class TApplication : public TComponent, private DriverEvents {
   Driver& driver_;
   std::string title_;
   TBitmap icon_;
+  std::string moduleName_;
   TForm* mainForm_ = nullptr;
   TForm* activeForm_ = nullptr;
   struct Created {

@@ -155,6 +155,7 @@ void TForm::HandleNeeded() {
   style.stayOnTop = formStyle_ == fsStayOnTop;
   style.systemMenu = borderIcons_.systemMenu;
   if (!Application->Icon().Empty()) style.icon = &Application->Icon();
+  style.windowClass = Application->ModuleName();
   pixels_.Reset(bounds.Width(), bounds.Height(), color_);
   handle_ = driver.CreateNativeWindow(style, pixels_);
 }

@@ -24,6 +24,7 @@ struct WindowStyle {
   bool stayOnTop = false;
   bool systemMenu = true;         // a Close box; minimise and maximise boxes are never offered
   const TBitmap* icon = nullptr;  // the application's icon, for frames that show one
+  std::string windowClass;        // the application's module name; empty: the driver's choice
 };
 
 // How the driver hands native happenings back to the application object.

@@ -44,7 +44,7 @@ class TrelvoProgramTest : public XvfbTest {
 TEST_F(TrelvoProgramTest, SaverCoversTheWholeScreenInBlack) {
   Window window = StartSaver();
   ASSERT_NE(window, None) << "no window covering the screen";
-  EXPECT_EQ(StringProperty(window, "WM_CLASS"), std::string("trelvo\0Trelvo\0", 14));
+  EXPECT_EQ(StringProperty(window, "WM_CLASS"), std::string("trelvo\0TRELVO\0", 14));
   // The walk draws from its first tick on, thin lines over a black surface.
   Shot shot = Screen();
   ASSERT_EQ(shot.pixels.size(), std::size_t{kScreenWidth} * kScreenHeight);
@@ -138,7 +138,7 @@ TEST_F(TrelvoProgramTest, SettingsShowsItsDialogCentredOnTheScreen) {
   EXPECT_EQ(g.y, (kScreenHeight - 95) / 2);
   EXPECT_FALSE(Attributes(window).override_redirect);
   EXPECT_EQ(StringProperty(window, "WM_NAME"), "Trelvo Settings");
-  EXPECT_EQ(StringProperty(window, "WM_CLASS"), std::string("trelvo\0Trelvo\0", 14));
+  EXPECT_EQ(StringProperty(window, "WM_CLASS"), std::string("trelvo\0TRELVO\0", 14));
   std::vector<long> icon = LongProperty(window, "_NET_WM_ICON");
   ASSERT_EQ(icon.size(), 2u + 32 * 32) << "the program's 32 x 32 icon";
   EXPECT_EQ(icon[0], 32);

@@ -37,37 +37,51 @@ class ExecutableTest : public ::testing::Test {
 
   struct Exit {
     int code = -1;
+    std::string stdoutText;
     std::string stderrText;
   };
 
   // Runs the real executable with no display and waits, with a bound, for it to end.
-  Exit RunExecutable(const char* arg, const char* display = nullptr) {
+  Exit RunExecutable(const std::vector<std::string>& args, const char* display = nullptr,
+                     std::vector<std::string> env = {}) {
+    std::string outPath = folder_ + "/stdout.txt";
     std::string errPath = folder_ + "/stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + folder_, "HOME=" + folder_,
-                                    "XDG_CONFIG_HOME=" + folder_};
+    env.insert(env.end(),
+               {"XDG_RUNTIME_DIR=" + folder_, "HOME=" + folder_, "XDG_CONFIG_HOME=" + folder_});
     if (display) env.push_back(std::string("DISPLAY=") + display);
     std::vector<char*> envp;
     for (std::string& e : env)
       envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string program = TRELVO_EXECUTABLE;
-    char* argv[] = {program.data(), const_cast<char*>(arg), nullptr};
+    std::vector<std::string> argStrings = args;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& arg : argStrings)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     Exit result;
     std::optional<int> code = test::WaitForExit(pid, std::chrono::seconds(20));
     EXPECT_TRUE(code.has_value()) << "trelvo did not end by itself";
     result.code = code.value_or(-1);
-    std::ifstream err(errPath);
-    std::stringstream text;
-    text << err.rdbuf();
-    result.stderrText = text.str();
+    result.stdoutText = ReadText(outPath);
+    result.stderrText = ReadText(errPath);
     return result;
+  }
+
+  static std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
   std::string folder_;
@@ -77,7 +91,7 @@ TEST_F(ExecutableTest, SecondProcessEndsAtOnceWhileTheFirstHoldsTheLock) {
   platform::InstanceLock first("TRELVO");
   ASSERT_FALSE(first.HeldByAnother());
   for (const char* arg : {"/S", "/C"}) {
-    Exit second = RunExecutable(arg);
+    Exit second = RunExecutable({arg});
     EXPECT_EQ(second.code, 0) << arg;
     EXPECT_EQ(second.stderrText, "") << arg;  // it never looked for a display
   }
@@ -87,16 +101,57 @@ TEST_F(ExecutableTest, SecondProcessEndsAtOnceWhileTheFirstHoldsTheLock) {
 }
 
 TEST_F(ExecutableTest, WithoutAFirstInstanceTheProgramGoesOnToLookForADisplay) {
-  Exit alone = RunExecutable("/S");
+  Exit alone = RunExecutable({"/S"});
   EXPECT_NE(alone.code, 0);  // no display here: a failure is never reported as success
   EXPECT_NE(alone.stderrText.find("DISPLAY"), std::string::npos) << alone.stderrText;
 }
 
 TEST_F(ExecutableTest, DisplayThatCannotBeOpenedIsOneLineAndAFailure) {
-  Exit run = RunExecutable("/S", ":4242");  // no such server
+  Exit run = RunExecutable({"/S"}, ":4242");  // no such server
   EXPECT_NE(run.code, 0);
   EXPECT_NE(run.stderrText.find(":4242"), std::string::npos) << run.stderrText;
   EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
+}
+
+TEST_F(ExecutableTest, HelpAndVersionPrintOnStdoutAndSucceedWithoutADisplayOrTheLock) {
+  platform::InstanceLock other("TRELVO");  // another instance runs: they answer all the same
+  struct Case {
+    std::vector<std::string> args;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: trelvo"},
+      {{"--root", "--help"}, "Usage: trelvo"},
+      {{"--version"}, "trelvo (Quenmar Trelvo) " TRELVO_VERSION "\n"},
+  };
+  for (const Case& c : cases) {
+    Exit run = RunExecutable(c.args);
+    EXPECT_EQ(run.code, 0) << run.stderrText;
+    EXPECT_NE(run.stdoutText.find(c.printed), std::string::npos) << run.stdoutText;
+    EXPECT_EQ(run.stderrText, "");
+  }
+}
+
+TEST_F(ExecutableTest, ABadOrMissingWindowIdIsOneLineAndAFailure) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"--window-id"}, {}, "--window-id needs a window id"},
+      {{"-window-id", "0xnope"}, {}, "'0xnope' is not a window id"},
+      {{"--root"}, {"XSCREENSAVER_WINDOW=nope"}, "XSCREENSAVER_WINDOW='nope'"},
+  };
+  for (const Case& c : cases) {
+    // A display that answers nobody: the fault is found before the program looks for one.
+    Exit run = RunExecutable(c.args, ":4242", c.env);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.stdoutText, "");
+    EXPECT_TRUE(run.stderrText.starts_with("trelvo: ")) << run.stderrText;
+    EXPECT_NE(run.stderrText.find(c.said), std::string::npos) << run.stderrText;
+    EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
+  }
 }
 
 TEST_F(ExecutableTest, LockOfAProcessThatDiedIsGone) {

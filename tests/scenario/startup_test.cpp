@@ -58,7 +58,11 @@ Observed Observe() {
 TEST(Startup, SaverModeMakesTheSaverWindowTheMainWindow) {
   HeadlessDriver driver;
   Observed seen;
-  driver.At(Ms(10), [&] { seen = Observe(); });
+  std::string windowClass;
+  driver.At(Ms(10), [&] {
+    seen = Observe();
+    windowClass = driver.FindWindow(Scrn::ScrnFrm->Handle())->style.windowClass;
+  });
   driver.PressKey(Ms(20), 'A', 'a');  // ends the saver
   EXPECT_EQ(test::RunTrelvo(driver, {"/s"}), 0);
   EXPECT_FALSE(driver.HitTimeLimit());
@@ -67,6 +71,7 @@ TEST(Startup, SaverModeMakesTheSaverWindowTheMainWindow) {
   EXPECT_EQ(seen.title, "Quenmar Trelvo Screen Saver");
   EXPECT_TRUE(seen.scrnVisible);
   EXPECT_FALSE(seen.cfgVisible);
+  EXPECT_EQ(windowClass, "TRELVO");  // the module name
 }
 
 TEST(Startup, SettingsModeMakesTheDialogTheMainWindowAndKeepsTheTitle) {
@@ -95,6 +100,7 @@ TEST(Startup, SettingsModeMakesTheDialogTheMainWindowAndKeepsTheTitle) {
   EXPECT_EQ(dialogWindow.caption, "Trelvo Settings");
   EXPECT_EQ(dialogWindow.frame, platform::FrameStyle::Dialog);
   EXPECT_TRUE(dialogWindow.systemMenu);
+  EXPECT_EQ(dialogWindow.windowClass, "TRELVO");
   // Centred on the 1024 x 768 screen.
   EXPECT_EQ(dialogWindow.bounds, (platform::TRect{404, 336, 620, 431}));
 }

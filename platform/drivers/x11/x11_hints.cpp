@@ -70,12 +70,16 @@ void SetWindowProperties(Connection& connection, Window window, const WindowStyl
   Display* display = connection.Get();
   const Atoms& atoms = connection.GetAtoms();
 
-  // The class names the program the way window managers group and match it: the executable's
-  // name, and the same capitalised.
+  // The class hint names the program the way window managers group and match it: the
+  // executable's name as the instance, and the class the program asked for, else that name
+  // capitalised.
   std::string name = program_invocation_short_name;
-  std::string className = name;
-  if (!className.empty())
-    className[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(className[0])));
+  std::string className = style.windowClass;
+  if (className.empty()) {
+    className = name;
+    if (!className.empty())
+      className[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(className[0])));
+  }
   XClassHint classHint{name.data(), className.data()};
 
   XWMHints wmHints{};

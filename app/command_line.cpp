@@ -1,0 +1,200 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include "app/identity.h"
+#include "app/version.h"
+
+namespace app {
+
+namespace {
+
+enum class Option { Root, WindowId, Speed, Help, Version };
+
+struct OptionName {
+  std::string_view name;
+  Option option;
+  bool takesValue;
+};
+
+// The single-dash spellings are the ones host programs have always passed to their savers.
+constexpr std::array<OptionName, 8> kOptions = {{
+    {"-root", Option::Root, false},
+    {"--root", Option::Root, false},
+    {"-window-id", Option::WindowId, true},
+    {"--window-id", Option::WindowId, true},
+    {"-speed", Option::Speed, true},
+    {"--speed", Option::Speed, true},
+    {"--help", Option::Help, false},
+    {"--version", Option::Version, false},
+}};
+
+// The option an argument names, and the value it carries after "=", if any.
+struct Named {
+  const OptionName* option = nullptr;
+  std::optional<std::string_view> inlineValue;
+};
+
+Named Find(std::string_view arg) {
+  for (const OptionName& candidate : kOptions) {
+    if (arg == candidate.name) return {&candidate, std::nullopt};
+    if (arg.size() > candidate.name.size() && arg.starts_with(candidate.name) &&
+        arg[candidate.name.size()] == '=')
+      return {&candidate, arg.substr(candidate.name.size() + 1)};
+  }
+  return {};
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int HexDigit(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// An optional sign and decimal digits. A value past the range of int saturates, so that it
+// clamps to the end of the speed range it lies beyond, as a smaller one would.
+std::optional<int> ParseSpeed(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit)) return std::nullopt;
+  long long value = 0;
+  for (char c : text)
+    value = std::min<long long>(value * 10 + (c - '0'), 1ll + INT_MAX);
+  if (negative) value = -value;
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+CommandLine Failed(std::string error) {
+  CommandLine result;
+  result.action = Action::Fail;
+  result.error = std::move(error);
+  result.hostConventions = true;
+  return result;
+}
+
+constexpr std::string_view kWindowIdForm = "decimal, or hexadecimal after 0x";
+
+}  // namespace
+
+std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    int digit = base == 16 ? HexDigit(c) : (IsDigit(c) ? c - '0' : -1);
+    if (digit < 0) return std::nullopt;
+    value = value * base + digit;
+    if (value > UINT32_MAX) return std::nullopt;
+  }
+  if (value == 0) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+CommandLine ParseCommandLine(std::span<const std::string> args, const char* screensaverWindow) {
+  CommandLine result;
+  if (args.empty() || !Find(args[0]).option) return result;
+  result.hostConventions = true;
+
+  bool root = false;
+  std::optional<std::uint32_t> windowId;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    Named named = Find(arg);
+    if (!named.option) return Failed("unknown argument " + Quoted(arg) + " (see --help)");
+    const OptionName& option = *named.option;
+    std::optional<std::string_view> value = named.inlineValue;
+    if (value && !option.takesValue) return Failed(std::string(option.name) + " takes no value");
+    if (option.takesValue && !value) {
+      if (i + 1 == args.size()) {
+        return Failed(std::string(option.name) +
+                      (option.option == Option::Speed
+                           ? " needs a speed (a whole number, 1 to 10)"
+                           : " needs a window id (" + std::string(kWindowIdForm) + ")"));
+      }
+      value = args[++i];
+    }
+    switch (option.option) {
+      case Option::Help:
+        result.action = Action::ShowHelp;
+        return result;
+      case Option::Version:
+        result.action = Action::ShowVersion;
+        return result;
+      case Option::Root:
+        root = true;
+        break;
+      case Option::WindowId:
+        windowId = ParseWindowId(*value);
+        if (!windowId)
+          return Failed(std::string(option.name) + ": " + Quoted(*value) + " is not a window id (" +
+                        std::string(kWindowIdForm) + ")");
+        break;
+      case Option::Speed:
+        result.speed = ParseSpeed(*value);
+        if (!result.speed)
+          return Failed(std::string(option.name) + ": " + Quoted(*value) +
+                        " is not a speed (a whole number, 1 to 10)");
+        break;
+    }
+  }
+
+  if (windowId) {
+    result.host = HostWindow{*windowId};
+  } else if (root) {
+    result.host = HostWindow{};
+    if (screensaverWindow && *screensaverWindow) {
+      std::optional<std::uint32_t> id = ParseWindowId(screensaverWindow);
+      if (!id)
+        return Failed("XSCREENSAVER_WINDOW=" + Quoted(screensaverWindow) + " is not a window id (" +
+                      std::string(kWindowIdForm) + ")");
+      result.host->id = *id;
+    }
+  }
+  return result;
+}
+
+std::string UsageText() {
+  return std::string(kDisplayName) +
+         ", a screen saver: an endless random walk of coloured lines.\n"
+         "\n"
+         "Usage: trelvo /S                       the saver, full screen (/s too)\n"
+         "       trelvo                          the settings dialog; so does any other first\n"
+         "                                       argument than those below\n"
+         "       trelvo -root [-speed N]         the saver in the window $XSCREENSAVER_WINDOW\n"
+         "                                       names, else on the root window\n"
+         "       trelvo -window-id ID [-speed N] the saver in window ID\n"
+         "       trelvo --help | --version\n"
+         "\n"
+         "Host options, as -name or --name (and --name=value):\n"
+         "  -root          draw in the host's window, or on the root window\n"
+         "  -window-id ID  draw in window ID: decimal, or hexadecimal after 0x\n"
+         "  -speed N       speed 1 (slow) to 10 (fast) for this run, instead of the one the\n"
+         "                 settings dialog saved (Morvalen.INI in $XDG_CONFIG_HOME, else\n"
+         "                 ~/.config); alone, it opens the settings dialog at that speed\n"
+         "  --help         print this and exit\n"
+         "  --version      print the version and exit\n";
+}
+
+std::string VersionText() {
+  return "trelvo (" + std::string(kDisplayName) + ") " + std::string(kVersion) + "\n";
+}
+
+}  // namespace app

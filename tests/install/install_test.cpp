@@ -1,0 +1,231 @@
+// `cmake --install` into a temporary prefix: every file the desktop's screen-saver programs look
+// for is where they look, and the executable carries its identity where tools read it.
+
+#include <elf.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/graphics/bitmap_reader.h"
+#include "tests/support/child_process.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Runs a program with its output in `out` and waits, with a bound, for it to end.
+int RunProgram(std::vector<std::string> args, const fs::path& out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  return test::WaitForExit(pid, std::chrono::seconds(60)).value_or(-1);
+}
+
+// The notes of the executable's note sections, by owner and type, read from its section
+// headers as any ELF tool reads them.
+struct Note {
+  std::string section;
+  std::string owner;
+  std::uint32_t type;
+  std::string description;
+};
+
+std::vector<Note> ReadNotes(const std::string& elf) {
+  std::vector<Note> notes;
+  Elf64_Ehdr header;
+  if (elf.size() < sizeof header) return notes;
+  std::memcpy(&header, elf.data(), sizeof header);
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
+    return notes;
+  if (header.e_shentsize != sizeof(Elf64_Shdr) ||
+      header.e_shoff + std::size_t{header.e_shnum} * sizeof(Elf64_Shdr) > elf.size())
+    return notes;
+  auto sectionHeader = [&](std::size_t index) {
+    Elf64_Shdr section;
+    std::memcpy(&section, elf.data() + header.e_shoff + index * header.e_shentsize, sizeof section);
+    return section;
+  };
+  Elf64_Shdr names = sectionHeader(header.e_shstrndx);
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    Elf64_Shdr section = sectionHeader(i);
+    if (section.sh_type != SHT_NOTE || section.sh_offset + section.sh_size > elf.size()) continue;
+    std::string name = elf.data() + names.sh_offset + section.sh_name;
+    std::size_t at = section.sh_offset;
+    const std::size_t end = section.sh_offset + section.sh_size;
+    while (at + sizeof(Elf64_Nhdr) <= end) {
+      Elf64_Nhdr note;
+      std::memcpy(&note, elf.data() + at, sizeof note);
+      at += sizeof note;
+      const std::size_t ownerAt = at;
+      const std::size_t descriptionAt = ownerAt + (note.n_namesz + 3) / 4 * 4;
+      at = descriptionAt + (note.n_descsz + 3) / 4 * 4;
+      if (at > end) break;
+      notes.push_back(Note{name,
+                           std::string(elf.data() + ownerAt, note.n_namesz ? note.n_namesz - 1 : 0),
+                           note.n_type, std::string(elf.data() + descriptionAt, note.n_descsz)});
+    }
+  }
+  return notes;
+}
+
+// A PNG file's pixels as 0x00BBGGRR colour values, rows top to bottom.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+Picture DecodePng(const std::string& bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    picture.pixels.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16);
+  return picture;
+}
+
+Picture TheIcon() {
+  std::string text = ReadBytes(TRELVO_SOURCE_DIR "/resources/mainicon.bitmap");
+  platform::TBitmap bitmap = platform::ReadBitmap(text, "mainicon.bitmap");
+  Picture picture{bitmap.Width(), bitmap.Height(), {}};
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x)
+      picture.pixels.push_back(bitmap.Pixel(x, y));
+  return picture;
+}
+
+// The keys of a desktop entry's [Desktop Entry] group.
+std::map<std::string, std::string> DesktopEntry(const std::string& text) {
+  std::map<std::string, std::string> keys;
+  std::istringstream in(text);
+  bool inGroup = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("[")) {
+      inGroup = line == "[Desktop Entry]";
+    } else if (inGroup && !line.empty() && line[0] != '#') {
+      std::size_t equals = line.find('=');
+      if (equals != std::string::npos) keys[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+  }
+  return keys;
+}
+
+class InstallTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/trelvo-install-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    prefix_ = pattern;
+    installed_ =
+        RunProgram({CMAKE_COMMAND, "--install", TRELVO_BINARY_DIR, "--prefix", prefix_.string()},
+                   prefix_ / "install.log") == 0;
+  }
+  static void TearDownTestSuite() { fs::remove_all(prefix_); }
+
+  void SetUp() override { ASSERT_TRUE(installed_) << ReadBytes(prefix_ / "install.log"); }
+
+  static inline fs::path prefix_;
+  static inline bool installed_ = false;
+};
+
+TEST_F(InstallTest, EveryFileIsWhereTheHostsLookForIt) {
+  const fs::path executables[] = {prefix_ / "bin/trelvo", prefix_ / "libexec/xscreensaver/trelvo"};
+  const std::string built = ReadBytes(TRELVO_EXECUTABLE);
+  for (const fs::path& path : executables) {
+    SCOPED_TRACE(path);
+    // A copy, not a link: a host that checks where its saver really lives finds it in place.
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(ReadBytes(path), built);
+  }
+  EXPECT_EQ(ReadBytes(prefix_ / "share/xscreensaver/config/trelvo.xml"),
+            ReadBytes(TRELVO_SOURCE_DIR "/data/trelvo.xml"));
+
+  Picture icon = DecodePng(ReadBytes(prefix_ / "share/icons/hicolor/32x32/apps/trelvo.png"));
+  Picture expected = TheIcon();
+  EXPECT_EQ(icon.width, 32);
+  EXPECT_EQ(icon.height, 32);
+  EXPECT_EQ(icon.pixels, expected.pixels) << "the icon's own pixels";
+}
+
+TEST_F(InstallTest, TheDesktopEntryStartsTheInstalledSaverInTheHostsWindow) {
+  std::map<std::string, std::string> entry =
+      DesktopEntry(ReadBytes(prefix_ / "share/applications/screensavers/trelvo.desktop"));
+  const std::string saver = (prefix_ / "libexec/xscreensaver/trelvo").string();
+  EXPECT_EQ(entry["Type"], "Application");
+  EXPECT_EQ(entry["Name"], "Quenmar Trelvo");
+  EXPECT_NE((";" + entry["Categories"]).find(";Screensaver;"), std::string::npos);
+  EXPECT_EQ(entry["TryExec"], saver);
+  EXPECT_EQ(entry["Exec"], saver + " --root");
+  EXPECT_EQ(entry["Icon"], "trelvo");
+  EXPECT_TRUE(fs::exists(prefix_ / "share/icons/hicolor/32x32/apps" / (entry["Icon"] + ".png")));
+
+  // What the host runs: the installed saver, with arguments it takes as a host run.
+  std::istringstream exec(entry["Exec"]);
+  std::vector<std::string> words;
+  for (std::string word; exec >> word;)
+    words.push_back(word);
+  ASSERT_FALSE(words.empty());
+  std::vector<std::string> args(words.begin() + 1, words.end());
+  app::CommandLine line = app::ParseCommandLine(args, nullptr);
+  EXPECT_EQ(line.action, app::Action::Run) << line.error;
+  EXPECT_TRUE(line.host.has_value());
+  fs::path out = prefix_ / "version.txt";
+  EXPECT_EQ(RunProgram({words[0], "--version"}, out), 0);
+  EXPECT_EQ(ReadBytes(out), "trelvo (Quenmar Trelvo) " TRELVO_VERSION "\n");
+}
+
+TEST_F(InstallTest, TheExecutableCarriesItsNameDescriptionAndIcon) {
+  const std::string png = ReadBytes(prefix_ / "share/icons/hicolor/32x32/apps/trelvo.png");
+  for (const char* path : {"bin/trelvo", "libexec/xscreensaver/trelvo"}) {
+    SCOPED_TRACE(path);
+    std::map<std::uint32_t, std::string> ours;
+    for (const Note& note : ReadNotes(ReadBytes(prefix_ / path))) {
+      if (note.owner != "Trelvo") continue;
+      EXPECT_EQ(note.section, ".note.trelvo");
+      EXPECT_EQ(ours.count(note.type), 0u) << "one note of each type";
+      ours[note.type] = note.description;
+    }
+    EXPECT_EQ(ours.size(), 3u);
+    EXPECT_EQ(ours[0x10], "TRELVO");
+    EXPECT_EQ(ours[0x11], "SCRNSAVE Quenmar Trelvo");
+    EXPECT_EQ(ours[0x12], png) << "the icon as the PNG file installed beside it";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+using app::Action;
+
+constexpr std::uint32_t kRoot = app::HostWindow::kRoot;
+
+struct Case {
+  std::vector<std::string> args;
+  const char* screensaverWindow;
+  Action action;
+  bool hostConventions;
+  std::optional<std::uint32_t> host;  // the window a host run draws in
+  std::optional<int> speed;
+  std::string error = "";  // Fail: a part of the line
+};
+
+void Check(const Case& c) {
+  SCOPED_TRACE(::testing::PrintToString(c.args) +
+               " XSCREENSAVER_WINDOW=" + (c.screensaverWindow ? c.screensaverWindow : "(unset)"));
+  app::CommandLine line = app::ParseCommandLine(c.args, c.screensaverWindow);
+  EXPECT_EQ(line.action, c.action);
+  EXPECT_EQ(line.hostConventions, c.hostConventions);
+  std::optional<std::uint32_t> host;
+  if (line.host) host = line.host->id;
+  EXPECT_EQ(host, c.host);
+  EXPECT_EQ(line.speed, c.speed);
+  if (c.action == Action::Fail) {
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+    EXPECT_EQ(line.error.find('\n'), std::string::npos) << "one line: " << line.error;
+  } else {
+    EXPECT_EQ(line.error, "");
+  }
+}
+
+TEST(CommandLine, AnythingButAHostOptionFirstKeepsItsOldMeaning) {
+  // The mode of these comes from the first argument as ever: none is a host convention, even
+  // when a host option follows.
+  const Case cases[] = {
+      {{}, nullptr, Action::Run, false, {}, {}},
+      {{"/S"}, nullptr, Action::Run, false, {}, {}},
+      {{"/s", "--root"}, "0x42", Action::Run, false, {}, {}},
+      {{"/S", "--help"}, nullptr, Action::Run, false, {}, {}},
+      {{"-S"}, nullptr, Action::Run, false, {}, {}},
+      {{"/C", "--speed", "3"}, nullptr, Action::Run, false, {}, {}},
+      {{"-h"}, nullptr, Action::Run, false, {}, {}},
+      {{"-help"}, nullptr, Action::Run, false, {}, {}},
+      {{"--HELP"}, nullptr, Action::Run, false, {}, {}},
+      {{"--rooted"}, nullptr, Action::Run, false, {}, {}},
+      {{"---root"}, nullptr, Action::Run, false, {}, {}},
+      {{""}, nullptr, Action::Run, false, {}, {}},
+  };
+  for (const Case& c : cases)
+    Check(c);
+}
+
+TEST(CommandLine, HostOptionsNameTheWindowAndTheSpeed) {
+  const Case cases[] = {
+      {{"-root"}, nullptr, Action::Run, true, kRoot, {}},
+      {{"--root"}, nullptr, Action::Run, true, kRoot, {}},
+      {{"--root"}, "", Action::Run, true, kRoot, {}},  // set but empty: as unset
+      {{"--root"}, "0x1a00007", Action::Run, true, 0x1a00007, {}},
+      {{"-root"}, "4194311", Action::Run, true, 4194311, {}},
+      {{"-window-id", "0x400007"}, nullptr, Action::Run, true, 0x400007, {}},
+      {{"--window-id", "0X2aBc"}, nullptr, Action::Run, true, 0x2abc, {}},
+      {{"--window-id=77"}, nullptr, Action::Run, true, 77, {}},
+      {{"-window-id=0x10"}, nullptr, Action::Run, true, 0x10, {}},
+      // An explicit window wins over --root, in either order and over the environment.
+      {{"--root", "--window-id", "9"}, "0x42", Action::Run, true, 9, {}},
+      {{"-window-id", "9", "-root"}, "0x42", Action::Run, true, 9, {}},
+      {{"--root", "--root"}, nullptr, Action::Run, true, kRoot, {}},
+      // The speed as given; the control clamps it later like any value it takes.
+      {{"--root", "--speed", "3"}, nullptr, Action::Run, true, kRoot, 3},
+      {{"-speed", "7", "-root"}, nullptr, Action::Run, true, kRoot, 7},
+      {{"--root", "--speed=0"}, nullptr, Action::Run, true, kRoot, 0},
+      {{"--root", "-speed", "-4"}, nullptr, Action::Run, true, kRoot, -4},
+      {{"--root", "-speed", "+4"}, nullptr, Action::Run, true, kRoot, 4},
+      {{"--root", "--speed", "99999999999999999999"}, nullptr, Action::Run, true, kRoot, INT_MAX},
+      {{"--root", "--speed", "-99999999999999999999"}, nullptr, Action::Run, true, kRoot, INT_MIN},
+      {{"--root", "--speed", "3", "--speed", "5"}, nullptr, Action::Run, true, kRoot, 5},
+      // No window named: the settings dialog, at the speed given.
+      {{"--speed", "4"}, "0x42", Action::Run, true, {}, 4},
+  };
+  for (const Case& c : cases)
+    Check(c);
+}
+
+TEST(CommandLine, HelpAndVersionEndTheReading) {
+  const Case cases[] = {
+      {{"--help"}, nullptr, Action::ShowHelp, true, {}, {}},
+      {{"--version"}, nullptr, Action::ShowVersion, true, {}, {}},
+      {{"--root", "--help"}, nullptr, Action::ShowHelp, true, {}, {}},
+      {{"--version", "--help"}, nullptr, Action::ShowVersion, true, {}, {}},
+      // Nothing after them is read, not even a fault; nor is the environment.
+      {{"--help", "--bogus"}, nullptr, Action::ShowHelp, true, {}, {}},
+      {{"--version", "--window-id"}, nullptr, Action::ShowVersion, true, {}, {}},
+      {{"--root", "--version"}, "junk", Action::ShowVersion, true, {}, {}},
+  };
+  for (const Case& c : cases)
+    Check(c);
+}
+
+TEST(CommandLine, FaultsAreOneLineNamingWhatIsWrong) {
+  const Case cases[] = {
+      {{"--window-id"}, nullptr, Action::Fail, true, {}, {}, "--window-id needs a window id"},
+      {{"-window-id"}, nullptr, Action::Fail, true, {}, {}, "-window-id needs a window id"},
+      {{"--window-id", "abc"}, nullptr, Action::Fail, true, {}, {}, "'abc' is not a window id"},
+      {{"--window-id="}, nullptr, Action::Fail, true, {}, {}, "'' is not a window id"},
+      {{"--window-id", "0"}, nullptr, Action::Fail, true, {}, {}, "'0' is not a window id"},
+      {{"--root", "--window-id", "12x"}, "0x42", Action::Fail, true, {}, {}, "'12x'"},
+      {{"--root"}, "window", Action::Fail, true, {}, {}, "XSCREENSAVER_WINDOW='window'"},
+      {{"--root"}, "0", Action::Fail, true, {}, {}, "XSCREENSAVER_WINDOW='0'"},
+      {{"--speed"}, nullptr, Action::Fail, true, {}, {}, "--speed needs a speed"},
+      {{"--root", "--speed", "fast"}, nullptr, Action::Fail, true, {}, {}, "'fast' is not a speed"},
+      {{"--root", "--speed", "3.5"}, nullptr, Action::Fail, true, {}, {}, "'3.5'"},
+      {{"--root", "--speed", ""}, nullptr, Action::Fail, true, {}, {}, "'' is not a speed"},
+      {{"--root", "--speed", "-"}, nullptr, Action::Fail, true, {}, {}, "'-' is not a speed"},
+      {{"--root=1"}, nullptr, Action::Fail, true, {}, {}, "--root takes no value"},
+      {{"--help=yes"}, nullptr, Action::Fail, true, {}, {}, "--help takes no value"},
+      {{"--root", "/S"}, nullptr, Action::Fail, true, {}, {}, "unknown argument '/S'"},
+      {{"--root", "--bogus", "--help"}, nullptr, Action::Fail, true, {}, {}, "'--bogus'"},
+      {{"-root", "extra"}, nullptr, Action::Fail, true, {}, {}, "'extra'"},
+  };
+  for (const Case& c : cases)
+    Check(c);
+}
+
+TEST(WindowId, DecimalOrHexadecimalAfter0xThat32BitsHold) {
+  const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
+      {"1", 1},
+      {"0x1", 1},
+      {"0X1", 1},
+      {"010", 10},  // decimal, not octal
+      {"0x00ff", 0xff},
+      {"0xDeadBeef", 0xdeadbeef},
+      {"4294967295", 0xffffffff},
+      {"0xffffffff", 0xffffffff},
+      {"4294967296", std::nullopt},
+      {"0x100000000", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+      {"0", std::nullopt},
+      {"0x0", std::nullopt},
+      {"0x", std::nullopt},
+      {"", std::nullopt},
+      {"x10", std::nullopt},
+      {"-5", std::nullopt},
+      {"+5", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"0x5g", std::nullopt},
+      {"ff", std::nullopt},
+      {"$ff", std::nullopt},
+  };
+  for (const auto& [text, id] : cases)
+    EXPECT_EQ(app::ParseWindowId(text), id) << "'" << text << "'";
+}
+
+TEST(CommandLine, UsageNamesEveryOptionAndVersionTheBuildsVersion) {
+  std::string usage = app::UsageText();
+  for (const char* option :
+       {"/S", "-root", "-window-id", "-speed", "--help", "--version", "XSCREENSAVER_WINDOW", "0x"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  EXPECT_EQ(usage.back(), '\n');
+  EXPECT_EQ(app::VersionText(), "trelvo (Quenmar Trelvo) " TRELVO_VERSION "\n");
+}
+
+}  // namespace
