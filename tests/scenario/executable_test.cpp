@@ -74,7 +74,7 @@ class ExecutableTest : public ::testing::Test {
 };
 
 TEST_F(ExecutableTest, SecondProcessEndsAtOnceWhileTheFirstHoldsTheLock) {
-  platform::InstanceLock first("TRELVO");
+  platform::InstanceLock first("TRELVO", "");
   ASSERT_FALSE(first.HeldByAnother());
   for (const char* arg : {"/S", "/C"}) {
     Exit second = RunExecutable(arg);
@@ -82,7 +82,7 @@ TEST_F(ExecutableTest, SecondProcessEndsAtOnceWhileTheFirstHoldsTheLock) {
     EXPECT_EQ(second.stderrText, "") << arg;  // it never looked for a display
   }
   // The first is undisturbed: it still holds the lock.
-  platform::InstanceLock probe("TRELVO");
+  platform::InstanceLock probe("TRELVO", "");
   EXPECT_TRUE(probe.HeldByAnother());
 }
 
@@ -103,13 +103,13 @@ TEST_F(ExecutableTest, LockOfAProcessThatDiedIsGone) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    platform::InstanceLock held("TRELVO");
+    platform::InstanceLock held("TRELVO", "");
     kill(getpid(), SIGKILL);  // dies holding it, without any cleanup
   }
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
-  platform::InstanceLock after("TRELVO");
+  platform::InstanceLock after("TRELVO", "");
   EXPECT_FALSE(after.HeldByAnother());
 }
 
