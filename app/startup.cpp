@@ -43,6 +43,8 @@ int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
     application.CreateForm(Cfg::CfgFrm);
     application.CreateForm(Scrn::ScrnFrm);
   }
+  // The saver window covers the screen and takes all input while shown, in both modes.
+  Scrn::ScrnFrm->SetExclusiveInput(true);
   application.Run();
   return 0;
 }

@@ -54,6 +54,11 @@ class TForm : public TComponent {
   void SetPosition(TPosition position) { position_ = position; }
   TFont& Font() { return font_; }
 
+  // While shown, the window lies above every other client's windows and takes all keyboard and
+  // pointer input, as a screen saver's does. Takes effect when the native window is made.
+  bool ExclusiveInput() const { return exclusiveInput_; }
+  void SetExclusiveInput(bool exclusive) { exclusiveInput_ = exclusive; }
+
   // Design bounds of the client area, used while the form is not maximised.
   int Left() const { return left_; }
   int Top() const { return top_; }
@@ -61,7 +66,8 @@ class TForm : public TComponent {
   void SetTop(int top);
   void SetClientWidth(int width);
   void SetClientHeight(int height);
-  // The client area as it is now: the screen while maximised.
+  // The client area as it is now: the screen while maximised. Once the native window exists its
+  // size is the pixel buffer's, the one record of it.
   int ClientWidth() const;
   int ClientHeight() const;
   TRect ClientBounds() const;
@@ -93,6 +99,8 @@ class TForm : public TComponent {
   void DoCreate();
   void SetActive(bool active);
   void ClientResized(int width, int height);
+  // A maximised form takes the screen's new bounds.
+  void ScreenChanged();
   virtual void WndProc(TMsg& msg);
 
   // The handler a description names, from this form class's published methods.
@@ -101,7 +109,11 @@ class TForm : public TComponent {
 
  private:
   void HandleNeeded();
+  // Where the client area belongs now: the design bounds, or what the driver gives maximised.
+  TRect WantedBounds() const;
+  // Moves the native window to the wanted bounds; a changed size starts the surface afresh.
   void ApplyBounds();
+  void Place(const TRect& bounds);
   void Fire(const TNotifyEvent& handler);
 
   std::string caption_;
@@ -109,6 +121,7 @@ class TForm : public TComponent {
   TBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_;
   TFormStyle formStyle_ = fsNormal;
+  bool exclusiveInput_ = false;
   TPosition position_ = poDesigned;
   TWindowState windowState_ = wsNormal;
   TFont font_;
@@ -116,6 +129,7 @@ class TForm : public TComponent {
   int top_ = 0;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
+  TPoint windowOrigin_;  // of the client area, while the native window exists
 
   bool visible_ = false;
   bool active_ = false;

@@ -47,6 +47,10 @@ struct Recorder final : platform::DriverEvents {
   std::vector<TMsg> messages;
   std::vector<Activation> activations;
   std::vector<Resize> resizes;
+  std::vector<WindowId> deactivations;
+  int screenChanges = 0;
+  std::vector<WindowId> hiddenByOther;
+  std::vector<WindowId> destroyedByOther;
 
   void PostMessage(const TMsg& msg) override { messages.push_back(msg); }
   void WindowActivated(WindowId window, bool active) override {
@@ -55,6 +59,10 @@ struct Recorder final : platform::DriverEvents {
   void WindowResized(WindowId window, int width, int height) override {
     resizes.push_back({window, width, height});
   }
+  void ApplicationDeactivated(WindowId window) override { deactivations.push_back(window); }
+  void ScreenChanged() override { ++screenChanges; }
+  void WindowHiddenByOther(WindowId window) override { hiddenByOther.push_back(window); }
+  void WindowDestroyedByOther(WindowId window) override { destroyedByOther.push_back(window); }
 
   const TMsg* Find(std::uint16_t message, std::size_t from = 0) const {
     for (std::size_t i = from; i < messages.size(); ++i)
@@ -98,13 +106,14 @@ class X11DriverTest : public XvfbTest {
     XvfbTest::TearDown();
   }
 
-  WindowId Create(FrameStyle frame, bool stayOnTop, TRect bounds, PixelBuffer& pixels,
+  WindowId Create(FrameStyle frame, bool exclusive, TRect bounds, PixelBuffer& pixels,
                   std::string caption = "Trelvo Test") {
     WindowStyle style;
     style.caption = std::move(caption);
     style.bounds = bounds;
     style.frame = frame;
-    style.stayOnTop = stayOnTop;
+    style.stayOnTop = exclusive;
+    style.exclusive = exclusive;
     style.icon = &icon_;
     pixels.Reset(bounds.Width(), bounds.Height(), 0);
     WindowId id = driver_->CreateNativeWindow(style, pixels);

@@ -38,7 +38,7 @@ NativeWindow* X11Driver::Find(WindowId window) const {
   return it == windows_.end() ? nullptr : it->get();
 }
 
-WindowId X11Driver::CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) {
+WindowId X11Driver::CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) {
   if (connection_->Lost()) return 0;
   windows_.push_back(std::make_unique<NativeWindow>(*connection_, style, pixels, WindowCursor()));
   return windows_.back()->Id();

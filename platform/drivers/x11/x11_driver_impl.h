@@ -26,7 +26,11 @@ class X11Driver final : public Driver {
   std::uint32_t TimeOfDayMs() override { return Clock::TimeOfDayMs(); }
   TRect ScreenRect() override { return connection_->ScreenRect(); }
   TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
-  WindowId CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) override;
+  TRect MaximizedBounds(WindowId) override { return connection_->ScreenRect(); }
+  // Timers are the loop's own deadlines: there is no system resource to run out of.
+  bool AllocateTimer() override { return true; }
+  void FreeTimer() override {}
+  WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;

@@ -29,7 +29,7 @@ NativeWindow::Handle::Handle(Connection& connection, const WindowStyle& style, C
   attributes.colormap = connection.GetColormap();
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = kEvents;
-  attributes.override_redirect = IsFrameless(style.frame) && style.stayOnTop;
+  attributes.override_redirect = style.exclusive;
   attributes.cursor = cursor;
   unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask |
                        CWOverrideRedirect | CWCursor;

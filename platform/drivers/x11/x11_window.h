@@ -54,7 +54,7 @@ class NativeWindow {
     Connection& connection;
     Window xid = None;
   };
-  bool TakesInput() const { return IsFrameless(style_.frame) && style_.stayOnTop; }
+  bool TakesInput() const { return style_.exclusive; }
 
   Connection& connection_;
   WindowStyle style_;
