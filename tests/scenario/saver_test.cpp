@@ -156,7 +156,9 @@ TEST(Saver, AnotherApplicationTakingTheFocusEndsTheSaverButOurOwnActivationDoesN
     EXPECT_EQ(test::RunTrelvo(driver, {c.mode}), 0);
     EXPECT_TRUE(shownBefore) << "its own show and activation did not end it";
     EXPECT_EQ(stepAfterRan, !c.ends) << "the saver run ended there and then";
-    if (!c.ends) EXPECT_FALSE(shownAfter) << "the preview hid, the dialog goes on";
+    if (!c.ends) {
+      EXPECT_FALSE(shownAfter) << "the preview hid, the dialog goes on";
+    }
   }
 }
 
