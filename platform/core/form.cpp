@@ -71,7 +71,8 @@ void TForm::ApplyBounds() {
 }
 
 void TForm::Place(const TRect& bounds) {
-  windowOrigin_ = TPoint{static_cast<std::int16_t>(bounds.left), static_cast<std::int16_t>(bounds.top)};
+  windowOrigin_ =
+      TPoint{static_cast<std::int16_t>(bounds.left), static_cast<std::int16_t>(bounds.top)};
   if (bounds.Width() != pixels_.Width() || bounds.Height() != pixels_.Height())
     pixels_.Reset(bounds.Width(), bounds.Height(), color_);
 }

@@ -31,7 +31,7 @@ PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {
 }
 
 PixelBuffer::~PixelBuffer() {
-  if (memory_ && lent_) memory_->GiveBack();
+  if (memory_) memory_->Leave();
 }
 
 void PixelBuffer::CopyFrom(const PixelBuffer& other) {
@@ -109,7 +109,7 @@ void PixelBuffer::UseMemory(PixelMemory* memory) {
   if (memory == memory_) return;
   const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   std::vector<std::uint32_t> picture(data_, data_ + count);
-  if (memory_ && lent_) memory_->GiveBack();
+  if (memory_) memory_->Leave();
   memory_ = memory;
   lent_ = false;
   Allocate();

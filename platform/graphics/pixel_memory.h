@@ -12,8 +12,11 @@ class PixelMemory {
   // lent before; nullptr when none can be had, and the buffer keeps its pixels itself.
   // `zeroed` tells whether every pixel of the new block starts as 0.
   virtual std::uint32_t* Lend(int width, int height, bool& zeroed) = 0;
-  // The buffer no longer uses the block lent last (it keeps its pixels elsewhere, or is gone).
+  // The buffer no longer uses the block lent last.
   virtual void GiveBack() = 0;
+  // The buffer no longer borrows from here at all: it keeps its pixels itself again, or it is
+  // gone. The block lent last comes back with it.
+  virtual void Leave() = 0;
 
  protected:
   ~PixelMemory() = default;

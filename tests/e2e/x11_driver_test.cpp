@@ -82,6 +82,7 @@ void Paint(PixelBuffer& pixels, std::uint32_t seed) {
       pixels.Row(y)[x] = ((static_cast<std::uint32_t>(x) * 7 + seed) & 0xFF) |
                          (((static_cast<std::uint32_t>(y) * 5 + seed) & 0xFF) << 8) |
                          (((static_cast<std::uint32_t>(x + y) + seed * 3) & 0xFF) << 16);
+  pixels.MarkDirty(TRect{0, 0, pixels.Width(), pixels.Height()});
 }
 
 bool SameInside(const Shot& shot, const PixelBuffer& pixels, const TRect& rect) {
@@ -497,8 +498,8 @@ TEST_F(X11DriverTest, ExposedPartsAreRepaintedFromThePixels) {
   auto shot = [&] { return ReadPixels(window, 0, 0, 200, 150); };
   ASSERT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
 
-  // A white window over part of it, then gone: the server leaves the white behind on a window
-  // without background, until the driver paints the exposed part again.
+  // A white window over part of it, then gone: the server paints the exposed part in the
+  // window's background (black), until the driver paints its pixels there again.
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = 0xFFFFFF;
@@ -508,7 +509,8 @@ TEST_F(X11DriverTest, ExposedPartsAreRepaintedFromThePixels) {
   XSync(X(), False);
   XDestroyWindow(X(), cover);
   XSync(X(), False);
-  EXPECT_EQ(shot().At(60, 30), 0xFFFFFFu) << "the cover's white is still there";
+  EXPECT_EQ(shot().At(60, 30), 0u) << "the background, not yet the pixels";
+  EXPECT_NE(pixels.Row(30)[60], 0u);
   EXPECT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
 }
 
@@ -516,7 +518,9 @@ TEST_F(X11DriverTest, ResizeBySomeoneElseIsReported) {
   PixelBuffer pixels;
   WindowId id = Create(FrameStyle::Sizeable, false, TRect{100, 100, 300, 250}, pixels);
   ASSERT_NO_FATAL_FAILURE(Show(id));
-  // Our own resize is known already and not reported back.
+  // Our own resize is known already and not reported back. The pixels take the size first, as
+  // a form's do: their size is the window's.
+  pixels.Reset(250, 200, 0);
   driver_->SetWindowBounds(id, TRect{100, 100, 350, 300});
   ASSERT_TRUE(PumpUntil([&] { return RootGeometry(static_cast<Window>(id)).width == 250; }));
   XResizeWindow(X(), static_cast<Window>(id), 320, 240);

@@ -170,7 +170,6 @@ void Connection::ProbeShm() {
     shmdt(probe.shmaddr);
   }
   shmctl(probe.shmid, IPC_RMID, nullptr);
-  if (shmUsable_) shmCompletionType_ = XShmGetEventBase(display_) + ShmCompletion;
 }
 
 void Connection::ProbeRandr() {
