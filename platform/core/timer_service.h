@@ -22,7 +22,7 @@ class TTimer;
 class TimerService {
  public:
   static constexpr int kCapacity = 32;
-  static constexpr Micros kBatchPeriod = 10 * 1000;  // about a screen refresh
+  static constexpr Micros kBatchPeriod = 16 * 1000;  // about a screen refresh
   static constexpr Micros kMaxLag = 50 * 1000;
 
   explicit TimerService(Driver& driver) : driver_(driver) {}

@@ -165,8 +165,8 @@ void Connection::ProbeShm() {
     BeginTrap();
     XShmAttach(display_, &probe);
     shmUsable_ = !EndTrap();
+    // The server has its own mapping: ours can go before it handles the detach.
     if (shmUsable_) XShmDetach(display_, &probe);
-    XSync(display_, False);
     shmdt(probe.shmaddr);
   }
   shmctl(probe.shmid, IPC_RMID, nullptr);
@@ -228,7 +228,8 @@ bool Connection::WindowManagerRunning() const {
 }
 
 void Connection::BeginTrap() {
-  XSync(display_, False);
+  // Errors of earlier requests must not count: wait for them unless all are answered already.
+  if (NextRequest(display_) - 1 != LastKnownRequestProcessed(display_)) XSync(display_, False);
   trapDisplay = display_;
   trappedErrors = 0;
 }

@@ -24,10 +24,7 @@ std::unique_ptr<Driver> OpenX11Driver(std::string& error) {
 namespace platform::x11 {
 
 X11Driver::X11Driver(std::unique_ptr<Connection> connection)
-    : connection_(std::move(connection)), blankCursor_(*connection_) {
-  // A held key repeats as presses alone, without the releases in between.
-  XkbSetDetectableAutoRepeat(connection_->Get(), True, nullptr);
-}
+    : connection_(std::move(connection)), blankCursor_(*connection_) {}
 
 X11Driver::~X11Driver() {
   windows_.clear();
@@ -149,6 +146,13 @@ void X11Driver::Handle(XEvent& event, DriverEvents& events) {
   NativeWindow* window = FindByXid(event.xany.window);
   if (!window) return;  // destroyed since, or not ours
   NotePointer(event);
+  if (event.type == KeyPress && !repeatDetectable_) {
+    // A held key repeats as presses alone, without the releases in between. Asked for at the
+    // first key, before any repeat, and not at start, where its round trips would hold back
+    // the first picture.
+    repeatDetectable_ = true;
+    XkbSetDetectableAutoRepeat(connection_->Get(), True, nullptr);
+  }
   auto time = static_cast<std::uint32_t>(clock_.Now() / 1000);
   if (input_.Translate(event, window->Id(), time, events)) return;
   switch (event.type) {

@@ -81,6 +81,7 @@ class X11Driver final : public Driver {
   // read: a request since has to go out, and a reply read since may have brought events.
   unsigned long sentUpTo_ = 0;
   unsigned long readUpTo_ = 0;
+  bool repeatDetectable_ = false;
   bool cursorVisible_ = true;
   TPoint lastCursor_;
   // While the pointer is ours, events keep lastCursor_ current from the server's answer on.
