@@ -122,12 +122,12 @@ TEST_F(ApplicationTest, ExceptionInAHandlerIsShownCaptionedWithTheTitleAndTheLoo
   app.SetTitle("Boxed");
   auto* timer = new platform::TTimer(main);
   int ticks = 0;
-  timer->SetInterval(10);
+  timer->SetInterval(20);
   timer->SetOnTimer([&](platform::TObject*) {
     ++ticks;
     throw platform::Exception("tick failed");
   });
-  driver.At(Ms(35), [&] { main->Close(); });
+  driver.At(Ms(65), [&] { main->Close(); });
   app.Run();
   EXPECT_EQ(ticks, 3);
   ASSERT_EQ(driver.ErrorBoxes().size(), 3u);
@@ -213,18 +213,18 @@ TEST_F(ApplicationTest, ChangingTheIntervalOfABatchedTimerRestartsItsCount) {
 }
 
 TEST_F(ApplicationTest, ChangingTheIntervalOrEnabledRestartsTheCount) {
-  driver.SetTimeLimit(Ms(60));
+  driver.SetTimeLimit(Ms(120));
   auto* timer = new platform::TTimer(main);
   std::vector<platform::Micros> at;
-  timer->SetInterval(10);
+  timer->SetInterval(20);
   timer->SetOnTimer([&](platform::TObject*) { at.push_back(driver.Now()); });
-  driver.At(Ms(15), [&] { timer->SetInterval(20); });  // next at 35
-  driver.At(Ms(40), [&] {
+  driver.At(Ms(30), [&] { timer->SetInterval(40); });  // next at 70
+  driver.At(Ms(80), [&] {
     timer->SetEnabled(false);
-    timer->SetEnabled(true);  // next at 60
+    timer->SetEnabled(true);  // next at 120
   });
   app.Run();
-  EXPECT_EQ(at, (std::vector<platform::Micros>{Ms(10), Ms(35), Ms(60)}));
+  EXPECT_EQ(at, (std::vector<platform::Micros>{Ms(20), Ms(70), Ms(120)}));
 }
 
 TEST(Application, TimerThatCannotStartRaisesNotEnoughTimers) {
