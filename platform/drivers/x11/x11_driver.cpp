@@ -340,9 +340,9 @@ void X11Driver::SetCursorVisible(bool visible) {
   if (visible == cursorVisible_) return;
   cursorVisible_ = visible;
   Cursor cursor = WindowCursor();
+  // The next pump sends it, with whatever else the loop does before it waits.
   for (const auto& window : windows_)
     window->SetCursor(cursor);
-  if (!connection_->Lost()) XFlush(connection_->Get());
 }
 
 void X11Driver::Beep() {
