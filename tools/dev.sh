@@ -6,9 +6,12 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 # Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
-# xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb.
+# xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb, xmessage in x11-utils, xrandr in
+# x11-xserver-utils; the X server with its dummy video driver gives the one test whose screen
+# grows a screen that can (Xvfb's cannot).
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
+  x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy)
 
 fail() {
   echo "$0: $*" >&2

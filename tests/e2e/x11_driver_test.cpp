@@ -17,6 +17,7 @@ constexpr platform::FrameStyle kFrameless = platform::FrameStyle::None;
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace e2e {
@@ -258,6 +259,42 @@ TEST_F(X11DriverTest, FramelessStayOnTopWindowCoversTheScreenAndHoldsInputWhileS
   driver_->DestroyNativeWindow(id);
   EXPECT_TRUE(WaitUntil([&] { return TestCanGrabKeyboard(); }));
   EXPECT_TRUE(WaitUntil([&] { return TestCanGrabPointer(); }));
+}
+
+// Another client's window goes below an exclusive window again, but the program's own windows
+// shown after it (its message box) stay above it.
+TEST_F(X11DriverTest, ExclusiveWindowIsRaisedOverOtherClientsButNotOverOurLaterWindows) {
+  PixelBuffer full;
+  PixelBuffer box;
+  WindowId saver = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, full);
+  WindowId ours = Create(FrameStyle::Dialog, false, TRect{400, 300, 600, 400}, box);
+  ASSERT_NO_FATAL_FAILURE(Show(saver));
+  ASSERT_NO_FATAL_FAILURE(Show(ours));
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  Window theirs = XCreateWindow(X(), Root(), 100, 100, 200, 200, 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapRaised(X(), theirs);
+  XSync(X(), False);
+  auto order = [&] {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> stack;
+    if (XQueryTree(X(), Root(), &root, &parent, &children, &count))
+      stack.assign(children, children + count);
+    if (children) XFree(children);
+    return stack;
+  };
+  auto at = [&](const std::vector<Window>& stack, Window w) {
+    return std::ranges::find(stack, w) - stack.begin();
+  };
+  EXPECT_TRUE(PumpUntil([&] {
+    std::vector<Window> stack = order();
+    return at(stack, theirs) < at(stack, static_cast<Window>(saver)) &&
+           at(stack, static_cast<Window>(saver)) < at(stack, static_cast<Window>(ours));
+  })) << "theirs, then the saver, then ours, from the bottom";
+  XDestroyWindow(X(), theirs);
+  XSync(X(), False);
 }
 
 TEST_F(X11DriverTest, ShowingWaitsForAnotherClientToLetGoOfTheKeyboard) {
