@@ -154,11 +154,7 @@ TEST(Application, TimersKeepTheirTickCountWhileTheLoopWakesInBatches) {
     int maxPumps;  // wake-ups allowed for them
   };
   const Case cases[] = {
-      {1, 1000, 105},
-      {3, 333, 105},
-      {7, 142, 105},
-      {10, 100, 105},
-      {250, 4, 8},
+      {1, 1000, 105}, {3, 333, 105}, {7, 142, 105}, {10, 100, 105}, {250, 4, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.intervalMs);
@@ -250,7 +246,7 @@ TEST(TimerService, OwesTheTicksOfAShortDelayButNotOfAStall) {
     int owed;
   };
   const Case cases[] = {
-      {1, 0, 1},  {1, 9, 10}, {1, 40, 41}, {1, 51, 1},    {1, 5000, 1},
+      {1, 0, 1},   {1, 9, 10}, {1, 40, 41},  {1, 51, 1},    {1, 5000, 1},
       {5, 45, 10}, {5, 60, 1}, {100, 49, 1}, {100, 300, 1},
   };
   for (const Case& c : cases) {

@@ -91,7 +91,9 @@ void NativeWindow::SetVisible(bool visible, Cursor cursor, unsigned long showOrd
     return;
   }
   if (destroyed_) MakeAgain(cursor);
-  showOrder_ = showOrder;
+  // Put back after another client hid it, it keeps its place among the program's windows.
+  if (!hiddenByOther_) showOrder_ = showOrder;
+  hiddenByOther_ = false;
   bool managed = !style_.exclusive && connection_.WindowManagerRunning();
   if (visible_) {
     XRaiseWindow(display, handle_.xid);
@@ -155,6 +157,7 @@ bool NativeWindow::UnmappedByOther(const XUnmapEvent& event) {
   // manager may unmap what it manages (to minimise it) as it likes.
   if (!visible_ || destroyed_ || event.serial < mapSerial_ || !style_.exclusive) return false;
   visible_ = false;
+  hiddenByOther_ = true;
   grab_.Forget();
   return true;
 }

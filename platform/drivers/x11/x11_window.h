@@ -82,7 +82,8 @@ class NativeWindow {
   Presenter presenter_;
   InputGrab grab_;
   bool visible_ = false;
-  bool destroyed_ = false;  // by another client
+  bool destroyed_ = false;      // by another client
+  bool hiddenByOther_ = false;  // until shown again
   unsigned long showOrder_ = 0;
   unsigned long mapSerial_ = 0;        // our last map request
   unsigned long configureSerial_ = 0;  // our last move or resize request
