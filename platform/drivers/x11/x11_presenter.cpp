@@ -32,7 +32,7 @@ Presenter::Presenter(Connection& connection, Window window, TColor background)
 
 Presenter::~Presenter() {
   Release();
-  if (gc_ && !connection_.Lost()) XFreeGC(connection_.Get(), gc_);
+  if (gc_) XFreeGC(connection_.Get(), gc_);  // also frees Xlib's own record of it
 }
 
 void Presenter::Attach(PixelBuffer& pixels) {
