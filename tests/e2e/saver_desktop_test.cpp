@@ -204,6 +204,17 @@ TEST_F(SaverDesktopTest, WindowDestroyedByAnotherClientEndsTheRunCleanly) {
   EXPECT_TRUE(WaitUntil([&] { return TestCanGrabKeyboard(); })) << "everything given back";
 }
 
+TEST_F(SaverDesktopTest, AnotherApplicationTakingTheFocusEndsTheSaver) {
+  ASSERT_TRUE(XdoTool({"mousemove", "512", "384"}));
+  Window saver = StartSaver();
+  ASSERT_NE(saver, None);
+  ASSERT_TRUE(StillDrawing()) << "its own activation did not end it";
+  Window theirs = CreateCover(100, 100, 50, 50, true);
+  XSetInputFocus(X(), theirs, RevertToPointerRoot, CurrentTime);
+  XSync(X(), False);
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+}
+
 // A server that stops reading: the saver blocks in a write or a round trip, yet a stop signal
 // ends either mode in about a second with exit code 0.
 TEST_F(SaverDesktopTest, StopSignalEndsEitherModeWhileTheServerIsStopped) {
