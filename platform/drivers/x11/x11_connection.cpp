@@ -141,6 +141,8 @@ void Connection::InternAtoms() {
       {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
       {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
       {"_MOTIF_WM_HINTS", &Atoms::motifWmHints},
+      // Not used here, but by Xlib's XSetWMProperties: interned now, it is in Xlib's cache.
+      {"WM_LOCALE_NAME", &Atoms::wmLocaleName},
   };
   constexpr int kCount = sizeof(kNames) / sizeof(kNames[0]);
   char* names[kCount];

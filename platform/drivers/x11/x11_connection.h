@@ -23,6 +23,7 @@ struct Atoms {
   Atom netSupportingWmCheck = None;
   Atom netActiveWindow = None;
   Atom motifWmHints = None;
+  Atom wmLocaleName = None;
 };
 
 // One connection to the X server: the display, the visual our pixels fit, the extensions we
