@@ -226,7 +226,7 @@ TEST_F(X11DriverTest, DialogTellsTheWindowManagerWhatItIs) {
       PumpUntil([&] { return StringProperty(window, "_NET_WM_NAME") == "Trelvo Settings"; }));
 }
 
-TEST_F(X11DriverTest, FramelessStayOnTopWindowCoversTheScreenAndHoldsInputWhileShown) {
+TEST_F(X11DriverTest, ExclusiveWindowCoversTheScreenAndHoldsInputWhileShown) {
   EXPECT_EQ(driver_->ScreenRect(), (TRect{0, 0, kScreenWidth, kScreenHeight}));
   EXPECT_EQ(driver_->PrimaryMonitorRect(), (TRect{0, 0, kScreenWidth, kScreenHeight}));
 
