@@ -11,7 +11,8 @@ class PixelMemory;
 
 // A window's client pixels, 0x00RRGGBB per pixel (the native layout of X11 and 32-bit DIBs),
 // rows top to bottom, with a record of the region changed since the driver last presented it
-// and of the region drawn on since the buffer was last filled.
+// and of the region drawn on since the buffer was last filled. Whatever writes pixels marks
+// them dirty: only marked pixels are ever presented, repainted or filled over again.
 class PixelBuffer {
  public:
   static constexpr std::uint32_t ToNative(TColor color) {
