@@ -124,11 +124,14 @@ int main(int argc, char** argv) {
   }
   double firstPixelMs = -1;
   if (pixel) {
+    // A pause between looks, so the server is not kept busy answering the probe while the
+    // program starts: every round trip the program makes would queue behind one of ours.
     while (Clock::now() - start < std::chrono::seconds(5)) {
       if (CornerLit(display)) {
         firstPixelMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         break;
       }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));  // past the start-up
