@@ -7,11 +7,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 # Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
 # xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb, xmessage in x11-utils, xrandr in
-# x11-xserver-utils; the X server with its dummy video driver gives the one test whose screen
-# grows a screen that can (Xvfb's cannot).
+# x11-xserver-utils, a small window manager in twm; the X server with its dummy video driver
+# gives the one test whose screen grows a screen that can (Xvfb's cannot).
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
-  x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy)
+  x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy)
 
 fail() {
   echo "$0: $*" >&2

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -135,6 +136,62 @@ TEST_F(SaverDesktopTest, WindowsMappedLaterByOthersGoBelowIt) {
   EXPECT_TRUE(WaitUntil([&] { return IsAbove(saver, others()); }));
   EXPECT_TRUE(saver_->Running());
   message.Kill();
+}
+
+// The same under a window manager, which frames the other program's window and may raise it.
+TEST_F(SaverDesktopTest, UnderAWindowManagerOtherWindowsGoBelowItToo) {
+  Child& manager = StartOther({"twm"}, "twm");
+  ASSERT_TRUE(WaitUntil([&] {
+    XWindowAttributes root = Attributes(Root());
+    return (root.all_event_masks & SubstructureRedirectMask) != 0;
+  })) << "twm did not take the screen";
+  Window saver = StartSaver();
+  ASSERT_NE(saver, None);
+  Child& message = StartOther({"xmessage", "-geometry", "+100+100", "hi"}, "xmessage");
+  CreateCover(600, 400, 200, 150, true);  // a pop-up no manager touches
+  auto others = [&] {
+    std::vector<Window> found;
+    for (Window w : Stacking())
+      if (w != saver && Attributes(w).map_state == IsViewable) found.push_back(w);
+    return found;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return others().size() >= 2; })) << "xmessage's frame did not show";
+  EXPECT_TRUE(WaitUntil([&] { return IsAbove(saver, others()); }));
+  EXPECT_TRUE(saver_->Running());
+  message.Kill();
+  manager.Kill();
+}
+
+// A client that raises its window whenever it is covered gets one answer at a time, a few a
+// second, not a busy loop.
+TEST_F(SaverDesktopTest, ClientFightingForTheTopGetsNoBusyLoop) {
+  Window saver = StartSaver();
+  ASSERT_NE(saver, None);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.event_mask = VisibilityChangeMask;
+  Window fighter = XCreateWindow(X(), Root(), 0, 0, 100, 100, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+  XMapRaised(X(), fighter);
+  XSync(X(), False);
+  int covered = 0;
+  auto end = std::chrono::steady_clock::now() + 1s;
+  while (std::chrono::steady_clock::now() < end) {
+    while (XPending(X())) {
+      XEvent event;
+      XNextEvent(X(), &event);
+      if (event.type == VisibilityNotify && event.xvisibility.state != VisibilityUnobscured) {
+        ++covered;
+        XRaiseWindow(X(), fighter);
+        XFlush(X());
+      }
+    }
+    std::this_thread::sleep_for(1ms);  // the fighter's own pace, not a wait for the saver
+  }
+  RecordProperty("covered", covered);
+  EXPECT_GE(covered, 2) << "the saver did not answer";
+  EXPECT_LE(covered, 20) << "the saver raised itself in a loop";
+  EXPECT_TRUE(saver_->Running());
 }
 
 // Xvfb's screen cannot grow, so this one runs on the X server's dummy video driver, whose
