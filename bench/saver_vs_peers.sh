@@ -6,6 +6,8 @@
 #
 #   bench/saver_vs_peers.sh [build-dir] [seconds] [rounds]      (default: build/ci, 5, 3)
 #
+# With BENCH_RAW set, each round's figures also go to standard error.
+#
 # How each figure is taken (by trelvo_bench_probe, from outside the program):
 #   cpu          processor time from /proc/PID/schedstat over the window, % of one core
 #   wakeups/s    voluntary context switches from /proc/PID/status: each is one sleep ended
@@ -65,6 +67,7 @@ while [ "$round" -le "$rounds" ]; do
   "$probe" floor "$seconds" --no-pixel -- "$build/trelvo_bench_floor"
   round=$((round + 1))
 done >"$work/results"
+[ -n "${BENCH_RAW:-}" ] && cat "$work/results" >&2
 
 echo "== medians of $rounds rounds of $seconds s at 1920x1080 (Xvfb)"
 awk '
