@@ -8,6 +8,9 @@ namespace platform {
 TForm::TForm(TComponent* owner) : TComponent(owner) {}
 
 TForm::~TForm() {
+  // The pixels go first: a window that went with them still in memory it lent would hand them
+  // back as a copy, a second screenful at the very end.
+  pixels_.Reset(0, 0, color_);
   if (handle_ != 0) Application->GetDriver().DestroyNativeWindow(handle_);
   Application->FormDestroyed(*this);
 }
