@@ -88,7 +88,8 @@ class TForm : public TComponent {
   void SetOnActivate(TNotifyEvent handler) { onActivate_ = std::move(handler); }
   void SetOnDeactivate(TNotifyEvent handler) { onDeactivate_ = std::move(handler); }
 
-  // Makes the form visible and active; its show handler runs first.
+  // Makes the form visible and active: its show handler runs, then its activation, and the
+  // window appears last, at the bounds they left it with.
   void Show();
   // Makes the form invisible; its hide handler runs.
   void Hide();
