@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -8,7 +9,10 @@
 #include "platform/posix/instance_lock.h"
 
 int main(int argc, char** argv) {
-  platform::InstanceLock lock(app::kModuleName);
+  const char* display = std::getenv("DISPLAY");
+  platform::InstanceLock lock(app::kModuleName, display ? display : "");
+  if (lock.Path().empty())
+    std::fprintf(stderr, "trelvo: no private folder for the single-instance lock\n");
   app::TaskStartup task;
   task.args.assign(argv, argv + argc);
   task.hPrevInstance = lock.HeldByAnother() ? 1 : 0;

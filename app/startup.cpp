@@ -87,6 +87,8 @@ int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
       application.CreateForm(Scrn::ScrnFrm);
       break;
   }
+  // The saver window covers the screen and takes all input while shown, in both modes.
+  Scrn::ScrnFrm->SetExclusiveInput(true);
   // After the dialog has loaded the stored speed, and through the control, which clamps it.
   if (commandLine.speed) Cfg::CfgFrm->spnSpeed->SetValue(*commandLine.speed);
   application.Run();

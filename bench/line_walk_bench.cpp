@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 
 #include "bench/allocation_counter.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/pixel_buffer.h"
+#include "platform/posix/clock.h"
 #include "platform/runtime/random.h"
 #include "saver/canvas_surface.h"
 #include "saver/line_walk.h"
@@ -15,18 +15,15 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-std::uint32_t TimeOfDayMs() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 86'400'000);
-}
-
+// A tick as the program runs it: the walk reseeds from the time of day through the same clock
+// the X11 driver gives the program.
 void BM_LineWalkTick(benchmark::State& state) {
   platform::PixelBuffer pixels;
   pixels.Reset(kWidth, kHeight, 0);
   platform::TCanvas canvas{pixels};
   Scrn::CanvasSurface surface{canvas, pixels};
-  platform::TimeSeededRandom random{TimeOfDayMs};
+  platform::Clock clock;
+  platform::TimeSeededRandom random{[&clock] { return clock.TimeOfDayMs(); }};
   Scrn::LineWalk walk;
   walk.Initialise();
 

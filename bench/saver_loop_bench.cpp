@@ -12,7 +12,7 @@ namespace {
 
 // The whole path of a saver tick through the message loop on the headless driver: the timer
 // comes due, the hook sees it, the tick draws on a 1920 x 1080 window, the loop presents and
-// waits. Each iteration is one HandleMessage, so roughly half are ticks and half are waits.
+// waits. Each iteration is one HandleMessage: at speed 10 about sixteen ticks, then one wait.
 void BM_SaverLoopIteration(benchmark::State& state) {
   platform::HeadlessDriver driver(1920, 1080);
   driver.SetTimeLimit(platform::kForever);

@@ -15,6 +15,10 @@ struct IgnoreEvents final : platform::DriverEvents {
   void PostMessage(const platform::TMsg&) override {}
   void WindowActivated(platform::WindowId, bool) override {}
   void WindowResized(platform::WindowId, int, int) override {}
+  void ApplicationDeactivated(platform::WindowId) override {}
+  void ScreenChanged() override {}
+  void WindowHiddenByOther(platform::WindowId) override {}
+  void WindowDestroyedByOther(platform::WindowId) override {}
 };
 
 // Presenting a square region of a full-screen window, then pumping once so the requests reach

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     style.bounds = screen;
     style.frame = platform::FrameStyle::None;
     style.stayOnTop = true;
+    style.exclusive = true;
     window = driver->CreateNativeWindow(style, pixels);
     driver->SetWindowVisible(window, true);
   }

@@ -23,7 +23,8 @@ std::string DefaultTitle() {
 
 }  // namespace
 
-TApplication::TApplication(Driver& driver) : TComponent(nullptr), driver_(driver) {
+TApplication::TApplication(Driver& driver)
+    : TComponent(nullptr), driver_(driver), timers_(driver), wokeAt_(driver.Now()) {
   Application = this;
   title_ = DefaultTitle();
 }
@@ -87,7 +88,7 @@ void TApplication::Run() {
 void TApplication::HandleMessage() {
   TMsg msg;
   if (!TakeMessage(msg)) {
-    PumpDriver(timers_.NextDue());
+    PumpDriver();
     return;
   }
   NoteKeyState(msg);
@@ -145,21 +146,21 @@ void TApplication::Translate(const TMsg& msg) {
   queue_.PushFront(character);
 }
 
+// Ticks are taken as of the last wake: those that fall due while the loop works wait for the
+// next one, so a fast timer costs one wake and one present per batch, not one per tick. Input
+// that the wake brought in goes first.
 bool TApplication::TakeMessage(TMsg& msg) {
-  // Before a due tick, take in what input is waiting, so input keeps flowing even while timers
-  // are due back to back. With nothing due, the wait that follows takes it in anyway.
-  Micros now = driver_.Now();
-  if (queue_.Empty() && timers_.NextDue() <= now) PumpDriver(now);
   if (queue_.Pop(msg)) return true;
-  if (!timers_.TakeDue(driver_.Now(), msg)) return false;
-  msg.time = static_cast<std::uint32_t>(driver_.Now() / 1000);
+  if (!timers_.TakeDue(wokeAt_, msg)) return false;
+  msg.time = static_cast<std::uint32_t>(wokeAt_ / 1000);
   msg.pt = driver_.CursorPos();
   return true;
 }
 
-void TApplication::PumpDriver(Micros deadline) {
+void TApplication::PumpDriver() {
   PresentForms();
-  if (!driver_.Pump(deadline, *this)) Terminate();
+  if (!driver_.Pump(timers_.NextWake(), *this)) Terminate();
+  wokeAt_ = driver_.Now();
 }
 
 void TApplication::PresentForms() {
@@ -240,8 +241,41 @@ void TApplication::WindowActivated(WindowId window, bool active) {
   }
 }
 
+void TApplication::ApplicationDeactivated(WindowId window) {
+  TForm* form = FindForm(window);
+  if (!form || !form->Visible()) return;
+  if (activeForm_ == form) Activate(nullptr);
+  // Unlike the program's own activations, this one is queued, so the message hook sees it.
+  PostTo(window, wm::ActivateApp);
+}
+
 void TApplication::WindowResized(WindowId window, int clientWidth, int clientHeight) {
   if (TForm* form = FindForm(window)) form->ClientResized(clientWidth, clientHeight);
+}
+
+void TApplication::ScreenChanged() {
+  for (TForm* form : forms_)
+    form->ScreenChanged();
+}
+
+// A shown form stays shown: the native window comes back, with all it held.
+void TApplication::WindowHiddenByOther(WindowId window) {
+  TForm* form = FindForm(window);
+  if (form && form->Visible()) driver_.SetWindowVisible(window, true);
+}
+
+// Ends the form's showing as a close request would: the main form ends the run.
+void TApplication::WindowDestroyedByOther(WindowId window) {
+  if (FindForm(window)) PostTo(window, wm::Close);
+}
+
+void TApplication::PostTo(WindowId window, std::uint16_t message) {
+  TMsg msg;
+  msg.hwnd = window;
+  msg.message = message;
+  msg.time = static_cast<std::uint32_t>(driver_.Now() / 1000);
+  msg.pt = driver_.CursorPos();
+  PostMessage(msg);
 }
 
 }  // namespace platform

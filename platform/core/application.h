@@ -107,17 +107,24 @@ class TApplication : public TComponent, private DriverEvents {
  private:
   // `forget` clears the form's global reference when the form is destroyed.
   void InitializeForm(TForm& form, std::function<void()> forget);
+  // A queued message first, else a tick that fell due by the last wake.
   bool TakeMessage(TMsg& msg);
   void NoteKeyState(const TMsg& msg);
   bool IsDialogKey(const TMsg& msg);
   void Translate(const TMsg& msg);
   void Dispatch(TMsg& msg);
-  void PumpDriver(Micros deadline);
+  // Presents what was drawn since the last wake, then waits for input or the next timer.
+  void PumpDriver();
   void PresentForms();
   void Activate(TForm* form);
+  void PostTo(WindowId window, std::uint16_t message);
 
   void WindowActivated(WindowId window, bool active) override;
+  void ApplicationDeactivated(WindowId window) override;
   void WindowResized(WindowId window, int clientWidth, int clientHeight) override;
+  void ScreenChanged() override;
+  void WindowHiddenByOther(WindowId window) override;
+  void WindowDestroyedByOther(WindowId window) override;
 
   Driver& driver_;
   std::string title_;
@@ -135,6 +142,7 @@ class TApplication : public TComponent, private DriverEvents {
   TMessageEvent onMessage_;
   MessageQueue queue_;
   TimerService timers_;
+  Micros wokeAt_ = 0;  // when the driver last came back from a wait
   bool terminated_ = false;
   int cursorCount_ = 0;
   std::bitset<256> keysDown_;

@@ -17,6 +17,9 @@ TForm::~TForm() {
   mouseCapture_ = nullptr;
   activeControl_ = nullptr;
   DestroyComponents();
+  // The pixels go first: a window that went with them still in memory it lent would hand them
+  // back as a copy, a second screenful at the very end.
+  pixels_.Reset(0, 0, color_);
   if (handle_ != 0) Application->GetDriver().DestroyNativeWindow(handle_);
   Application->FormDestroyed(*this);
 }
@@ -106,7 +109,14 @@ int TForm::ClientHeight() const {
 }
 
 TRect TForm::ClientBounds() const {
-  if (windowState_ == wsMaximized && Application) return Application->GetDriver().ScreenRect();
+  if (handle_ == 0) return WantedBounds();
+  return TRect{windowOrigin_.x, windowOrigin_.y, windowOrigin_.x + pixels_.Width(),
+               windowOrigin_.y + pixels_.Height()};
+}
+
+TRect TForm::WantedBounds() const {
+  if (windowState_ == wsMaximized && Application)
+    return Application->GetDriver().MaximizedBounds(handle_);
   return TRect{left_, top_, left_ + clientWidth_, top_ + clientHeight_};
 }
 
@@ -116,13 +126,19 @@ void TForm::SetWindowState(TWindowState state) {
   ApplyBounds();
 }
 
-// A native window and its pixels follow the bounds; a changed size starts the surface afresh.
 void TForm::ApplyBounds() {
   if (handle_ == 0) return;
-  TRect bounds = ClientBounds();
+  TRect bounds = WantedBounds();
+  if (bounds == ClientBounds()) return;
+  Place(bounds);
+  Application->GetDriver().SetWindowBounds(handle_, bounds);
+}
+
+void TForm::Place(const TRect& bounds) {
+  windowOrigin_ =
+      TPoint{static_cast<std::int16_t>(bounds.left), static_cast<std::int16_t>(bounds.top)};
   if (bounds.Width() != pixels_.Width() || bounds.Height() != pixels_.Height())
     pixels_.Reset(bounds.Width(), bounds.Height(), color_);
-  Application->GetDriver().SetWindowBounds(handle_, bounds);
 }
 
 void TForm::ClientResized(int width, int height) {
@@ -134,6 +150,10 @@ void TForm::ClientResized(int width, int height) {
   pixels_.Reset(width, height, color_);
 }
 
+void TForm::ScreenChanged() {
+  if (windowState_ == wsMaximized) ApplyBounds();
+}
+
 void TForm::HandleNeeded() {
   Driver& driver = Application->GetDriver();
   if (position_ == poScreenCenter && windowState_ == wsNormal) {
@@ -141,23 +161,24 @@ void TForm::HandleNeeded() {
     left_ = monitor.left + (monitor.Width() - clientWidth_) / 2;
     top_ = monitor.top + (monitor.Height() - clientHeight_) / 2;
   }
-  TRect bounds = ClientBounds();
   if (handle_ != 0) {
-    driver.SetWindowBounds(handle_, bounds);
+    ApplyBounds();
     return;
   }
   WindowStyle style;
   style.caption = caption_;
-  style.bounds = bounds;
+  style.bounds = WantedBounds();
   style.frame = borderStyle_ == bsNone     ? FrameStyle::None
                 : borderStyle_ == bsDialog ? FrameStyle::Dialog
                                            : FrameStyle::Sizeable;
   style.stayOnTop = formStyle_ == fsStayOnTop;
+  style.exclusive = exclusiveInput_;
   style.systemMenu = borderIcons_.systemMenu;
+  style.background = color_;
   if (!Application->Icon().Empty()) style.icon = &Application->Icon();
   style.windowClass = Application->ModuleName();
-  pixels_.Reset(bounds.Width(), bounds.Height(), color_);
   handle_ = driver.CreateNativeWindow(style, pixels_);
+  Place(style.bounds);
 }
 
 void TForm::Fire(const TNotifyEvent& handler) {
@@ -165,20 +186,28 @@ void TForm::Fire(const TNotifyEvent& handler) {
 }
 
 void TForm::Show() {
-  if (!visible_) {
-    visible_ = true;
-    HandleNeeded();
-    // Every showing starts on a blank surface with the pen at the origin.
-    pixels_.Fill(color_);
-    canvas_.Restart();
-    if (!controls_.empty()) invalid_ = TRect{0, 0, pixels_.Width(), pixels_.Height()};
-    if (!activeControl_) SelectNext(true);
-    Fire(onShow_);
-    if (!visible_) return;  // the show handler hid it again
+  Driver& driver = Application->GetDriver();
+  if (visible_) {
+    driver.SetWindowVisible(handle_, true);  // raises it
+    Application->FormShown(*this);
+    return;
   }
-  // Maps the window, or raises it when it is shown already.
-  Application->GetDriver().SetWindowVisible(handle_, true);
+  visible_ = true;
+  HandleNeeded();
+  // Every showing starts on a blank surface with the pen at the origin.
+  pixels_.Fill(color_);
+  canvas_.Restart();
+  if (!controls_.empty()) invalid_ = TRect{0, 0, pixels_.Width(), pixels_.Height()};
+  if (!activeControl_) SelectNext(true);
+  Fire(onShow_);
+  if (!visible_) return;  // the show handler hid it again
+  // Activation comes before the window appears, so one that maximises it shows it at its final
+  // bounds: nothing is ever seen, and no input arrives, at the design bounds.
   Application->FormShown(*this);
+  if (!visible_) return;
+  // Appearing puts every pixel on the screen, so nothing is left to present.
+  pixels_.TakeDirty();
+  driver.SetWindowVisible(handle_, true);
 }
 
 void TForm::Hide() {

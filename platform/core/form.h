@@ -66,6 +66,11 @@ class TForm : public TComponent {
   TFont& Font() { return font_; }
   const TFont& Font() const { return font_; }
 
+  // While shown, the window lies above every other client's windows and takes all keyboard and
+  // pointer input, as a screen saver's does. Takes effect when the native window is made.
+  bool ExclusiveInput() const { return exclusiveInput_; }
+  void SetExclusiveInput(bool exclusive) { exclusiveInput_ = exclusive; }
+
   // Design bounds of the client area, used while the form is not maximised.
   int Left() const { return left_; }
   int Top() const { return top_; }
@@ -73,7 +78,8 @@ class TForm : public TComponent {
   void SetTop(int top);
   void SetClientWidth(int width);
   void SetClientHeight(int height);
-  // The client area as it is now: the screen while maximised.
+  // The client area as it is now: the screen while maximised. Once the native window exists its
+  // size is the pixel buffer's, the one record of it.
   int ClientWidth() const;
   int ClientHeight() const;
   TRect ClientBounds() const;
@@ -97,7 +103,8 @@ class TForm : public TComponent {
   void SetOnActivate(TNotifyEvent handler) { onActivate_ = std::move(handler); }
   void SetOnDeactivate(TNotifyEvent handler) { onDeactivate_ = std::move(handler); }
 
-  // Makes the form visible and active; its show handler runs first.
+  // Makes the form visible and active: its show handler runs, then its activation, and the
+  // window appears last, at the bounds they left it with.
   void Show();
   // Makes the form invisible; its hide handler runs.
   void Hide();
@@ -127,6 +134,8 @@ class TForm : public TComponent {
   void ClientResized(int width, int height);
   // Paints the area whose look changed since; before each present.
   void PaintInvalid();
+  // A maximised form takes the screen's new bounds.
+  void ScreenChanged();
   virtual void WndProc(TMsg& msg);
 
   // Called by controls as they join and leave the form, and when their look changes.
@@ -141,7 +150,11 @@ class TForm : public TComponent {
 
  private:
   void HandleNeeded();
+  // Where the client area belongs now: the design bounds, or what the driver gives maximised.
+  TRect WantedBounds() const;
+  // Moves the native window to the wanted bounds; a changed size starts the surface afresh.
   void ApplyBounds();
+  void Place(const TRect& bounds);
   void Fire(const TNotifyEvent& handler);
   void PaintControls(const TRect& area);
   void MouseMessage(const TMsg& msg);
@@ -153,6 +166,7 @@ class TForm : public TComponent {
   TBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_;
   TFormStyle formStyle_ = fsNormal;
+  bool exclusiveInput_ = false;
   TPosition position_ = poDesigned;
   TWindowState windowState_ = wsNormal;
   TFont font_;
@@ -160,6 +174,7 @@ class TForm : public TComponent {
   int top_ = 0;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
+  TPoint windowOrigin_;  // of the client area, while the native window exists
 
   bool visible_ = false;
   bool active_ = false;

@@ -3,23 +3,24 @@
 #include <algorithm>
 
 #include "platform/core/exception.h"
+#include "platform/drivers/driver.h"
 
 namespace platform {
 
 int TimerService::Start(TTimer& timer, std::uint16_t intervalMs, Micros now) {
-  for (int i = 0; i < limit_; ++i) {
-    Slot& slot = slots_[i];
-    if (slot.timer) continue;
-    slot.timer = &timer;
-    slot.interval = static_cast<Micros>(intervalMs) * 1000;
-    slot.due = now + slot.interval;
-    return i + 1;
-  }
-  throw EOutOfResources("Not enough timers available");
+  auto free = std::ranges::find(slots_, nullptr, &Slot::timer);
+  if (free == slots_.end() || !driver_.AllocateTimer())
+    throw EOutOfResources("Not enough timers available");
+  free->timer = &timer;
+  free->interval = static_cast<Micros>(intervalMs) * 1000;
+  free->due = now + free->interval;
+  return static_cast<int>(free - slots_.begin()) + 1;
 }
 
 void TimerService::Stop(int id) {
-  if (id >= 1 && id <= kCapacity) slots_[id - 1] = Slot{};
+  if (id < 1 || id > kCapacity || !slots_[id - 1].timer) return;
+  slots_[id - 1] = Slot{};
+  driver_.FreeTimer();
 }
 
 Micros TimerService::NextDue() const {
@@ -29,14 +30,26 @@ Micros TimerService::NextDue() const {
   return next;
 }
 
+Micros TimerService::NextWake() const {
+  Micros next = kForever;
+  for (const Slot& slot : slots_) {
+    if (!slot.timer) continue;
+    Micros wake = slot.due;
+    if (slot.interval < kBatchPeriod && batched_) wake = std::max(wake, lastBatch_ + kBatchPeriod);
+    next = std::min(next, wake);
+  }
+  return next;
+}
+
 bool TimerService::TakeDue(Micros now, TMsg& msg) {
   Slot* earliest = nullptr;
   for (Slot& slot : slots_)
     if (slot.timer && slot.due <= now && (!earliest || slot.due < earliest->due)) earliest = &slot;
   if (!earliest) return false;
-  // Keep to the timer's own rhythm, but never owe more than one tick after falling behind.
+  if (now - earliest->due > kMaxLag) earliest->due = now;  // a stall: forget what it missed
   earliest->due += earliest->interval;
-  if (earliest->due <= now) earliest->due = now + earliest->interval;
+  lastBatch_ = now;
+  batched_ = true;
   msg = TMsg{};
   msg.message = wm::Timer;
   msg.wParam = static_cast<std::uint16_t>(earliest - slots_.data() + 1);

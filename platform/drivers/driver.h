@@ -15,14 +15,19 @@ class TextService;
 
 enum class FrameStyle { None, Dialog, Sizeable };
 
-// What a form asks of the native window that shows it.
+// What a form asks of the native window that shows it. What the window does is asked for
+// explicitly here, never inferred from its look.
 struct WindowStyle {
   std::string caption;  // UTF-8
   TRect bounds;         // client area, screen coordinates
   FrameStyle frame = FrameStyle::Sizeable;
-  // Above ordinary windows; a frameless one also takes the keyboard and the pointer.
-  bool stayOnTop = false;
+  bool stayOnTop = false;  // above ordinary windows, as far as the window manager goes
+  // Exclusive input: while shown, the window lies above every other client's windows, raised
+  // again whenever one comes over it, and holds the keyboard and the pointer. The program's own
+  // windows shown after it stay above it.
+  bool exclusive = false;
   bool systemMenu = true;         // a Close box; minimise and maximise boxes are never offered
+  TColor background = 0;          // what shows where the pixels have not been drawn on
   const TBitmap* icon = nullptr;  // the application's icon, for frames that show one
   std::string windowClass;        // the application's module name; empty: the driver's choice
 };
@@ -34,8 +39,16 @@ class DriverEvents {
   virtual void PostMessage(const TMsg& msg) = 0;
   // Delivered straight to the form, never through the queue.
   virtual void WindowActivated(WindowId window, bool active) = 0;
-  // The system changed a window's client size (a window manager, a screen change).
+  // Another application took the input focus from the window.
+  virtual void ApplicationDeactivated(WindowId window) = 0;
+  // The system changed a window's client size (a window manager).
   virtual void WindowResized(WindowId window, int clientWidth, int clientHeight) = 0;
+  // The screen's size or layout changed, so the bounds a maximised window takes may have too.
+  virtual void ScreenChanged() = 0;
+  // Another client hid a window the program shows.
+  virtual void WindowHiddenByOther(WindowId window) = 0;
+  // Another client destroyed a window; showing it again makes a new native one.
+  virtual void WindowDestroyedByOther(WindowId window) = 0;
 
  protected:
   ~DriverEvents() = default;
@@ -54,10 +67,17 @@ class Driver {
   // The whole screen (all monitors) and the primary monitor, in screen coordinates.
   virtual TRect ScreenRect() = 0;
   virtual TRect PrimaryMonitorRect() = 0;
+  // The client bounds a maximised window takes (0: one not made yet): the whole screen.
+  virtual TRect MaximizedBounds(WindowId window) = 0;
 
-  // Windows. The driver keeps a reference to the pixels and repaints from them on its own
-  // (expose); Present sends a changed region.
-  virtual WindowId CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) = 0;
+  // The system's timers, one each while a timer runs: false when there is none left.
+  virtual bool AllocateTimer() = 0;
+  virtual void FreeTimer() = 0;
+
+  // Windows. The driver keeps a reference to the pixels, may move them into memory it presents
+  // from, and repaints from them on its own (expose). Showing a hidden window puts all its
+  // pixels on the screen; Present sends a changed region of a shown one.
+  virtual WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) = 0;
   virtual void DestroyNativeWindow(WindowId window) = 0;
   virtual void SetWindowVisible(WindowId window, bool visible) = 0;  // showing raises it too
   // Raises a shown window and gives it the keyboard, as when the window above it goes away.
@@ -68,7 +88,7 @@ class Driver {
 
   // Delivers the native events that are ready; when there are none, waits for one until the
   // deadline (a deadline already past only polls). Returns false when no event can ever come
-  // again: the connection is lost, or a test script has run out.
+  // again: the connection is lost, a stopping signal came, or a test script has run out.
   virtual bool Pump(Micros deadline, DriverEvents& events) = 0;
 
   // Cursor position in screen coordinates, and whether the program's windows show a cursor.

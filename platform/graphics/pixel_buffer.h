@@ -7,8 +7,12 @@
 
 namespace platform {
 
+class PixelMemory;
+
 // A window's client pixels, 0x00RRGGBB per pixel (the native layout of X11 and 32-bit DIBs),
-// rows top to bottom, with a record of the region changed since the driver last presented it.
+// rows top to bottom, with a record of the region changed since the driver last presented it
+// and of the region drawn on since the buffer was last filled. Whatever writes pixels marks
+// them dirty: only marked pixels are ever presented, repainted or filled over again.
 class PixelBuffer {
  public:
   static constexpr std::uint32_t ToNative(TColor color) {
@@ -16,13 +20,17 @@ class PixelBuffer {
   }
   static constexpr TColor FromNative(std::uint32_t pixel) { return ToNative(pixel); }
 
+  PixelBuffer() = default;
+  // A copy keeps its pixels itself, whoever lent the original its memory.
+  PixelBuffer(const PixelBuffer& other);
+  PixelBuffer& operator=(const PixelBuffer& other);
+  ~PixelBuffer();
+
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const std::uint32_t* Data() const { return pixels_.data(); }
-  std::uint32_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  const std::uint32_t* Row(int y) const {
-    return pixels_.data() + static_cast<std::size_t>(y) * width_;
-  }
+  const std::uint32_t* Data() const { return data_; }
+  std::uint32_t* Row(int y) { return data_ + static_cast<std::size_t>(y) * width_; }
+  const std::uint32_t* Row(int y) const { return data_ + static_cast<std::size_t>(y) * width_; }
 
   // New size, every pixel set to the colour; the whole buffer becomes dirty.
   void Reset(int width, int height, TColor fill);
@@ -35,11 +43,30 @@ class PixelBuffer {
   const TRect& Dirty() const { return dirty_; }
   TRect TakeDirty();
 
+  // The colour of the last Reset or Fill, and the bounds of every region marked dirty since:
+  // each pixel outside them has that colour, so a repaint there needs no pixels.
+  TColor Background() const { return background_; }
+  const TRect& Drawn() const { return drawn_; }
+
+  // Keeps the pixels in memory lent by `memory`, or in the buffer's own again (nullptr); the
+  // picture stays as it is.
+  void UseMemory(PixelMemory* memory);
+  PixelMemory* Memory() const { return memory_; }
+
  private:
+  // Room for the current size, lent or own; true when it is known to be all zero.
+  bool Allocate();
+  void CopyFrom(const PixelBuffer& other);
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  std::uint32_t* data_ = nullptr;
+  std::vector<std::uint32_t> own_;
+  PixelMemory* memory_ = nullptr;
+  bool lent_ = false;  // data_ is the memory's block, not own_
   TRect dirty_;
+  TRect drawn_;
+  TColor background_ = 0;
 };
 
 }  // namespace platform

@@ -17,6 +17,7 @@ constexpr platform::FrameStyle kFrameless = platform::FrameStyle::None;
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace e2e {
@@ -47,6 +48,10 @@ struct Recorder final : platform::DriverEvents {
   std::vector<TMsg> messages;
   std::vector<Activation> activations;
   std::vector<Resize> resizes;
+  std::vector<WindowId> deactivations;
+  int screenChanges = 0;
+  std::vector<WindowId> hiddenByOther;
+  std::vector<WindowId> destroyedByOther;
 
   void PostMessage(const TMsg& msg) override { messages.push_back(msg); }
   void WindowActivated(WindowId window, bool active) override {
@@ -55,6 +60,10 @@ struct Recorder final : platform::DriverEvents {
   void WindowResized(WindowId window, int width, int height) override {
     resizes.push_back({window, width, height});
   }
+  void ApplicationDeactivated(WindowId window) override { deactivations.push_back(window); }
+  void ScreenChanged() override { ++screenChanges; }
+  void WindowHiddenByOther(WindowId window) override { hiddenByOther.push_back(window); }
+  void WindowDestroyedByOther(WindowId window) override { destroyedByOther.push_back(window); }
 
   const TMsg* Find(std::uint16_t message, std::size_t from = 0) const {
     for (std::size_t i = from; i < messages.size(); ++i)
@@ -74,6 +83,7 @@ void Paint(PixelBuffer& pixels, std::uint32_t seed) {
       pixels.Row(y)[x] = ((static_cast<std::uint32_t>(x) * 7 + seed) & 0xFF) |
                          (((static_cast<std::uint32_t>(y) * 5 + seed) & 0xFF) << 8) |
                          (((static_cast<std::uint32_t>(x + y) + seed * 3) & 0xFF) << 16);
+  pixels.MarkDirty(TRect{0, 0, pixels.Width(), pixels.Height()});
 }
 
 bool SameInside(const Shot& shot, const PixelBuffer& pixels, const TRect& rect) {
@@ -98,13 +108,14 @@ class X11DriverTest : public XvfbTest {
     XvfbTest::TearDown();
   }
 
-  WindowId Create(FrameStyle frame, bool stayOnTop, TRect bounds, PixelBuffer& pixels,
+  WindowId Create(FrameStyle frame, bool exclusive, TRect bounds, PixelBuffer& pixels,
                   std::string caption = "Trelvo Test") {
     WindowStyle style;
     style.caption = std::move(caption);
     style.bounds = bounds;
     style.frame = frame;
-    style.stayOnTop = stayOnTop;
+    style.stayOnTop = exclusive;
+    style.exclusive = exclusive;
     style.icon = &icon_;
     pixels.Reset(bounds.Width(), bounds.Height(), 0);
     WindowId id = driver_->CreateNativeWindow(style, pixels);
@@ -215,7 +226,7 @@ TEST_F(X11DriverTest, DialogTellsTheWindowManagerWhatItIs) {
       PumpUntil([&] { return StringProperty(window, "_NET_WM_NAME") == "Trelvo Settings"; }));
 }
 
-TEST_F(X11DriverTest, FramelessStayOnTopWindowCoversTheScreenAndHoldsInputWhileShown) {
+TEST_F(X11DriverTest, ExclusiveWindowCoversTheScreenAndHoldsInputWhileShown) {
   EXPECT_EQ(driver_->ScreenRect(), (TRect{0, 0, kScreenWidth, kScreenHeight}));
   EXPECT_EQ(driver_->PrimaryMonitorRect(), (TRect{0, 0, kScreenWidth, kScreenHeight}));
 
@@ -248,6 +259,42 @@ TEST_F(X11DriverTest, FramelessStayOnTopWindowCoversTheScreenAndHoldsInputWhileS
   driver_->DestroyNativeWindow(id);
   EXPECT_TRUE(WaitUntil([&] { return TestCanGrabKeyboard(); }));
   EXPECT_TRUE(WaitUntil([&] { return TestCanGrabPointer(); }));
+}
+
+// Another client's window goes below an exclusive window again, but the program's own windows
+// shown after it (its message box) stay above it.
+TEST_F(X11DriverTest, ExclusiveWindowIsRaisedOverOtherClientsButNotOverOurLaterWindows) {
+  PixelBuffer full;
+  PixelBuffer box;
+  WindowId saver = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, full);
+  WindowId ours = Create(FrameStyle::Dialog, false, TRect{400, 300, 600, 400}, box);
+  ASSERT_NO_FATAL_FAILURE(Show(saver));
+  ASSERT_NO_FATAL_FAILURE(Show(ours));
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  Window theirs = XCreateWindow(X(), Root(), 100, 100, 200, 200, 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapRaised(X(), theirs);
+  XSync(X(), False);
+  auto order = [&] {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> stack;
+    if (XQueryTree(X(), Root(), &root, &parent, &children, &count))
+      stack.assign(children, children + count);
+    if (children) XFree(children);
+    return stack;
+  };
+  auto at = [&](const std::vector<Window>& stack, Window w) {
+    return std::ranges::find(stack, w) - stack.begin();
+  };
+  EXPECT_TRUE(PumpUntil([&] {
+    std::vector<Window> stack = order();
+    return at(stack, theirs) < at(stack, static_cast<Window>(saver)) &&
+           at(stack, static_cast<Window>(saver)) < at(stack, static_cast<Window>(ours));
+  })) << "theirs, then the saver, then ours, from the bottom";
+  XDestroyWindow(X(), theirs);
+  XSync(X(), False);
 }
 
 TEST_F(X11DriverTest, ShowingWaitsForAnotherClientToLetGoOfTheKeyboard) {
@@ -501,8 +548,8 @@ TEST_F(X11DriverTest, ExposedPartsAreRepaintedFromThePixels) {
   auto shot = [&] { return ReadPixels(window, 0, 0, 200, 150); };
   ASSERT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
 
-  // A white window over part of it, then gone: the server leaves the white behind on a window
-  // without background, until the driver paints the exposed part again.
+  // A white window over part of it, then gone: the server paints the exposed part in the
+  // window's background (black), until the driver paints its pixels there again.
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = 0xFFFFFF;
@@ -512,7 +559,8 @@ TEST_F(X11DriverTest, ExposedPartsAreRepaintedFromThePixels) {
   XSync(X(), False);
   XDestroyWindow(X(), cover);
   XSync(X(), False);
-  EXPECT_EQ(shot().At(60, 30), 0xFFFFFFu) << "the cover's white is still there";
+  EXPECT_EQ(shot().At(60, 30), 0u) << "the background, not yet the pixels";
+  EXPECT_NE(pixels.Row(30)[60], 0u);
   EXPECT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
 }
 
@@ -520,7 +568,9 @@ TEST_F(X11DriverTest, ResizeBySomeoneElseIsReported) {
   PixelBuffer pixels;
   WindowId id = Create(FrameStyle::Sizeable, false, TRect{100, 100, 300, 250}, pixels);
   ASSERT_NO_FATAL_FAILURE(Show(id));
-  // Our own resize is known already and not reported back.
+  // Our own resize is known already and not reported back. The pixels take the size first, as
+  // a form's do: their size is the window's.
+  pixels.Reset(250, 200, 0);
   driver_->SetWindowBounds(id, TRect{100, 100, 350, 300});
   ASSERT_TRUE(PumpUntil([&] { return RootGeometry(static_cast<Window>(id)).width == 250; }));
   XResizeWindow(X(), static_cast<Window>(id), 320, 240);

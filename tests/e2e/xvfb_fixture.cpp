@@ -155,12 +155,17 @@ void XvfbTest::SetUp() {
   ASSERT_NO_FATAL_FAILURE(StartServer());
 }
 
+std::vector<std::string> XvfbTest::ServerCommand(int displayFd) {
+  return {"Xvfb",      "-displayfd", std::to_string(displayFd),
+          "-nolisten", "tcp",        "-noreset",
+          "-screen",   "0",          "1024x768x24"};
+}
+
 void XvfbTest::StartServer() {
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-  server_ = Child::Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                          "-noreset", "-screen", "0", "1024x768x24"},
-                         InheritedEnvironment(), tempDir_ + "/xvfb.log", fds[1]);
+  server_ =
+      Child::Start(ServerCommand(fds[1]), InheritedEnvironment(), tempDir_ + "/xvfb.log", fds[1]);
   close(fds[1]);
   ASSERT_TRUE(server_) << "cannot start Xvfb";
 
@@ -192,6 +197,7 @@ void XvfbTest::KillServer() {
   display_ = nullptr;
   if (!server_) return;
   // A terminated server removes its lock and socket; one that will not go is killed.
+  kill(-server_->Pid(), SIGCONT);  // a test may have stopped it
   kill(-server_->Pid(), SIGTERM);
   if (!server_->WaitForExit(kServerStopBound)) server_->Kill();
   server_.reset();
@@ -201,13 +207,16 @@ void XvfbTest::TearDown() {
   children_.clear();
   KillServer();
   XSetErrorHandler(nullptr);
+  // Every child's output, the server's and the helpers' (twm, xmessage ...) as well.
+  std::error_code ignored;
   if (HasFailure()) {
-    for (const char* log : {"/xvfb.log", "/trelvo.log", "/xdotool.log"}) {
-      std::string text = ReadFile(tempDir_ + log);
-      if (!text.empty()) std::fprintf(stderr, "---- %s\n%s", log + 1, text.c_str());
+    for (const auto& entry : std::filesystem::directory_iterator(tempDir_, ignored)) {
+      if (entry.path().extension() != ".log") continue;
+      std::string text = ReadFile(entry.path().string());
+      if (!text.empty())
+        std::fprintf(stderr, "---- %s\n%s", entry.path().filename().c_str(), text.c_str());
     }
   }
-  std::error_code ignored;
   if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_, ignored);
 }
 
@@ -230,11 +239,27 @@ bool XvfbTest::XdoTool(const std::vector<std::string>& args, milliseconds bound)
   return tool && tool->WaitForExit(bound) == 0;
 }
 
-Child& XvfbTest::StartTrelvo(const std::vector<std::string>& args) {
+Child& XvfbTest::StartTrelvo(const std::vector<std::string>& args,
+                             const std::vector<std::string>& env) {
   std::vector<std::string> argv{TRELVO_EXECUTABLE};
   argv.insert(argv.end(), args.begin(), args.end());
-  children_.push_back(Child::Start(argv, ChildEnvironment(), tempDir_ + "/trelvo.log"));
+  std::vector<std::string> environment = ChildEnvironment();
+  for (const std::string& entry : env) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name); });
+    environment.push_back(entry);
+  }
+  children_.push_back(Child::Start(argv, environment, tempDir_ + "/trelvo.log"));
   return *children_.back();
+}
+
+Child& XvfbTest::StartOther(const std::vector<std::string>& argv, const std::string& log) {
+  children_.push_back(Child::Start(argv, ChildEnvironment(), tempDir_ + "/" + log + ".log"));
+  return *children_.back();
+}
+
+pid_t XvfbTest::ServerPid() const {
+  return server_ ? server_->Pid() : -1;
 }
 
 bool XvfbTest::WaitUntil(const std::function<bool()>& condition, milliseconds bound) {

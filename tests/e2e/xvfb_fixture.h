@@ -67,6 +67,9 @@ class XvfbTest : public ::testing::Test {
 
   void SetUp() override;
   void TearDown() override;
+  // The server to start, told to write its display number to `displayFd`: Xvfb unless a test
+  // needs another.
+  virtual std::vector<std::string> ServerCommand(int displayFd);
 
   const std::string& DisplayName() const { return displayName_; }
   // The test's own connection; nullptr once the server is gone.
@@ -77,8 +80,14 @@ class XvfbTest : public ::testing::Test {
 
   // Runs xdotool with the arguments and waits for it; true when it succeeded.
   bool XdoTool(const std::vector<std::string>& args, milliseconds bound = 10s);
-  // Starts the program under test on this server with the arguments.
-  Child& StartTrelvo(const std::vector<std::string>& args);
+  // Starts the program under test on this server with the arguments; `env` entries (NAME=value)
+  // take the place of the same names in the usual environment.
+  Child& StartTrelvo(const std::vector<std::string>& args,
+                     const std::vector<std::string>& env = {});
+  // Starts any program on this server, its output in the log of its name; it goes at TearDown.
+  Child& StartOther(const std::vector<std::string>& argv, const std::string& log);
+  // The server's process, to stop and continue it as a hung server would.
+  pid_t ServerPid() const;
 
   // Waits for the condition, for at most `bound`, polling; true once it holds.
   static bool WaitUntil(const std::function<bool()>& condition, milliseconds bound = 5s);

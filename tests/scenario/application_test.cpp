@@ -153,12 +153,12 @@ TEST_F(ApplicationTest, ExceptionInAHandlerIsShownCaptionedWithTheTitleAndTheLoo
   app.SetTitle("Boxed");
   auto* timer = new platform::TTimer(main);
   int ticks = 0;
-  timer->SetInterval(10);
+  timer->SetInterval(20);
   timer->SetOnTimer([&](platform::TObject*) {
     ++ticks;
     throw platform::Exception("tick failed");
   });
-  driver.At(Ms(35), [&] { main->Close(); });
+  driver.At(Ms(65), [&] { main->Close(); });
   app.Run();
   EXPECT_EQ(ticks, 3);
   ASSERT_EQ(driver.ErrorBoxes().size(), 3u);
@@ -176,38 +176,88 @@ TEST_F(ApplicationTest, ShowHandlerThatThrowsStillLeavesTheFormShown) {
   EXPECT_EQ(driver.ErrorBoxes()[0].text, "no show");
 }
 
-TEST_F(ApplicationTest, OneMillisecondTimerTicksOncePerVirtualMillisecond) {
-  driver.SetTimeLimit(Ms(100));
+// A timer faster than the batch period keeps its count of ticks, while the loop wakes (and
+// presents) only about once a period; slower timers wake it at their own times.
+TEST(Application, TimersKeepTheirTickCountWhileTheLoopWakesInBatches) {
+  struct Case {
+    int intervalMs;
+    int ticks;     // in one virtual second
+    int maxPumps;  // wake-ups allowed for them
+  };
+  const Case cases[] = {
+      {1, 1000, 105}, {3, 333, 105}, {7, 142, 105}, {10, 100, 105}, {250, 4, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.intervalMs);
+    HeadlessDriver driver;
+    driver.SetTimeLimit(Ms(1000));
+    TApplication app(driver);
+    platform::TTimer timer(&app);
+    std::vector<platform::Micros> at;
+    timer.SetInterval(static_cast<std::uint16_t>(c.intervalMs));
+    timer.SetOnTimer([&](platform::TObject*) { at.push_back(driver.Now()); });
+    app.Run();
+    EXPECT_TRUE(driver.HitTimeLimit());
+    // The batch that falls due at the very end of the second may be cut off by the time limit.
+    EXPECT_LE(static_cast<int>(at.size()), c.ticks);
+    EXPECT_GE(static_cast<int>(at.size()), c.ticks - 10);
+    EXPECT_LE(driver.Pumps(), c.maxPumps);
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(at.front(), Ms(c.intervalMs)) << "the first tick is not held back";
+  }
+}
+
+TEST_F(ApplicationTest, AfterAStallAFastTimerGoesOnWithoutACatchUpBurst) {
+  driver.SetTimeLimit(Ms(2200));
   auto* timer = new platform::TTimer(main);
   std::vector<platform::Micros> at;
   timer->SetInterval(1);
   timer->SetOnTimer([&](platform::TObject*) { at.push_back(driver.Now()); });
+  driver.Stall(Ms(200), Ms(1000));  // as if stopped for a second
   app.Run();
-  EXPECT_TRUE(driver.HitTimeLimit());
-  ASSERT_EQ(at.size(), 100u);
-  EXPECT_EQ(at.front(), Ms(1));
-  EXPECT_EQ(at.back(), Ms(100));
+  auto ticksIn = [&](platform::Micros from, platform::Micros to) {
+    return std::ranges::count_if(at, [&](platform::Micros t) { return t >= from && t < to; });
+  };
+  EXPECT_NEAR(ticksIn(0, Ms(200)), 200, 10);
+  EXPECT_EQ(ticksIn(Ms(201), Ms(1200)), 0) << "stalled";
+  // Five batches' worth at most right after the stall, never the thousand it missed.
+  EXPECT_LE(ticksIn(Ms(1200), Ms(1201)), 50);
+  EXPECT_NEAR(ticksIn(Ms(1200), Ms(2200)), 1000, 15) << "and the usual rate after it";
+}
+
+TEST_F(ApplicationTest, ChangingTheIntervalOfABatchedTimerRestartsItsCount) {
+  driver.SetTimeLimit(Ms(1100));
+  auto* timer = new platform::TTimer(main);
+  std::vector<platform::Micros> at;
+  timer->SetInterval(1);
+  timer->SetOnTimer([&](platform::TObject*) { at.push_back(driver.Now()); });
+  driver.At(Ms(100), [&] { timer->SetInterval(4); });
+  app.Run();
+  auto after = std::ranges::find_if(at, [](platform::Micros t) { return t > Ms(100); });
+  ASSERT_NE(after, at.end());
+  EXPECT_GE(*after, Ms(104)) << "the count starts again at the change";
+  EXPECT_NEAR(static_cast<double>(at.end() - after), 250, 5);
 }
 
 TEST_F(ApplicationTest, ChangingTheIntervalOrEnabledRestartsTheCount) {
-  driver.SetTimeLimit(Ms(60));
+  driver.SetTimeLimit(Ms(120));
   auto* timer = new platform::TTimer(main);
   std::vector<platform::Micros> at;
-  timer->SetInterval(10);
+  timer->SetInterval(20);
   timer->SetOnTimer([&](platform::TObject*) { at.push_back(driver.Now()); });
-  driver.At(Ms(15), [&] { timer->SetInterval(20); });  // next at 35
-  driver.At(Ms(40), [&] {
+  driver.At(Ms(30), [&] { timer->SetInterval(40); });  // next at 70
+  driver.At(Ms(80), [&] {
     timer->SetEnabled(false);
-    timer->SetEnabled(true);  // next at 60
+    timer->SetEnabled(true);  // next at 120
   });
   app.Run();
-  EXPECT_EQ(at, (std::vector<platform::Micros>{Ms(10), Ms(35), Ms(60)}));
+  EXPECT_EQ(at, (std::vector<platform::Micros>{Ms(20), Ms(70), Ms(120)}));
 }
 
 TEST(Application, TimerThatCannotStartRaisesNotEnoughTimers) {
   HeadlessDriver driver;
   TApplication app(driver);
-  app.Timers().SetLimit(0);
+  driver.RefuseTimers(true);
   platform::TTimer timer(&app);
   timer.SetEnabled(false);
   timer.SetOnTimer([](platform::TObject*) {});
@@ -220,19 +270,35 @@ TEST(Application, TimerThatCannotStartRaisesNotEnoughTimers) {
   EXPECT_TRUE(timer.Enabled());
 }
 
-TEST(TimerService, AtMostOneTickIsOwedAfterFallingBehind) {
-  HeadlessDriver driver;
-  TApplication app(driver);
-  platform::TTimer timer(&app);
-  platform::TimerService timers;
-  int id = timers.Start(timer, 5, 0);
-  platform::TMsg msg;
-  EXPECT_FALSE(timers.TakeDue(Ms(4), msg));
-  ASSERT_TRUE(timers.TakeDue(Ms(50), msg));  // ten periods late
-  EXPECT_EQ(msg.message, wm::Timer);
-  EXPECT_EQ(msg.wParam, id);
-  EXPECT_FALSE(timers.TakeDue(Ms(50), msg));
-  EXPECT_EQ(timers.NextDue(), Ms(55));
+TEST(TimerService, OwesTheTicksOfAShortDelayButNotOfAStall) {
+  struct Case {
+    int intervalMs;
+    int lateMs;  // how long after the first due time the loop looks
+    int owed;
+  };
+  const Case cases[] = {
+      {1, 0, 1},   {1, 9, 10}, {1, 40, 41},  {1, 51, 1},    {1, 5000, 1},
+      {5, 45, 10}, {5, 60, 1}, {100, 49, 1}, {100, 300, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.intervalMs << " ms, " << c.lateMs << " ms late");
+    HeadlessDriver driver;
+    TApplication app(driver);
+    platform::TTimer timer(&app);
+    platform::TimerService timers(driver);
+    int id = timers.Start(timer, static_cast<std::uint16_t>(c.intervalMs), 0);
+    platform::Micros now = Ms(c.intervalMs + c.lateMs);
+    platform::TMsg msg;
+    EXPECT_FALSE(timers.TakeDue(Ms(c.intervalMs) - 1, msg));
+    int owed = 0;
+    while (timers.TakeDue(now, msg)) {
+      EXPECT_EQ(msg.message, wm::Timer);
+      EXPECT_EQ(msg.wParam, id);
+      ++owed;
+    }
+    EXPECT_EQ(owed, c.owed);
+    EXPECT_GT(timers.NextDue(), now);
+  }
 }
 
 TEST(Application, CursorCountHidesBelowZero) {

@@ -88,7 +88,7 @@ class ExecutableTest : public ::testing::Test {
 };
 
 TEST_F(ExecutableTest, SecondProcessEndsAtOnceWhileTheFirstHoldsTheLock) {
-  platform::InstanceLock first("TRELVO");
+  platform::InstanceLock first("TRELVO", "");
   ASSERT_FALSE(first.HeldByAnother());
   for (const char* arg : {"/S", "/C"}) {
     Exit second = RunExecutable({arg});
@@ -96,7 +96,7 @@ TEST_F(ExecutableTest, SecondProcessEndsAtOnceWhileTheFirstHoldsTheLock) {
     EXPECT_EQ(second.stderrText, "") << arg;  // it never looked for a display
   }
   // The first is undisturbed: it still holds the lock.
-  platform::InstanceLock probe("TRELVO");
+  platform::InstanceLock probe("TRELVO", "");
   EXPECT_TRUE(probe.HeldByAnother());
 }
 
@@ -114,7 +114,7 @@ TEST_F(ExecutableTest, DisplayThatCannotBeOpenedIsOneLineAndAFailure) {
 }
 
 TEST_F(ExecutableTest, HelpAndVersionPrintOnStdoutAndSucceedWithoutADisplayOrTheLock) {
-  platform::InstanceLock other("TRELVO");  // another instance runs: they answer all the same
+  platform::InstanceLock other("TRELVO", "");  // another instance runs: they answer all the same
   struct Case {
     std::vector<std::string> args;
     const char* printed;
@@ -158,13 +158,13 @@ TEST_F(ExecutableTest, LockOfAProcessThatDiedIsGone) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    platform::InstanceLock held("TRELVO");
+    platform::InstanceLock held("TRELVO", "");
     kill(getpid(), SIGKILL);  // dies holding it, without any cleanup
   }
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
-  platform::InstanceLock after("TRELVO");
+  platform::InstanceLock after("TRELVO", "");
   EXPECT_FALSE(after.HeldByAnother());
 }
 

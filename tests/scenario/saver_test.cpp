@@ -42,3 +42,151 @@ TEST(Saver, DrawsOnTheFullScreenUntilTheMouseMovesMoreThanFivePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::TRect;
+namespace wm = platform::wm;
+
+// The saver's window at the moment of the step.
+const HeadlessDriver::Window& SaverWindow(HeadlessDriver& driver) {
+  return *driver.FindWindow(Scrn::ScrnFrm->Handle());
+}
+
+TEST(Saver, WindowAppearsOnlyAtFullScreenSoJitterAtStartNeverEndsIt) {
+  HeadlessDriver driver(800, 600);
+  driver.PlaceCursor(400, 300);
+  for (int i = 0; i < 100; ++i)  // a wobble of a pixel or two from the first moment on
+    driver.MoveMouse(Ms(i) / 2, 400 + (i % 3), 300 + (i % 2));
+  std::vector<std::uint32_t> moves;
+  driver.At(0, [&] {
+    auto rule = platform::Application->OnMessage();
+    platform::Application->SetOnMessage([&moves, rule](platform::TMsg& msg, bool& handled) {
+      if (msg.message == wm::MouseMove) moves.push_back(msg.lParam);
+      rule(msg, handled);
+    });
+  });
+  std::vector<TRect> appearances;
+  driver.At(Ms(100), [&] { appearances = SaverWindow(driver).appearances; });
+  platform::Micros endedAt = 0;
+  driver.PressKey(Ms(100), 'A', 'a');
+  driver.At(Ms(100), [&] { endedAt = driver.Now(); });
+  EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
+  EXPECT_EQ(appearances, (std::vector<TRect>{TRect{0, 0, 800, 600}}));
+  EXPECT_EQ(moves.size(), 100u);
+  for (std::uint32_t lParam : moves) {
+    EXPECT_LE((lParam & 0xFFFF) - 400, 2u);
+    EXPECT_LE((lParam >> 16) - 300, 1u);
+  }
+  EXPECT_EQ(endedAt, Ms(100)) << "only the key ended it";
+}
+
+TEST(Saver, ScreenThatGrowsIsCoveredAndTheWalkUsesItsNewSize) {
+  HeadlessDriver driver(640, 480);
+  driver.ChangeScreenSize(Ms(100), 1280, 1024);
+  TRect bounds;
+  int pixelsWide = 0;
+  driver.At(Ms(100), [&] {
+    bounds = SaverWindow(driver).style.bounds;
+    pixelsWide = Scrn::ScrnFrm->Pixels().Width();
+  });
+  std::int16_t maxX = 0;
+  std::int16_t maxY = 0;
+  driver.At(Ms(150), [&] {
+    maxX = Scrn::Walk.MaxX;
+    maxY = Scrn::Walk.MaxY;
+  });
+  driver.PressKey(Ms(150), 'A', 'a');
+  EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
+  EXPECT_EQ(bounds, (TRect{0, 0, 1280, 1024}));
+  EXPECT_EQ(pixelsWide, 1280);
+  EXPECT_EQ(maxX, 1280);
+  EXPECT_EQ(maxY, 1024);
+}
+
+TEST(Saver, WindowHiddenByAnotherClientComesBackAndStillEndsOnInput) {
+  HeadlessDriver driver;
+  driver.HideTopmostByOther(Ms(100));
+  bool visibleAgain = false;
+  driver.At(Ms(101), [&] {
+    const auto& shown = driver.VisibleWindows();
+    visibleAgain =
+        SaverWindow(driver).visible && !shown.empty() && shown.back() == Scrn::ScrnFrm->Handle();
+  });
+  platform::Micros endedAt = 0;
+  driver.PressKey(Ms(200), 'A', 'a');
+  driver.At(Ms(200), [&] { endedAt = driver.Now(); });
+  EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
+  EXPECT_TRUE(visibleAgain);
+  EXPECT_EQ(endedAt, Ms(200));
+  EXPECT_TRUE(driver.CursorVisible());
+}
+
+TEST(Saver, WindowDestroyedByAnotherClientEndsTheRunAsACloseWould) {
+  HeadlessDriver driver;
+  driver.DestroyTopmostByOther(Ms(100));
+  bool stillRunning = false;
+  driver.At(Ms(102), [&] { stillRunning = true; });
+  EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
+  EXPECT_FALSE(stillRunning);
+  EXPECT_FALSE(driver.HitTimeLimit());
+  EXPECT_TRUE(driver.CursorVisible()) << "the hide handler ran";
+  EXPECT_EQ(driver.TimersInUse(), 0);
+}
+
+TEST(Saver, AnotherApplicationTakingTheFocusEndsTheSaverButOurOwnActivationDoesNot) {
+  struct Case {
+    const char* mode;
+    bool ends;  // the run; a preview only hides
+  };
+  for (const Case& c : {Case{"/S", true}, Case{"/C", false}}) {
+    SCOPED_TRACE(c.mode);
+    HeadlessDriver driver;
+    if (!c.ends) driver.At(Ms(10), [] { Scrn::ScrnFrm->Show(); });  // a preview
+    bool shownBefore = false;
+    driver.At(Ms(99), [&] { shownBefore = Scrn::ScrnFrm->Visible(); });
+    driver.FocusOtherApplication(Ms(100));
+    bool stepAfterRan = false;
+    bool shownAfter = true;
+    driver.At(Ms(101), [&] {
+      stepAfterRan = true;
+      shownAfter = Scrn::ScrnFrm->Visible();
+    });
+    driver.At(Ms(102), [] { platform::Application->Terminate(); });
+    EXPECT_EQ(test::RunTrelvo(driver, {c.mode}), 0);
+    EXPECT_TRUE(shownBefore) << "its own show and activation did not end it";
+    EXPECT_EQ(stepAfterRan, !c.ends) << "the saver run ended there and then";
+    if (!c.ends) {
+      EXPECT_FALSE(shownAfter) << "the preview hid, the dialog goes on";
+    }
+  }
+}
+
+TEST(Saver, TimerThatCannotStartIsReportedAndTheRestOfShowingIsSkipped) {
+  HeadlessDriver driver;
+  driver.RefuseTimers(true);
+  int cursorCount = 99;
+  bool hooked = true;
+  int lit = -1;
+  driver.At(Ms(100), [&] {
+    cursorCount = platform::Application->CursorCount();
+    hooked = static_cast<bool>(platform::Application->OnMessage());
+    lit = LitPixels(Scrn::ScrnFrm->Pixels());
+  });
+  driver.PressKey(Ms(150), 'A', 'a');  // no hook: nothing ends it
+  bool shown = false;
+  driver.At(Ms(200), [&] {
+    shown = Scrn::ScrnFrm->Visible() && SaverWindow(driver).visible;
+    platform::Application->Terminate();
+  });
+  EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
+  ASSERT_EQ(driver.ErrorBoxes().size(), 1u);
+  EXPECT_EQ(driver.ErrorBoxes()[0].text, "Not enough timers available");
+  EXPECT_EQ(driver.ErrorBoxes()[0].caption, "Quenmar Trelvo Screen Saver");
+  EXPECT_EQ(cursorCount, 0) << "the cursor stays visible";
+  EXPECT_FALSE(hooked);
+  EXPECT_EQ(lit, 0) << "nothing drawn";
+  EXPECT_TRUE(shown) << "the window stays shown";
+}
+
+}  // namespace

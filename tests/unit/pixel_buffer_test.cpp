@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/pixel_memory.h"
+
 namespace platform {
 namespace {
 
@@ -47,6 +52,77 @@ TEST(PixelBufferTest, DirtyIsTheClippedUnionAndTakingClearsIt) {
 
   buffer.MarkDirty(TRect{1, 1, 2, 2});  // a fresh start, not a union with the taken region
   EXPECT_EQ(buffer.TakeDirty(), (TRect{1, 1, 2, 2}));
+}
+
+TEST(PixelBufferTest, DrawnIsWhatWasMarkedSinceTheLastFill) {
+  PixelBuffer buffer;
+  buffer.Reset(10, 8, 0x00000080);
+  EXPECT_TRUE(buffer.Drawn().IsEmpty()) << "all of it has the background colour";
+  EXPECT_EQ(buffer.Background(), 0x00000080u);
+  buffer.MarkDirty(TRect{2, 3, 4, 5});
+  buffer.TakeDirty();
+  buffer.MarkDirty(TRect{6, 1, 7, 2});
+  EXPECT_EQ(buffer.Drawn(), (TRect{2, 1, 7, 5})) << "presenting does not forget it";
+  buffer.Row(1)[6] = 0x123456;
+  buffer.Fill(0x00000080);
+  EXPECT_TRUE(buffer.Drawn().IsEmpty());
+  EXPECT_EQ(buffer.PixelAt(6, 1), 0x00000080u) << "a fill after drawing paints it over";
+  EXPECT_EQ(buffer.Dirty(), (TRect{0, 0, 10, 8}));
+}
+
+// Memory lent by a presenter, recording what it hands out and gets back.
+class LendingMemory final : public PixelMemory {
+ public:
+  std::uint32_t* Lend(int width, int height, bool& zeroed) override {
+    EXPECT_FALSE(lent_) << "a block lent while the last is still out";
+    blocks_.push_back(std::make_unique<std::uint32_t[]>(static_cast<std::size_t>(width) * height));
+    lent_ = true;
+    zeroed = true;
+    return blocks_.back().get();
+  }
+  void GiveBack() override { lent_ = false; }
+  void Leave() override {
+    lent_ = false;
+    left_ = true;
+  }
+  const std::uint32_t* Last() const { return blocks_.back().get(); }
+  bool lent_ = false;
+  bool left_ = false;
+
+ private:
+  std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
+};
+
+TEST(PixelBufferTest, LentMemoryHoldsThePicturePlainlyAndOnlyOnce) {
+  LendingMemory memory;
+  {
+    PixelBuffer buffer;
+    buffer.Reset(4, 3, 0x00332211);
+    buffer.Row(1)[2] = 0xABCDEF;
+    buffer.UseMemory(&memory);
+    EXPECT_EQ(buffer.Data(), memory.Last()) << "drawn straight into the lent block";
+    EXPECT_EQ(buffer.Row(1)[2], 0xABCDEFu) << "the picture came along";
+    EXPECT_EQ(buffer.PixelAt(0, 0), 0x00332211u);
+
+    buffer.Reset(8, 2, 0x00FFFFFF);  // the old block goes back before the new one comes
+    EXPECT_EQ(buffer.Data(), memory.Last());
+    EXPECT_EQ(buffer.PixelAt(7, 1), 0x00FFFFFFu);
+
+    PixelBuffer copy = buffer;
+    EXPECT_NE(copy.Data(), buffer.Data()) << "a copy keeps its own pixels";
+    EXPECT_EQ(copy.Memory(), nullptr);
+    EXPECT_EQ(copy.PixelAt(7, 1), 0x00FFFFFFu);
+
+    buffer.Row(0)[0] = 0x010203;
+    buffer.UseMemory(nullptr);
+    EXPECT_TRUE(memory.left_);
+    EXPECT_FALSE(memory.lent_);
+    EXPECT_EQ(buffer.Row(0)[0], 0x010203u) << "taken home whole";
+    memory.left_ = false;
+    buffer.UseMemory(&memory);
+  }
+  EXPECT_TRUE(memory.left_) << "a buffer that goes away lets go";
+  EXPECT_FALSE(memory.lent_);
 }
 
 }  // namespace

@@ -119,8 +119,7 @@ TMsg HeadlessDriver::MakeMsg(WindowId window, std::uint16_t message, std::uint16
 
 WindowId HeadlessDriver::WindowAt(int x, int y) const {
   if (WindowId focus = FocusWindow(); focus != 0) {
-    const WindowStyle& style = windows_.at(focus).style;
-    if (style.frame == FrameStyle::None && style.stayOnTop) return focus;  // holds the pointer grab
+    if (windows_.at(focus).style.exclusive) return focus;  // holds the pointer grab
   }
   for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it)
     if (windows_.at(*it).style.bounds.Contains(x, y)) return *it;
@@ -131,9 +130,54 @@ WindowId HeadlessDriver::FocusWindow() const {
   return zOrder_.empty() ? 0 : zOrder_.back();
 }
 
-WindowId HeadlessDriver::CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) {
+void HeadlessDriver::ChangeScreenSize(Micros time, int width, int height) {
+  Script(time, [this, width, height](DriverEvents& events) {
+    SetScreenSize(width, height);
+    events.ScreenChanged();
+  });
+}
+
+void HeadlessDriver::HideTopmostByOther(Micros time) {
+  Script(time, [this](DriverEvents& events) {
+    WindowId top = FocusWindow();
+    if (top == 0) return;
+    SetWindowVisible(top, false);
+    events.WindowHiddenByOther(top);
+  });
+}
+
+void HeadlessDriver::DestroyTopmostByOther(Micros time) {
+  Script(time, [this](DriverEvents& events) {
+    WindowId top = FocusWindow();
+    if (top == 0) return;
+    SetWindowVisible(top, false);
+    windows_.at(top).destroyed = true;
+    events.WindowDestroyedByOther(top);
+  });
+}
+
+void HeadlessDriver::FocusOtherApplication(Micros time) {
+  Script(time, [this](DriverEvents& events) {
+    WindowId top = FocusWindow();
+    if (top == 0) return;
+    events.WindowActivated(top, false);
+    events.ApplicationDeactivated(top);
+  });
+}
+
+void HeadlessDriver::Stall(Micros time, Micros duration) {
+  Script(time, [this, duration](DriverEvents&) { now_ += duration; });
+}
+
+bool HeadlessDriver::AllocateTimer() {
+  if (refuseTimers_) return false;
+  ++timersInUse_;
+  return true;
+}
+
+WindowId HeadlessDriver::CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) {
   WindowId id = nextId_++;
-  windows_[id] = Window{style, &pixels, false, 0};
+  windows_[id] = Window{style, &pixels, false, 0, {}, false};
   return id;
 }
 
@@ -145,6 +189,8 @@ void HeadlessDriver::DestroyNativeWindow(WindowId window) {
 void HeadlessDriver::SetWindowVisible(WindowId window, bool visible) {
   auto it = windows_.find(window);
   if (it == windows_.end()) return;
+  if (visible && !it->second.visible) it->second.appearances.push_back(it->second.style.bounds);
+  if (visible) it->second.destroyed = false;
   it->second.visible = visible;
   std::erase(zOrder_, window);
   if (visible) zOrder_.push_back(window);
@@ -179,6 +225,7 @@ void HeadlessDriver::MessageBoxShown(WindowId window, std::string_view caption,
 }
 
 bool HeadlessDriver::Pump(Micros deadline, DriverEvents& events) {
+  ++pumps_;
   if (script_.empty() && deadline == kForever) {
     stalled_ = true;  // nothing could ever happen again
     return false;

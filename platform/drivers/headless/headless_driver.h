@@ -21,6 +21,8 @@ class HeadlessDriver final : public Driver {
     const PixelBuffer* pixels = nullptr;
     bool visible = false;
     int presents = 0;
+    std::vector<TRect> appearances;  // the bounds each time it went from hidden to shown
+    bool destroyed = false;          // by another client, until shown again
   };
   struct ErrorBox {
     std::string caption;
@@ -47,6 +49,17 @@ class HeadlessDriver final : public Driver {
   // Whether message boxes close on their own, as if read and closed at once (the default).
   void SetMessageBoxesClose(bool close) { messageBoxesClose_ = close; }
   void Click(Micros time, int screenX, int screenY);
+  // What the desktop around the program does: the screen changes size; another client hides
+  // or destroys the topmost window, or gives the input focus to an application of its own.
+  void ChangeScreenSize(Micros time, int width, int height);
+  void HideTopmostByOther(Micros time);
+  void DestroyTopmostByOther(Micros time);
+  void FocusOtherApplication(Micros time);
+  // The process stops for a while (a stop signal, a server that hangs): time moves on by
+  // `duration` with the loop getting no say.
+  void Stall(Micros time, Micros duration);
+  // The system has no timers to give.
+  void RefuseTimers(bool refuse) { refuseTimers_ = refuse; }
   // Ends the run when virtual time would pass `limit` (a minute unless set).
   void SetTimeLimit(Micros limit) { timeLimit_ = limit; }
   void SetTimeOfDayMs(std::uint32_t msAtStart) { timeOfDayAtStart_ = msAtStart; }
@@ -67,12 +80,18 @@ class HeadlessDriver final : public Driver {
   const Window* FindWindow(WindowId id) const;
   std::vector<WindowId> VisibleWindows() const;
   int WindowsCreated() const { return static_cast<int>(nextId_ - 1); }
+  // How often the loop asked for events: each one is a wake-up.
+  int Pumps() const { return pumps_; }
+  int TimersInUse() const { return timersInUse_; }
 
   Micros Now() override { return now_; }
   std::uint32_t TimeOfDayMs() override;
   TRect ScreenRect() override { return screen_; }
   TRect PrimaryMonitorRect() override { return screen_; }
-  WindowId CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) override;
+  TRect MaximizedBounds(WindowId) override { return screen_; }
+  bool AllocateTimer() override;
+  void FreeTimer() override { --timersInUse_; }
+  WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;
   void ActivateWindow(WindowId window) override;
@@ -115,6 +134,9 @@ class HeadlessDriver final : public Driver {
   bool cursorVisible_ = true;
   bool hitTimeLimit_ = false;
   bool stalled_ = false;
+  bool refuseTimers_ = false;
+  int timersInUse_ = 0;
+  int pumps_ = 0;
   int beeps_ = 0;
   std::vector<ErrorBox> errorBoxes_;
   bool messageBoxesClose_ = true;

@@ -141,6 +141,8 @@ void Connection::InternAtoms() {
       {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
       {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
       {"_MOTIF_WM_HINTS", &Atoms::motifWmHints},
+      // Not used here, but by Xlib's XSetWMProperties: interned now, it is in Xlib's cache.
+      {"WM_LOCALE_NAME", &Atoms::wmLocaleName},
   };
   constexpr int kCount = sizeof(kNames) / sizeof(kNames[0]);
   char* names[kCount];
@@ -165,12 +167,11 @@ void Connection::ProbeShm() {
     BeginTrap();
     XShmAttach(display_, &probe);
     shmUsable_ = !EndTrap();
+    // The server has its own mapping: ours can go before it handles the detach.
     if (shmUsable_) XShmDetach(display_, &probe);
-    XSync(display_, False);
     shmdt(probe.shmaddr);
   }
   shmctl(probe.shmid, IPC_RMID, nullptr);
-  if (shmUsable_) shmCompletionType_ = XShmGetEventBase(display_) + ShmCompletion;
 }
 
 void Connection::ProbeRandr() {
@@ -229,7 +230,8 @@ bool Connection::WindowManagerRunning() const {
 }
 
 void Connection::BeginTrap() {
-  XSync(display_, False);
+  // Errors of earlier requests must not count: wait for them unless all are answered already.
+  if (NextRequest(display_) - 1 != LastKnownRequestProcessed(display_)) XSync(display_, False);
   trapDisplay = display_;
   trappedErrors = 0;
 }

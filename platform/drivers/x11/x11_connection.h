@@ -23,6 +23,7 @@ struct Atoms {
   Atom netSupportingWmCheck = None;
   Atom netActiveWindow = None;
   Atom motifWmHints = None;
+  Atom wmLocaleName = None;
 };
 
 // One connection to the X server: the display, the visual our pixels fit, the extensions we
@@ -50,7 +51,6 @@ class Connection {
 
   // MIT-SHM, when the server offers it and can attach our segments (a local server).
   bool ShmUsable() const { return shmUsable_; }
-  int ShmCompletionType() const { return shmCompletionType_; }
   // The RandR event that reports a changed screen size; -1 without RandR.
   int ScreenChangeType() const { return screenChangeType_; }
   void ScreenChanged(XEvent& event);
@@ -81,7 +81,6 @@ class Connection {
   Atoms atoms_;
   bool lost_ = false;
   bool shmUsable_ = false;
-  int shmCompletionType_ = -1;
   bool randrMonitors_ = false;
   int screenChangeType_ = -1;
 };

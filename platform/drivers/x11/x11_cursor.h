@@ -6,8 +6,8 @@
 
 namespace platform::x11 {
 
-// The invisible cursor our windows wear while the program hides the cursor: a 1x1 cursor with
-// an empty mask, made on first use and kept until the driver closes.
+// The invisible cursor our windows wear while the program hides the cursor: one that draws and
+// masks nothing, made on first use and kept until the driver closes.
 class BlankCursor {
  public:
   explicit BlankCursor(Connection& connection) : connection_(connection) {}

@@ -22,10 +22,7 @@ std::unique_ptr<Driver> OpenX11Driver(std::string& error) {
 namespace platform::x11 {
 
 X11Driver::X11Driver(std::unique_ptr<Connection> connection)
-    : connection_(std::move(connection)), blankCursor_(*connection_) {
-  // A held key repeats as presses alone, without the releases in between.
-  XkbSetDetectableAutoRepeat(connection_->Get(), True, nullptr);
-}
+    : connection_(std::move(connection)), blankCursor_(*connection_) {}
 
 X11Driver::~X11Driver() {
   windows_.clear();
@@ -36,7 +33,13 @@ NativeWindow* X11Driver::Find(WindowId window) const {
   return it == windows_.end() ? nullptr : it->get();
 }
 
-WindowId X11Driver::CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) {
+NativeWindow* X11Driver::FindByXid(Window xid) const {
+  if (xid == None) return nullptr;
+  auto it = std::ranges::find_if(windows_, [&](const auto& w) { return w->Xid() == xid; });
+  return it == windows_.end() ? nullptr : it->get();
+}
+
+WindowId X11Driver::CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) {
   if (connection_->Lost()) return 0;
   windows_.push_back(std::make_unique<NativeWindow>(*connection_, style, pixels, WindowCursor()));
   return windows_.back()->Id();
@@ -45,11 +48,15 @@ WindowId X11Driver::CreateNativeWindow(const WindowStyle& style, const PixelBuff
 void X11Driver::DestroyNativeWindow(WindowId window) {
   std::erase_if(windows_, [&](const auto& w) { return w->Id() == window; });
   cursorTracked_ = false;
+  WatchRoot();
 }
 
 void X11Driver::SetWindowVisible(WindowId window, bool visible) {
   cursorTracked_ = false;  // a grab may start or end here
-  if (NativeWindow* native = Find(window)) native->SetVisible(visible, WindowCursor());
+  NativeWindow* native = Find(window);
+  if (!native) return;
+  native->SetVisible(visible, WindowCursor(), ++showCounter_);
+  WatchRoot();
 }
 
 void X11Driver::ActivateWindow(WindowId window) {
@@ -68,36 +75,38 @@ void X11Driver::Present(WindowId window, const TRect& dirty) {
   if (NativeWindow* native = Find(window)) native->Present(dirty);
 }
 
+// One flush and one wait per wake. The socket is read when the wait says there is something to
+// read, and when something may have come in without the wait seeing it: Xlib's write (which
+// reads what is ready on the way) and every reply read since the last look can leave events
+// behind in Xlib's hands.
 bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
-  // One look at the signals per pump, so a loop that never sleeps still notices them.
   if (connection_->Lost() || stopping_.Received()) return false;
-  if (Deliver(events) == 0 && !connection_->Lost() && deadline > clock_.Now()) {
-    if (Wait(deadline)) return false;
-    Deliver(events);
+  Display* display = connection_->Get();
+  if (NextRequest(display) != sentUpTo_ || LastKnownRequestProcessed(display) != readUpTo_) {
+    XFlush(display);
+    sentUpTo_ = NextRequest(display);
+    readUpTo_ = LastKnownRequestProcessed(display);
   }
-  return !connection_->Lost();
+  if (XEventsQueued(display, QueuedAlready) == 0 && Wait(std::min(deadline, restackAt_)))
+    return false;
+  Deliver(events);
+  if (restackAt_ <= clock_.Now()) Restack();
+  return !connection_->Lost() && !stopping_.Received();
 }
 
-int X11Driver::Deliver(DriverEvents& events) {
+void X11Driver::Deliver(DriverEvents& events) {
   Display* display = connection_->Get();
-  XFlush(display);
-  XPending(display);  // reads whatever the server has sent
-  // Count afresh each time: handling an event can take others off the queue (the presenter
-  // takes its completions), and XNextEvent on an empty queue would block, or fault on a
-  // connection that has just been lost.
-  int delivered = 0;
+  // Count afresh each time: handling an event can take others off the queue, and XNextEvent
+  // on an empty queue would block, or fault on a connection that has just been lost.
   while (!connection_->Lost() && XEventsQueued(display, QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display, &event);
     Handle(event, events);
-    ++delivered;
   }
-  return delivered;
 }
 
 bool X11Driver::Wait(Micros deadline) {
   Display* display = connection_->Get();
-  XFlush(display);
   pollfd ready[2] = {{connection_->Fd(), POLLIN, 0}, {stopping_.Fd(), POLLIN, 0}};
   timespec timeout{};
   timespec* bound = nullptr;
@@ -108,26 +117,44 @@ bool X11Driver::Wait(Micros deadline) {
     bound = &timeout;
   }
   int result = ppoll(ready, stopping_.Fd() >= 0 ? 2 : 1, bound, nullptr);
-  if (result > 0 && (ready[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
-    XPending(display);  // lets Xlib see the end and call the exit handler
-    connection_->MarkLost();
+  if (result <= 0) return stopping_.Received();  // the time is up, or a signal came in between
+  if (ready[1].revents & POLLIN) {
+    stopping_.Drain();
+    return true;
   }
-  return result > 0 && (ready[1].revents & POLLIN) && stopping_.Received();
+  if (ready[0].revents & (POLLIN | POLLERR | POLLHUP | POLLNVAL)) {
+    // Reading lets Xlib see an end of the connection too, and call the exit handler.
+    XEventsQueued(display, QueuedAfterReading);
+    readUpTo_ = LastKnownRequestProcessed(display);
+    if (ready[0].revents & (POLLERR | POLLHUP | POLLNVAL)) connection_->MarkLost();
+  }
+  return false;
 }
 
 void X11Driver::Handle(XEvent& event, DriverEvents& events) {
-  if (event.type == connection_->ShmCompletionType()) return;  // the presenter reads serials
   if (event.type == connection_->ScreenChangeType()) {
     connection_->ScreenChanged(event);
+    events.ScreenChanged();
     return;
   }
   if (event.type == MappingNotify) {
     XRefreshKeyboardMapping(&event.xmapping);
     return;
   }
-  NativeWindow* window = Find(static_cast<WindowId>(event.xany.window));
+  if (event.xany.window == connection_->Root()) {
+    HandleRootChild(event);
+    return;
+  }
+  NativeWindow* window = FindByXid(event.xany.window);
   if (!window) return;  // destroyed since, or not ours
   NotePointer(event);
+  if (event.type == KeyPress && !repeatDetectable_) {
+    // A held key repeats as presses alone, without the releases in between. Asked for at the
+    // first key, before any repeat, and not at start, where its round trips would hold back
+    // the first picture.
+    repeatDetectable_ = true;
+    XkbSetDetectableAutoRepeat(connection_->Get(), True, nullptr);
+  }
   auto time = static_cast<std::uint32_t>(clock_.Now() / 1000);
   if (input_.Translate(event, window->Id(), time, events)) return;
   switch (event.type) {
@@ -135,8 +162,27 @@ void X11Driver::Handle(XEvent& event, DriverEvents& events) {
       window->Repaint(event.xexpose);
       break;
     case ConfigureNotify:
-      if (window->SizeChanged(event.xconfigure.width, event.xconfigure.height))
+      if (window->ResizedByOther(event.xconfigure))
         events.WindowResized(window->Id(), event.xconfigure.width, event.xconfigure.height);
+      break;
+    case UnmapNotify:
+      if (window->UnmappedByOther(event.xunmap)) {
+        cursorTracked_ = false;
+        WatchRoot();
+        events.WindowHiddenByOther(window->Id());
+      }
+      break;
+    case DestroyNotify:
+      if (window->DestroyedByOther(event.xdestroywindow)) {
+        cursorTracked_ = false;
+        WatchRoot();
+        events.WindowDestroyedByOther(window->Id());
+      }
+      break;
+    case VisibilityNotify:
+      if (window->Exclusive() && window->Visible() &&
+          event.xvisibility.state != VisibilityUnobscured)
+        CheckCovered();
       break;
     case FocusIn:
     case FocusOut:
@@ -161,6 +207,69 @@ void X11Driver::Handle(XEvent& event, DriverEvents& events) {
   }
 }
 
+// Another client's top-level window appeared or moved in the stacking order: an exclusive
+// window goes back on top.
+void X11Driver::HandleRootChild(const XEvent& event) {
+  Window child = None;
+  if (event.type == MapNotify) child = event.xmap.window;
+  if (event.type == ConfigureNotify) child = event.xconfigure.window;
+  if (child != None && !FindByXid(child)) RequestRestack();
+}
+
+void X11Driver::WatchRoot() {
+  bool watch = !connection_->Lost() && std::ranges::any_of(windows_, [](const auto& w) {
+    return w->Exclusive() && w->Visible();
+  });
+  if (watch == watchingRoot_) return;
+  watchingRoot_ = watch;
+  XSelectInput(connection_->Get(), connection_->Root(),
+               watch ? SubstructureNotifyMask : NoEventMask);
+  if (!watch) restackAt_ = kForever;
+}
+
+// Something covers an exclusive window: another client's window, or one of ours shown after it,
+// which may stay. Only the server's stacking order tells which.
+void X11Driver::CheckCovered() {
+  Display* display = connection_->Get();
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, connection_->Root(), &root, &parent, &children, &count)) return;
+  bool below = false;  // whether an exclusive window of ours lies below this point
+  bool foreignAbove = false;
+  for (unsigned i = 0; i < count && !foreignAbove; ++i) {
+    NativeWindow* ours = FindByXid(children[i]);
+    if (ours && ours->Exclusive() && ours->Visible()) below = true;
+    if (below && !ours) foreignAbove = true;
+  }
+  if (children) XFree(children);
+  if (foreignAbove) RequestRestack();
+}
+
+void X11Driver::RequestRestack() {
+  if (restackAt_ != kForever) return;  // one is coming
+  Micros now = clock_.Now();
+  restackAt_ = std::max(now, lastRestack_ + kRestackGap);
+  if (restackAt_ <= now) Restack();
+}
+
+// The first exclusive window shown goes on top of every other client's windows, and the
+// program's windows shown after it go on top of it again, in the order they came up.
+void X11Driver::Restack() {
+  restackAt_ = kForever;
+  lastRestack_ = clock_.Now();
+  if (connection_->Lost()) return;
+  std::vector<NativeWindow*> shown;
+  for (const auto& window : windows_)
+    if (window->Visible()) shown.push_back(window.get());
+  std::ranges::sort(shown, {}, &NativeWindow::ShowOrder);
+  auto first = std::ranges::find_if(shown, &NativeWindow::Exclusive);
+  for (auto it = first; it != shown.end(); ++it)
+    (*it)->Raise();
+  XFlush(connection_->Get());
+}
+
 void X11Driver::Focus(const XFocusChangeEvent& event, NativeWindow& window, DriverEvents& events) {
   // A grab moves the focus only for its duration, and focus that merely follows the pointer
   // across the root does not make the window active.
@@ -169,6 +278,13 @@ void X11Driver::Focus(const XFocusChangeEvent& event, NativeWindow& window, Driv
   bool active = event.type == FocusIn;
   if (!active) input_.ForgetKeys();
   events.WindowActivated(window.Id(), active);
+  if (active || !window.Visible()) return;
+  // Where the focus is now, not where it was when the event was made: a box of ours that took
+  // it for a moment has given it back by now.
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(connection_->Get(), &focus, &revert);
+  if (!FindByXid(focus)) events.ApplicationDeactivated(window.Id());
 }
 
 bool X11Driver::PointerGrabbed() const {
@@ -226,9 +342,9 @@ void X11Driver::SetCursorVisible(bool visible) {
   if (visible == cursorVisible_) return;
   cursorVisible_ = visible;
   Cursor cursor = WindowCursor();
+  // The next pump sends it, with whatever else the loop does before it waits.
   for (const auto& window : windows_)
     window->SetCursor(cursor);
-  if (!connection_->Lost()) XFlush(connection_->Get());
 }
 
 void X11Driver::Beep() {

@@ -8,11 +8,11 @@
 #include "platform/drivers/driver.h"
 #include "platform/drivers/freetype/fontconfig_locator.h"
 #include "platform/drivers/freetype/freetype_text.h"
-#include "platform/drivers/x11/x11_clock.h"
 #include "platform/drivers/x11/x11_connection.h"
 #include "platform/drivers/x11/x11_cursor.h"
 #include "platform/drivers/x11/x11_input.h"
 #include "platform/drivers/x11/x11_window.h"
+#include "platform/posix/clock.h"
 #include "platform/posix/termination_signals.h"
 
 namespace platform::x11 {
@@ -21,14 +21,21 @@ namespace platform::x11 {
 // and the wait for the next event or deadline.
 class X11Driver final : public Driver {
  public:
+  // Another client fighting to be on top gets one answer per this long, not a busy loop.
+  static constexpr Micros kRestackGap = 100 * 1000;
+
   explicit X11Driver(std::unique_ptr<Connection> connection);
   ~X11Driver() override;
 
   Micros Now() override { return clock_.Now(); }
-  std::uint32_t TimeOfDayMs() override { return Clock::TimeOfDayMs(); }
+  std::uint32_t TimeOfDayMs() override { return clock_.TimeOfDayMs(); }
   TRect ScreenRect() override { return connection_->ScreenRect(); }
   TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
-  WindowId CreateNativeWindow(const WindowStyle& style, const PixelBuffer& pixels) override;
+  TRect MaximizedBounds(WindowId) override { return connection_->ScreenRect(); }
+  // Timers are the loop's own deadlines: there is no system resource to run out of.
+  bool AllocateTimer() override { return true; }
+  void FreeTimer() override {}
+  WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;
   void ActivateWindow(WindowId window) override;
@@ -45,13 +52,22 @@ class X11Driver final : public Driver {
 
  private:
   NativeWindow* Find(WindowId window) const;
-  // Handles the events that are ready; returns how many there were.
-  int Deliver(DriverEvents& events);
+  NativeWindow* FindByXid(Window xid) const;
+  // Handles every event Xlib has queued.
+  void Deliver(DriverEvents& events);
   void Handle(XEvent& event, DriverEvents& events);
+  void HandleRootChild(const XEvent& event);
   void Focus(const XFocusChangeEvent& event, NativeWindow& window, DriverEvents& events);
-  // Sleeps until the server sends something, a stopping signal arrives or the deadline passes;
-  // true for the signal.
+  // Sleeps until the server sends something, a stopping signal arrives or the deadline passes,
+  // and reads what the server sent; true for the signal.
   bool Wait(Micros deadline);
+
+  // Keeping exclusive windows on top: the root's children are watched while one shows.
+  void WatchRoot();
+  void CheckCovered();
+  void RequestRestack();
+  void Restack();
+
   Cursor WindowCursor() { return cursorVisible_ ? None : blankCursor_.Get(); }
   bool PointerGrabbed() const;
   void NotePointer(const XEvent& event);
@@ -63,6 +79,15 @@ class X11Driver final : public Driver {
   InputTranslator input_;
   FreeTypeText text_{std::make_unique<FontconfigLocator>()};
   std::vector<std::unique_ptr<NativeWindow>> windows_;  // last member: goes first
+  unsigned long showCounter_ = 0;
+  bool watchingRoot_ = false;
+  Micros restackAt_ = kForever;
+  Micros lastRestack_ = -kRestackGap;
+  // Where Xlib's requests and its record of the server's answers stood when we last sent and
+  // read: a request since has to go out, and a reply read since may have brought events.
+  unsigned long sentUpTo_ = 0;
+  unsigned long readUpTo_ = 0;
+  bool repeatDetectable_ = false;
   bool cursorVisible_ = true;
   TPoint lastCursor_;
   // While the pointer is ours, events keep lastCursor_ current from the server's answer on.

@@ -17,6 +17,8 @@ class InputGrab {
 
   void Take(Window window, Cursor cursor);
   void Release();
+  // The server ended the grabs itself (the window stopped being viewable or went away).
+  void Forget() { keyboard_ = pointer_ = false; }
   // The cursor shown while the pointer is grabbed (None: the window's own).
   void SetCursor(Cursor cursor);
   bool HoldsKeyboard() const { return keyboard_; }

@@ -6,6 +6,7 @@
 
 #include "platform/core/types.h"
 #include "platform/drivers/x11/x11_connection.h"
+#include "platform/graphics/pixel_memory.h"
 
 namespace platform {
 class PixelBuffer;
@@ -13,42 +14,48 @@ class PixelBuffer;
 
 namespace platform::x11 {
 
-// Puts a window's pixels on the screen, a region at a time. Large regions go through a shared
-// memory segment (MIT-SHM); small ones, and every region when the server shares no memory,
-// are sent in the request itself, straight from the pixel buffer. Nothing is allocated unless
-// the buffer's size has changed.
-class Presenter {
+// Puts a window's pixels on the screen, a region at a time, in one request. When the server
+// shares memory with us (MIT-SHM), the pixel buffer itself lives in a segment lent from here,
+// so the canvas draws straight into what the server reads and the screen is held once; a put
+// is then a few bytes, with no copy and no reply awaited. Otherwise the pixels go in the
+// request. A region nobody has drawn on since the last fill is sent as a plain fill.
+class Presenter final : public PixelMemory {
  public:
-  Presenter(Connection& connection, Window window);
+  Presenter(Connection& connection, Window window, TColor background);
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // Sends `region` of the pixels, clipped to the pixels and to the window's size.
-  void Put(const PixelBuffer& pixels, const TRect& region, int windowWidth, int windowHeight);
+  // Lends `pixels` memory to live in, when there is memory to share; Release ends that.
+  void Attach(PixelBuffer& pixels);
+  void Release();
+  // The window was made again: the puts go to the new one.
+  void SetWindow(Window window) { window_ = window; }
 
-  // Regions of at least this many pixels use the shared segment. Measured on a local server:
-  // below about 256x256 the copy into the request costs less than the segment's round trip to
-  // the server; a whole 1024x768 frame goes two to three times faster through the segment.
-  static constexpr int kShmMinPixels = 256 * 256;
+  // Sends `region` of the pixels, clipped to them.
+  void Put(const PixelBuffer& pixels, const TRect& region);
+  // An exposed region: the server has painted it in the window's background already, so only
+  // what was drawn there needs pixels.
+  void Repaint(const PixelBuffer& pixels, const TRect& region);
+
+  std::uint32_t* Lend(int width, int height, bool& zeroed) override;
+  void GiveBack() override;
+  void Leave() override;
 
  private:
-  void PutPlain(const PixelBuffer& pixels, const TRect& region);
-  bool PutShm(const PixelBuffer& pixels, const TRect& region);
-  bool EnsureShm(int width, int height);
-  void ReleaseShm();
-  // Returns once the server has finished reading the segment for the last put.
-  void WaitForServer();
+  void PutImage(const PixelBuffer& pixels, const TRect& region);
+  // The window's background and the fill colour follow the buffer's.
+  void FollowBackground(const PixelBuffer& pixels);
 
   Connection& connection_;
   Window window_;
   GC gc_ = nullptr;
-  XImage plain_{};  // describes the pixel buffer in place
+  unsigned long background_;  // native pixel of the window's background and the GC's colour
+  XImage plain_{};            // describes a buffer of our own in place
+  PixelBuffer* borrower_ = nullptr;
   XShmSegmentInfo shm_{};
   XImage* shmImage_ = nullptr;
-  bool shmAttached_ = false;
   bool shmFailed_ = false;
-  unsigned long pendingSerial_ = 0;  // the put that reads the segment; 0 when none is pending
 };
 
 }  // namespace platform::x11

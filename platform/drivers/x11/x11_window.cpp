@@ -20,18 +20,18 @@ unsigned Extent(int size) {
 
 }  // namespace
 
-NativeWindow::Handle::Handle(Connection& connection, const WindowStyle& style, Cursor cursor)
-    : connection(connection) {
+void NativeWindow::Handle::Make(const WindowStyle& style, Cursor cursor) {
   XSetWindowAttributes attributes{};
-  // No background: every pixel is ours to paint, so showing and exposing never flicker.
-  attributes.background_pixmap = None;
+  // The server paints what the pixels have not been drawn on, so appearing costs no pixels.
+  attributes.background_pixel = PixelBuffer::ToNative(style.background);
   attributes.border_pixel = 0;
   attributes.colormap = connection.GetColormap();
   attributes.bit_gravity = NorthWestGravity;
-  attributes.event_mask = kEvents;
-  attributes.override_redirect = IsFrameless(style.frame) && style.stayOnTop;
+  // An exclusive window also learns when something covers it.
+  attributes.event_mask = kEvents | (style.exclusive ? VisibilityChangeMask : 0);
+  attributes.override_redirect = style.exclusive;
   attributes.cursor = cursor;
-  unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask |
+  unsigned long mask = CWBackPixel | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask |
                        CWOverrideRedirect | CWCursor;
   xid = XCreateWindow(connection.Get(), connection.Root(), style.bounds.left, style.bounds.top,
                       Extent(style.bounds.Width()), Extent(style.bounds.Height()), 0,
@@ -45,52 +45,69 @@ NativeWindow::Handle::~Handle() {
   }
 }
 
-NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style,
-                           const PixelBuffer& pixels, Cursor cursor)
+NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels,
+                           Cursor cursor)
     : connection_(connection),
       style_(style),
       pixels_(pixels),
       handle_(connection, style, cursor),
-      presenter_(connection, handle_.xid),
-      grab_(connection),
-      width_(std::max(style.bounds.Width(), 1)),
-      height_(std::max(style.bounds.Height(), 1)) {
+      id_(static_cast<WindowId>(handle_.xid)),
+      presenter_(connection, handle_.xid, style.background),
+      grab_(connection) {
   SetWindowProperties(connection_, handle_.xid, style_,
                       style.icon ? IconProperty(*style.icon) : std::vector<unsigned long>{});
+  presenter_.Attach(pixels_);
 }
 
 NativeWindow::~NativeWindow() {
   grab_.Release();
+  presenter_.Release();
 }
 
-void NativeWindow::SetVisible(bool visible, Cursor cursor) {
+void NativeWindow::MakeAgain(Cursor cursor) {
+  style_.bounds = TRect{style_.bounds.left, style_.bounds.top, style_.bounds.left + pixels_.Width(),
+                        style_.bounds.top + pixels_.Height()};
+  handle_.Make(style_, cursor);
+  presenter_.SetWindow(handle_.xid);
+  SetWindowProperties(connection_, handle_.xid, style_,
+                      style_.icon ? IconProperty(*style_.icon) : std::vector<unsigned long>{});
+  destroyed_ = false;
+}
+
+void NativeWindow::SetVisible(bool visible, Cursor cursor, unsigned long showOrder) {
   if (connection_.Lost()) return;
   Display* display = connection_.Get();
   if (!visible) {
     if (!visible_) return;
     visible_ = false;
     grab_.Release();
+    if (destroyed_) return;
     // A managed window is withdrawn, so the window manager forgets its frame too.
-    if (TakesInput())
+    if (style_.exclusive)
       XUnmapWindow(display, handle_.xid);
     else
       XWithdrawWindow(display, handle_.xid, DefaultScreen(display));
     XFlush(display);
     return;
   }
+  if (destroyed_) MakeAgain(cursor);
+  // Put back after another client hid it, it keeps its place among the program's windows.
+  if (!hiddenByOther_) showOrder_ = showOrder;
+  hiddenByOther_ = false;
   if (visible_) {
-    Activate();
-    return;
+    XRaiseWindow(display, handle_.xid);
+  } else {
+    visible_ = true;
+    mapSerial_ = NextRequest(display);
+    XMapRaised(display, handle_.xid);
   }
-  visible_ = true;
-  XMapRaised(display, handle_.xid);
   TakeFocus();
-  if (TakesInput()) grab_.Take(handle_.xid, cursor);
+  if (style_.exclusive) grab_.Take(handle_.xid, cursor);
   XFlush(display);
 }
 
 void NativeWindow::Activate() {
-  if (connection_.Lost() || !visible_) return;
+  if (connection_.Lost() || destroyed_ || !visible_) return;
   XRaiseWindow(connection_.Get(), handle_.xid);
   TakeFocus();
   XFlush(connection_.Get());
@@ -99,31 +116,34 @@ void NativeWindow::Activate() {
 // A window manager hands out the focus itself; without one (and for a window it does not
 // manage) the window takes it, as a shown window becomes the active one.
 void NativeWindow::TakeFocus() {
-  if (!TakesInput() && connection_.WindowManagerRunning()) return;
+  if (!style_.exclusive && connection_.WindowManagerRunning()) return;
   XSetInputFocus(connection_.Get(), handle_.xid, RevertToPointerRoot, CurrentTime);
+}
+
+void NativeWindow::Raise() {
+  if (connection_.Lost() || destroyed_ || !visible_) return;
+  XRaiseWindow(connection_.Get(), handle_.xid);
 }
 
 void NativeWindow::SetBounds(const TRect& bounds) {
   if (connection_.Lost()) return;
-  int width = std::max(bounds.Width(), 1);
-  int height = std::max(bounds.Height(), 1);
   style_.bounds = bounds;
+  if (destroyed_) return;
   // A fixed frame is pinned to its size, so the pin moves first or the manager refuses.
-  if (!TakesInput()) SetSizeHints(connection_, handle_.xid, bounds, HasFixedSize(style_.frame));
-  XMoveResizeWindow(connection_.Get(), handle_.xid, bounds.left, bounds.top, Extent(width),
-                    Extent(height));
-  width_ = width;
-  height_ = height;
+  if (!style_.exclusive) SetSizeHints(connection_, handle_.xid, bounds, HasFixedSize(style_.frame));
+  configureSerial_ = NextRequest(connection_.Get());
+  XMoveResizeWindow(connection_.Get(), handle_.xid, bounds.left, bounds.top, Extent(bounds.Width()),
+                    Extent(bounds.Height()));
 }
 
 void NativeWindow::SetCaption(std::string_view caption) {
   if (connection_.Lost()) return;
   style_.caption = caption;
-  x11::SetCaption(connection_, handle_.xid, caption);
+  if (!destroyed_) x11::SetCaption(connection_, handle_.xid, caption);
 }
 
 void NativeWindow::SetCursor(Cursor cursor) {
-  if (connection_.Lost()) return;
+  if (connection_.Lost() || destroyed_) return;
   if (cursor == None)
     XUndefineCursor(connection_.Get(), handle_.xid);
   else
@@ -132,14 +152,34 @@ void NativeWindow::SetCursor(Cursor cursor) {
 }
 
 void NativeWindow::Repaint(const XExposeEvent& event) {
-  presenter_.Put(pixels_, TRect{event.x, event.y, event.x + event.width, event.y + event.height},
-                 width_, height_);
+  presenter_.Repaint(pixels_,
+                     TRect{event.x, event.y, event.x + event.width, event.y + event.height});
 }
 
-bool NativeWindow::SizeChanged(int width, int height) {
-  if (width == width_ && height == height_) return false;
-  width_ = width;
-  height_ = height;
+bool NativeWindow::ResizedByOther(const XConfigureEvent& event) const {
+  // Events made before our last request are overtaken by it.
+  if (event.serial < configureSerial_) return false;
+  return event.width != std::max(pixels_.Width(), 1) ||
+         event.height != std::max(pixels_.Height(), 1);
+}
+
+bool NativeWindow::UnmappedByOther(const XUnmapEvent& event) {
+  // Our own unmapping, or one from before our last map, is nobody else's doing; and a window
+  // manager may unmap what it manages (to minimise it) as it likes.
+  if (!visible_ || destroyed_ || event.serial < mapSerial_ || !style_.exclusive) return false;
+  visible_ = false;
+  hiddenByOther_ = true;
+  grab_.Forget();
+  return true;
+}
+
+bool NativeWindow::DestroyedByOther(const XDestroyWindowEvent& event) {
+  if (event.window != handle_.xid || destroyed_) return false;
+  destroyed_ = true;
+  visible_ = false;
+  grab_.Forget();
+  handle_.xid = None;  // nothing to destroy any more
+  presenter_.SetWindow(None);
   return true;
 }
 

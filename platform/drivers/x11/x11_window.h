@@ -17,57 +17,79 @@ class PixelBuffer;
 namespace platform::x11 {
 
 // One form's X window: created unmapped for the client area, painted from the form's pixel
-// buffer, and holding the keyboard and pointer while it shows when it is a frameless window
-// above all others. Everything it holds goes with it.
+// buffer (which lives in memory the presenter lends, where it can), and, when asked for
+// exclusive input, holding the keyboard and pointer while it shows. Its size is the pixel
+// buffer's. Everything it holds goes with it.
 class NativeWindow {
  public:
-  NativeWindow(Connection& connection, const WindowStyle& style, const PixelBuffer& pixels,
+  NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels,
                Cursor cursor);
   ~NativeWindow();
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;
 
-  // The X window's id is the platform's window id.
-  WindowId Id() const { return static_cast<WindowId>(handle_.xid); }
+  // The platform's id: the first X window's, kept when another client's destroying it makes
+  // us create a new one.
+  WindowId Id() const { return id_; }
+  Window Xid() const { return handle_.xid; }
+  bool Exclusive() const { return style_.exclusive; }
+  bool Visible() const { return visible_; }
+  // Rises with every showing: the order in which the program's windows came up.
+  unsigned long ShowOrder() const { return showOrder_; }
 
   // Maps (or, when shown already, raises) it and gives it the keyboard; unmapping gives back
   // what showing took. `cursor` is the one the pointer grab shows.
-  void SetVisible(bool visible, Cursor cursor);
+  void SetVisible(bool visible, Cursor cursor, unsigned long showOrder);
   // Raises it and gives it the keyboard, when it is shown.
   void Activate();
   void SetBounds(const TRect& bounds);
   void SetCaption(std::string_view caption);
   // None restores the default cursor.
   void SetCursor(Cursor cursor);
+  void Raise();
 
-  void Present(const TRect& dirty) { presenter_.Put(pixels_, dirty, width_, height_); }
+  void Present(const TRect& dirty) { presenter_.Put(pixels_, dirty); }
   // Paints an exposed part again from the pixels.
   void Repaint(const XExposeEvent& event);
-  // The server reports the client size; true when it differs from what we knew.
-  bool SizeChanged(int width, int height);
+
+  // What the server reports. Each is true when another client did it: a size other than the
+  // one asked for last; an unmapping while shown (an exclusive window then counts as hidden,
+  // its grabs gone); the window destroyed (it then shows nothing until shown again).
+  bool ResizedByOther(const XConfigureEvent& event) const;
+  bool UnmappedByOther(const XUnmapEvent& event);
+  bool DestroyedByOther(const XDestroyWindowEvent& event);
 
   bool HoldsKeyboard() const { return grab_.HoldsKeyboard(); }
   bool HoldsPointer() const { return grab_.HoldsPointer(); }
 
  private:
   struct Handle {
-    Handle(Connection& connection, const WindowStyle& style, Cursor cursor);
+    Handle(Connection& connection, const WindowStyle& style, Cursor cursor)
+        : connection(connection) {
+      Make(style, cursor);
+    }
     ~Handle();
+    void Make(const WindowStyle& style, Cursor cursor);
     Connection& connection;
     Window xid = None;
   };
   void TakeFocus();
-  bool TakesInput() const { return IsFrameless(style_.frame) && style_.stayOnTop; }
+  // A new X window after another client destroyed ours.
+  void MakeAgain(Cursor cursor);
 
   Connection& connection_;
   WindowStyle style_;
-  const PixelBuffer& pixels_;
+  PixelBuffer& pixels_;
   Handle handle_;  // first in, last out: the presenter and the grab refer to the window
+  WindowId id_;
   Presenter presenter_;
   InputGrab grab_;
-  int width_ = 0;
-  int height_ = 0;
   bool visible_ = false;
+  bool destroyed_ = false;      // by another client
+  bool hiddenByOther_ = false;  // until shown again
+  unsigned long showOrder_ = 0;
+  unsigned long mapSerial_ = 0;        // our last map request
+  unsigned long configureSerial_ = 0;  // our last move or resize request
 };
 
 }  // namespace platform::x11

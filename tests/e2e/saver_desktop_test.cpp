@@ -1,0 +1,340 @@
+// The saver on a desktop that does not hold still: a pointer that wobbles at start, other
+// clients' windows, a screen that grows, a client that hides or destroys the saver's window, a
+// server that stops reading, and a runtime folder that cannot hold the lock.
+
+#include "tests/e2e/xvfb_fixture.h"
+
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+constexpr milliseconds kExitBound = 10s;
+
+class SaverDesktopTest : public XvfbTest {
+ protected:
+  // Starts the saver and waits for its window to cover the screen of the given size.
+  Window StartSaver(int width = kScreenWidth, int height = kScreenHeight,
+                    const std::vector<std::string>& env = {}) {
+    saver_ = &StartTrelvo({"/S"}, env);
+    return WaitForWindow(saver_->Pid(),
+                         [&](Window window) { return Covers(window, width, height); });
+  }
+  bool Covers(Window window, int width, int height) {
+    Geometry g = RootGeometry(window);
+    return g.x == 0 && g.y == 0 && g.width == width && g.height == height;
+  }
+
+  std::vector<Window> Stacking() {
+    std::vector<Window> order;
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(X(), Root(), &root, &parent, &children, &count))
+      order.assign(children, children + count);
+    if (children) XFree(children);
+    return order;
+  }
+  // Whether `window` lies above every mapped window in `others`.
+  bool IsAbove(Window window, const std::vector<Window>& others) {
+    std::vector<Window> order = Stacking();
+    auto at = std::ranges::find(order, window);
+    if (at == order.end()) return false;
+    for (Window other : others)
+      if (std::ranges::find(order, other) > at) return false;
+    return true;
+  }
+  bool TestCanGrabKeyboard() {
+    bool grabbed =
+        XGrabKeyboard(X(), Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    if (grabbed) XUngrabKeyboard(X(), CurrentTime);
+    XSync(X(), False);
+    return grabbed;
+  }
+  // Two more changes on the screen: the saver still draws.
+  bool StillDrawing() {
+    for (int change = 0; change < 2; ++change) {
+      Shot before = ReadPixels(Root(), 0, 0, 256, 256);
+      if (!WaitUntil([&] { return ReadPixels(Root(), 0, 0, 256, 256).pixels != before.pixels; }))
+        return false;
+    }
+    return true;
+  }
+  Window CreateCover(int x, int y, int width, int height, bool overrideRedirect) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = overrideRedirect;
+    attributes.background_pixel = 0xFFFFFF;
+    Window cover = XCreateWindow(X(), Root(), x, y, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(X(), cover);
+    XSync(X(), False);
+    return cover;
+  }
+
+  Child* saver_ = nullptr;
+};
+
+TEST_F(SaverDesktopTest, WobbleOfAPixelOrTwoWhileStartingNeverEndsIt) {
+  ASSERT_TRUE(XdoTool({"mousemove", "512", "384"}));
+  // Continuous jitter from before the start until after it, a move every few hundred
+  // microseconds: one xdotool call sends many.
+  std::string wobble;
+  for (int i = 0; i < 100; ++i)
+    wobble += " mousemove 514 385 mousemove 512 384";
+  StartOther({"sh", "-c", "while :; do xdotool" + wobble + "; done"}, "jitter");
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_NE(StartSaver(), None);
+    EXPECT_TRUE(StillDrawing());
+    EXPECT_TRUE(saver_->Running()) << "a wobble within five pixels ended it";
+    kill(saver_->Pid(), SIGTERM);
+    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+  }
+}
+
+TEST_F(SaverDesktopTest, WindowsMappedLaterByOthersGoBelowIt) {
+  Window saver = StartSaver();
+  ASSERT_NE(saver, None);
+  // A managed-looking window of another program, and a pop-up that no manager would touch.
+  Child& message = StartOther({"xmessage", "-geometry", "+100+100", "hi"}, "xmessage");
+  Window popup = CreateCover(600, 400, 200, 150, true);
+  Window plain = CreateCover(300, 500, 200, 150, false);
+  auto others = [&] {
+    std::vector<Window> found{popup, plain};
+    for (Window w : Stacking())
+      if (w != saver && Attributes(w).map_state == IsViewable) found.push_back(w);
+    return found;
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<Window> order = Stacking();
+    return std::ranges::any_of(order, [&](Window w) {
+      XClassHint hint{};
+      bool isMessage =
+          XGetClassHint(X(), w, &hint) && hint.res_name && std::string(hint.res_name) == "xmessage";
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+      return isMessage && Attributes(w).map_state == IsViewable;
+    });
+  })) << "xmessage did not show";
+  EXPECT_TRUE(WaitUntil([&] { return IsAbove(saver, others()); })) << "the saver was not raised";
+  // Nothing of theirs shows through: the covers' white is gone from the screen.
+  Shot shot = ReadPixels(Root(), 600, 400, 200, 150);
+  EXPECT_EQ(std::count(shot.pixels.begin(), shot.pixels.end(), 0xFFFFFFu), 0);
+  // Raising itself again gets the same answer, without the saver spinning on it.
+  XRaiseWindow(X(), popup);
+  XSync(X(), False);
+  EXPECT_TRUE(WaitUntil([&] { return IsAbove(saver, others()); }));
+  EXPECT_TRUE(saver_->Running());
+  message.Kill();
+}
+
+// The same under a window manager, which frames the other program's window and may raise it.
+TEST_F(SaverDesktopTest, UnderAWindowManagerOtherWindowsGoBelowItToo) {
+  Child& manager = StartOther({"twm"}, "twm");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        XWindowAttributes root = Attributes(Root());
+        return (root.all_event_masks & SubstructureRedirectMask) != 0;
+      },
+      15s))
+      << "twm did not take the screen";
+  Window saver = StartSaver();
+  ASSERT_NE(saver, None);
+  Child& message = StartOther({"xmessage", "-geometry", "+100+100", "hi"}, "xmessage");
+  CreateCover(600, 400, 200, 150, true);  // a pop-up no manager touches
+  auto others = [&] {
+    std::vector<Window> found;
+    for (Window w : Stacking())
+      if (w != saver && Attributes(w).map_state == IsViewable) found.push_back(w);
+    return found;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return others().size() >= 2; })) << "xmessage's frame did not show";
+  EXPECT_TRUE(WaitUntil([&] { return IsAbove(saver, others()); }));
+  EXPECT_TRUE(saver_->Running());
+  message.Kill();
+  manager.Kill();
+}
+
+// A client that raises its window whenever it is covered gets one answer at a time, a few a
+// second, not a busy loop.
+TEST_F(SaverDesktopTest, ClientFightingForTheTopGetsNoBusyLoop) {
+  Window saver = StartSaver();
+  ASSERT_NE(saver, None);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.event_mask = VisibilityChangeMask;
+  Window fighter = XCreateWindow(X(), Root(), 0, 0, 100, 100, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+  XMapRaised(X(), fighter);
+  XSync(X(), False);
+  int covered = 0;
+  auto end = std::chrono::steady_clock::now() + 1s;
+  while (std::chrono::steady_clock::now() < end) {
+    while (XPending(X())) {
+      XEvent event;
+      XNextEvent(X(), &event);
+      if (event.type == VisibilityNotify && event.xvisibility.state != VisibilityUnobscured) {
+        ++covered;
+        XRaiseWindow(X(), fighter);
+        XFlush(X());
+      }
+    }
+    std::this_thread::sleep_for(1ms);  // the fighter's own pace, not a wait for the saver
+  }
+  RecordProperty("covered", covered);
+  EXPECT_GE(covered, 2) << "the saver did not answer";
+  EXPECT_LE(covered, 20) << "the saver raised itself in a loop";
+  EXPECT_TRUE(saver_->Running());
+}
+
+// Xvfb's screen cannot grow, so this one runs on the X server's dummy video driver, whose
+// screen can.
+class GrowingScreenTest : public SaverDesktopTest {
+ protected:
+  std::vector<std::string> ServerCommand(int displayFd) override {
+    std::string config = TempDir() + "/dummy.conf";
+    std::ofstream(config) << "Section \"Device\"\n Identifier \"d\"\n Driver \"dummy\"\n"
+                             " VideoRam 65536\nEndSection\n"
+                             "Section \"Monitor\"\n Identifier \"m\"\n HorizSync 5-1000\n"
+                             " VertRefresh 5-200\nEndSection\n"
+                             "Section \"Screen\"\n Identifier \"s\"\n Device \"d\"\n"
+                             " Monitor \"m\"\n DefaultDepth 24\n SubSection \"Display\"\n"
+                             "  Depth 24\n  Modes \"1024x768\"\n  Virtual 1280 1024\n"
+                             " EndSubSection\nEndSection\n";
+    return {"Xorg",       "-config",
+            config,       "-noreset",
+            "-nolisten",  "tcp",
+            "-logfile",   TempDir() + "/xorg.log",
+            "-displayfd", std::to_string(displayFd)};
+  }
+  bool Xrandr(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xrandr"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::unique_ptr<Child> tool = Child::Start(argv, ChildEnvironment(), TempDir() + "/xrandr.log");
+    return tool && tool->WaitForExit(10s) == 0;
+  }
+};
+
+TEST_F(GrowingScreenTest, ScreenThatGrowsIsCoveredWhole) {
+  ASSERT_TRUE(Xrandr({"--fb", "1024x768"}));
+  Window saver = StartSaver(1024, 768);
+  ASSERT_NE(saver, None);
+  ASSERT_TRUE(Xrandr({"--fb", "1280x1024"}));
+  EXPECT_TRUE(WaitUntil([&] { return Covers(saver, 1280, 1024); }))
+      << RootGeometry(saver).width << "x" << RootGeometry(saver).height;
+  // And it draws in the part that was added, in time: the walk uses the new size.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Shot added = ReadPixels(Root(), 1024, 0, 256, 1024);
+        return std::ranges::any_of(added.pixels, [](std::uint32_t p) { return p != 0; });
+      },
+      30s))
+      << "no segment in the new part of the screen";
+  EXPECT_TRUE(saver_->Running());
+}
+
+TEST_F(SaverDesktopTest, WindowUnmappedByAnotherClientComesBackWithItsGrabs) {
+  Window saver = StartSaver();
+  ASSERT_NE(saver, None);
+  ASSERT_FALSE(TestCanGrabKeyboard());
+  XUnmapWindow(X(), saver);
+  XSync(X(), False);
+  EXPECT_TRUE(WaitUntil([&] { return Attributes(saver).map_state == IsViewable; }));
+  EXPECT_TRUE(WaitUntil([&] { return !TestCanGrabKeyboard(); })) << "the keyboard is its again";
+  ASSERT_TRUE(XdoTool({"key", "a"}));
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "and a key still ends it";
+}
+
+TEST_F(SaverDesktopTest, WindowDestroyedByAnotherClientEndsTheRunCleanly) {
+  Window saver = StartSaver();
+  ASSERT_NE(saver, None);
+  XDestroyWindow(X(), saver);
+  XSync(X(), False);
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+  EXPECT_TRUE(WaitUntil([&] { return TestCanGrabKeyboard(); })) << "everything given back";
+}
+
+TEST_F(SaverDesktopTest, AnotherApplicationTakingTheFocusEndsTheSaver) {
+  ASSERT_TRUE(XdoTool({"mousemove", "512", "384"}));
+  Window saver = StartSaver();
+  ASSERT_NE(saver, None);
+  ASSERT_TRUE(StillDrawing()) << "its own activation did not end it";
+  Window theirs = CreateCover(100, 100, 50, 50, true);
+  XSetInputFocus(X(), theirs, RevertToPointerRoot, CurrentTime);
+  XSync(X(), False);
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+}
+
+// A server that stops reading: the saver blocks in a write or a round trip, yet a stop signal
+// ends either mode in about a second with exit code 0.
+TEST_F(SaverDesktopTest, StopSignalEndsEitherModeWhileTheServerIsStopped) {
+  struct Case {
+    const char* mode;
+    int signal;
+  };
+  for (const Case& c : {Case{"/S", SIGTERM}, Case{"/C", SIGINT}, Case{"/S", SIGHUP}}) {
+    SCOPED_TRACE(c.mode);
+    Child& program = StartTrelvo({c.mode});
+    ASSERT_NE(WaitForWindow(program.Pid(), [](Window) { return true; }), None);
+    ASSERT_EQ(kill(ServerPid(), SIGSTOP), 0);
+    kill(program.Pid(), c.signal);
+    std::optional<int> code = program.WaitForExit(3s);
+    kill(ServerPid(), SIGCONT);
+    EXPECT_EQ(code, 0);
+    if (!code) program.Kill();
+  }
+}
+
+TEST_F(SaverDesktopTest, UnusableRuntimeFolderStillAllowsOneSaverOnly) {
+  namespace fs = std::filesystem;
+  const std::string display = DisplayName();
+  struct Case {
+    const char* what;
+    std::string folder;
+    std::function<void(const std::string&)> prepare;
+  };
+  const std::string base = TempDir() + "/unusable";
+  const std::string name = "TRELVO-" + display + ".lock";
+  const Case cases[] = {
+      {"missing", base + "/none", [](const std::string&) {}},
+      {"a file", base + "/file", [](const std::string& f) { std::ofstream(f) << "x"; }},
+      {"lock path a folder", base + "/run",
+       [&](const std::string& f) {
+         fs::create_directories(f + "/" + name);
+         chmod(f.c_str(), 0700);
+       }},
+      {"lock path a symlink", base + "/link",
+       [&](const std::string& f) {
+         fs::create_directories(f);
+         chmod(f.c_str(), 0700);
+         fs::create_symlink(base + "/elsewhere", f + "/" + name);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base);
+    fs::create_directories(base);
+    c.prepare(c.folder);
+    const std::vector<std::string> env{"XDG_RUNTIME_DIR=" + c.folder};
+    ASSERT_NE(StartSaver(kScreenWidth, kScreenHeight, env), None);
+    Child* first = saver_;
+    Child& second = StartTrelvo({"/S"}, env);
+    EXPECT_EQ(second.WaitForExit(kExitBound), 0) << "the second ends at once";
+    EXPECT_TRUE(first->Running()) << "and the first is undisturbed";
+    kill(first->Pid(), SIGTERM);
+    EXPECT_EQ(first->WaitForExit(kExitBound), 0);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
