@@ -2,20 +2,31 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <span>
 
+#include "app/command_line.h"
 #include "app/identity.h"
 #include "app/startup.h"
 #include "platform/drivers/default_driver.h"
 #include "platform/posix/instance_lock.h"
 
 int main(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  platform::InstanceLock lock(app::kModuleName, display ? display : "");
-  if (lock.Path().empty())
-    std::fprintf(stderr, "trelvo: no private folder for the single-instance lock\n");
   app::TaskStartup task;
   task.args.assign(argv, argv + argc);
-  task.hPrevInstance = lock.HeldByAnother() ? 1 : 0;
+  // A host runs one of us per monitor, and a preview besides, each in a window of its own: the
+  // single-instance rule is for the program's own saver and dialog.
+  const bool inHostWindow =
+      app::ParseCommandLine(std::span(task.args).subspan(1), std::getenv("XSCREENSAVER_WINDOW"))
+          .host.has_value();
+  std::optional<platform::InstanceLock> lock;
+  if (!inHostWindow) {
+    const char* display = std::getenv("DISPLAY");
+    lock.emplace(app::kModuleName, display ? display : "");
+    if (lock->Path().empty())
+      std::fprintf(stderr, "trelvo: no private folder for the single-instance lock\n");
+    task.hPrevInstance = lock->HeldByAnother() ? 1 : 0;
+  }
 
   std::unique_ptr<platform::Driver> driver;
   try {
@@ -24,7 +35,8 @@ int main(int argc, char** argv) {
       return driver.get();
     });
   } catch (const std::exception& error) {
-    // Only a fault in the program's own build (a broken embedded description) gets here.
+    // A host's window that cannot be had, or a fault in the program's own build (a broken
+    // embedded description).
     std::fprintf(stderr, "trelvo: %s\n", error.what());
     return 1;
   }

@@ -78,17 +78,18 @@ int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
       CreateSaverForms(application);
       break;
     case Mode::Host:
-      // The window to draw in is commandLine.host. Until the driver can adopt a host's window,
-      // the saver's own full-screen window stands in for it, as in a "/S" run.
+      // The host owns the screen and the input: the saver's window is the host's, drawn in
+      // and nothing more, and the run ends when the host stops it or the window goes.
       CreateSaverForms(application);
+      Scrn::ScrnFrm->SetHostWindow(commandLine.host->id);
       break;
     case Mode::Settings:
       application.CreateForm(Cfg::CfgFrm);
       application.CreateForm(Scrn::ScrnFrm);
       break;
   }
-  // The saver window covers the screen and takes all input while shown, in both modes.
-  Scrn::ScrnFrm->SetExclusiveInput(true);
+  // Its own window covers the screen and takes all input while shown, as saver and as preview.
+  if (mode != Mode::Host) Scrn::ScrnFrm->SetExclusiveInput(true);
   // After the dialog has loaded the stored speed, and through the control, which clamps it.
   if (commandLine.speed) Cfg::CfgFrm->spnSpeed->SetValue(*commandLine.speed);
   application.Run();

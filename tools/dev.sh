@@ -10,12 +10,13 @@ jobs=$(nproc)
 # x11-xserver-utils, a small window manager in twm; the X server with its dummy video driver
 # gives the one test whose screen grows a screen that can (Xvfb's cannot). clang with
 # libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
-# reads the host description in a test; libbrotli-dev has the static libraries FreeType uses.
+# reads the host description in a test; libbrotli-dev has the static libraries FreeType uses;
+# xscreensaver is the real host daemon one test runs the program under.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
-  libpng-dev libxml2-dev libbrotli-dev)
+  libpng-dev libxml2-dev libbrotli-dev xscreensaver)
 
 fail() {
   echo "$0: $*" >&2

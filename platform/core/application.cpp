@@ -153,7 +153,10 @@ bool TApplication::TakeMessage(TMsg& msg) {
   if (queue_.Pop(msg)) return true;
   if (!timers_.TakeDue(wokeAt_, msg)) return false;
   msg.time = static_cast<std::uint32_t>(wokeAt_ / 1000);
-  msg.pt = driver_.CursorPos();
+  // As of the wake too: asking the system once for a whole batch of ticks, not once a tick,
+  // which would be a round trip to the server each while nobody holds the pointer.
+  if (!cursorAtWake_) cursorAtWake_ = driver_.CursorPos();
+  msg.pt = *cursorAtWake_;
   return true;
 }
 
@@ -161,6 +164,7 @@ void TApplication::PumpDriver() {
   PresentForms();
   if (!driver_.Pump(timers_.NextWake(), *this)) Terminate();
   wokeAt_ = driver_.Now();
+  cursorAtWake_.reset();
 }
 
 void TApplication::PresentForms() {

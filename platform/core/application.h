@@ -3,6 +3,7 @@
 #include <bitset>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,8 @@ class TApplication : public TComponent, private DriverEvents {
   TMessageEvent onMessage_;
   MessageQueue queue_;
   TimerService timers_;
-  Micros wokeAt_ = 0;  // when the driver last came back from a wait
+  Micros wokeAt_ = 0;                   // when the driver last came back from a wait
+  std::optional<TPoint> cursorAtWake_;  // asked at the first tick after it
   bool terminated_ = false;
   int cursorCount_ = 0;
   std::bitset<256> keysDown_;

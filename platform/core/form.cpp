@@ -4,6 +4,7 @@
 
 #include "platform/controls/control.h"
 #include "platform/core/application.h"
+#include "platform/core/exception.h"
 #include "platform/description/property_table.h"
 
 namespace platform {
@@ -163,6 +164,13 @@ void TForm::HandleNeeded() {
   }
   if (handle_ != 0) {
     ApplyBounds();
+    return;
+  }
+  if (hostWindow_) {
+    std::string error;
+    handle_ = driver.AdoptNativeWindow(*hostWindow_, pixels_, error);
+    if (handle_ == 0) throw Exception(error);
+    Place(WantedBounds());
     return;
   }
   WindowStyle style;

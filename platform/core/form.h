@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,10 @@ class TForm : public TComponent {
   // pointer input, as a screen saver's does. Takes effect when the native window is made.
   bool ExclusiveInput() const { return exclusiveInput_; }
   void SetExclusiveInput(bool exclusive) { exclusiveInput_ = exclusive; }
+  // Shows the form in a window a host program handed over (its native id; 0 for the screen's
+  // own window) instead of one of its own; maximised, it takes that window's size. Takes effect
+  // when the native window is made, which throws when the host's window cannot be had.
+  void SetHostWindow(std::uint64_t native) { hostWindow_ = native; }
 
   // Design bounds of the client area, used while the form is not maximised.
   int Left() const { return left_; }
@@ -167,6 +173,7 @@ class TForm : public TComponent {
   TBorderIcons borderIcons_;
   TFormStyle formStyle_ = fsNormal;
   bool exclusiveInput_ = false;
+  std::optional<std::uint64_t> hostWindow_;
   TPosition position_ = poDesigned;
   TWindowState windowState_ = wsNormal;
   TFont font_;

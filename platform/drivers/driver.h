@@ -67,7 +67,8 @@ class Driver {
   // The whole screen (all monitors) and the primary monitor, in screen coordinates.
   virtual TRect ScreenRect() = 0;
   virtual TRect PrimaryMonitorRect() = 0;
-  // The client bounds a maximised window takes (0: one not made yet): the whole screen.
+  // The client bounds a maximised window takes (0: one not made yet): the whole screen, or the
+  // size of an adopted window.
   virtual TRect MaximizedBounds(WindowId window) = 0;
 
   // The system's timers, one each while a timer runs: false when there is none left.
@@ -78,6 +79,13 @@ class Driver {
   // from, and repaints from them on its own (expose). Showing a hidden window puts all its
   // pixels on the screen; Present sends a changed region of a shown one.
   virtual WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) = 0;
+  // Takes on a window that a host program made and handed over, by its native id (0: the
+  // screen's own window, the root on X), to draw in with the window's own visual and depth.
+  // The program takes no input from it and never maps, moves, restacks or destroys it; its
+  // size is the bounds a maximised form takes, and follows the host's resizing. 0 and a
+  // one-line reason when there is no such window or it is one the program cannot draw in.
+  virtual WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
+                                     std::string& error) = 0;
   virtual void DestroyNativeWindow(WindowId window) = 0;
   virtual void SetWindowVisible(WindowId window, bool visible) = 0;  // showing raises it too
   // Raises a shown window and gives it the keyboard, as when the window above it goes away.

@@ -117,7 +117,7 @@ Seen RunWith(const std::vector<std::string>& args) {
     seen = {Cfg::CfgFrm->spnSpeed->Value(), Cfg::CfgFrm->spnSpeed->MinValue(),
             Cfg::CfgFrm->spnSpeed->MaxValue()};
   });
-  driver.PressKey(Ms(20), platform::vk::Escape);
+  driver.DestroyHostWindow(Ms(20), 0);  // the host's screen window, which --root draws in
   EXPECT_EQ(test::RunTrelvo(driver, args), 0);
   EXPECT_FALSE(driver.HitTimeLimit());
   return seen;

@@ -56,7 +56,12 @@ TEST(HostOptions, TheSpeedOptionOverridesTheStoredSpeedForThisRunOnly) {
       speed = Cfg::CfgFrm->spnSpeed->Value();
       if (Scrn::ScrnFrm->Visible()) interval = Scrn::ScrnFrm->tmrTick->Interval();
     });
-    driver.PressKey(Ms(20), platform::vk::Escape);  // ends a saver run and cancels the dialog
+    // A host's window that goes away ends a run in it; Esc ends a saver run and cancels the
+    // dialog (in a host's window, keys are the host's).
+    driver.AddHostWindow(0x400007, 640, 480);
+    driver.DestroyHostWindow(Ms(20), 0x400007);
+    driver.DestroyHostWindow(Ms(20), 0);
+    driver.PressKey(Ms(20), platform::vk::Escape);
     EXPECT_EQ(test::RunTrelvo(driver, c.args), 0);
     EXPECT_FALSE(driver.HitTimeLimit());
     EXPECT_EQ(mainForm, c.mainForm);

@@ -117,17 +117,59 @@ TMsg HeadlessDriver::MakeMsg(WindowId window, std::uint16_t message, std::uint16
   return msg;
 }
 
+// A host's window sends the program no input: the host keeps that for itself.
 WindowId HeadlessDriver::WindowAt(int x, int y) const {
   if (WindowId focus = FocusWindow(); focus != 0) {
     if (windows_.at(focus).style.exclusive) return focus;  // holds the pointer grab
   }
-  for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it)
-    if (windows_.at(*it).style.bounds.Contains(x, y)) return *it;
+  for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+    const Window& window = windows_.at(*it);
+    if (!window.adopted && window.style.bounds.Contains(x, y)) return *it;
+  }
   return 0;
 }
 
 WindowId HeadlessDriver::FocusWindow() const {
-  return zOrder_.empty() ? 0 : zOrder_.back();
+  for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it)
+    if (!windows_.at(*it).adopted) return *it;
+  return 0;
+}
+
+void HeadlessDriver::AddHostWindow(std::uint64_t native, int width, int height) {
+  hostWindows_[native] = TRect{0, 0, width, height};
+}
+
+WindowId HeadlessDriver::Adopting(std::uint64_t native) const {
+  for (const auto& [id, window] : windows_)
+    if (window.adopted == native && !window.destroyed) return id;
+  return 0;
+}
+
+void HeadlessDriver::ResizeHostWindow(Micros time, std::uint64_t native, int width, int height) {
+  Script(time, [this, native, width, height](DriverEvents& events) {
+    hostWindows_[native] = TRect{0, 0, width, height};
+    if (WindowId id = Adopting(native); id != 0) {
+      windows_.at(id).style.bounds = hostWindows_[native];
+      events.WindowResized(id, width, height);
+    }
+  });
+}
+
+void HeadlessDriver::DestroyHostWindow(Micros time, std::uint64_t native) {
+  Script(time, [this, native](DriverEvents& events) {
+    hostWindows_.erase(native);
+    if (WindowId id = Adopting(native); id != 0) {
+      SetWindowVisible(id, false);
+      windows_.at(id).destroyed = true;
+      events.WindowDestroyedByOther(id);
+    }
+  });
+}
+
+TRect HeadlessDriver::MaximizedBounds(WindowId window) {
+  auto it = windows_.find(window);
+  if (it != windows_.end() && it->second.adopted) return hostWindows_[*it->second.adopted];
+  return screen_;
 }
 
 void HeadlessDriver::ChangeScreenSize(Micros time, int width, int height) {
@@ -177,7 +219,22 @@ bool HeadlessDriver::AllocateTimer() {
 
 WindowId HeadlessDriver::CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) {
   WindowId id = nextId_++;
-  windows_[id] = Window{style, &pixels, false, 0, {}, false};
+  windows_[id] = Window{style, &pixels, false, 0, {}, false, std::nullopt};
+  return id;
+}
+
+WindowId HeadlessDriver::AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
+                                           std::string& error) {
+  if (native == 0 && !hostWindows_.contains(0)) hostWindows_[0] = screen_;
+  auto host = hostWindows_.find(native);
+  if (host == hostWindows_.end()) {
+    error = "no window " + std::to_string(native);
+    return 0;
+  }
+  WindowStyle style;
+  style.bounds = host->second;
+  WindowId id = nextId_++;
+  windows_[id] = Window{style, &pixels, false, 0, {}, false, native};
   return id;
 }
 
@@ -204,7 +261,8 @@ void HeadlessDriver::ActivateWindow(WindowId window) {
 }
 
 void HeadlessDriver::SetWindowBounds(WindowId window, const TRect& clientBounds) {
-  if (auto it = windows_.find(window); it != windows_.end()) it->second.style.bounds = clientBounds;
+  auto it = windows_.find(window);
+  if (it != windows_.end() && !it->second.adopted) it->second.style.bounds = clientBounds;
 }
 
 void HeadlessDriver::SetWindowCaption(WindowId window, std::string_view caption) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,9 @@ class HeadlessDriver final : public Driver {
     const PixelBuffer* pixels = nullptr;
     bool visible = false;
     int presents = 0;
-    std::vector<TRect> appearances;  // the bounds each time it went from hidden to shown
-    bool destroyed = false;          // by another client, until shown again
+    std::vector<TRect> appearances;        // the bounds each time it went from hidden to shown
+    bool destroyed = false;                // by another client, until shown again
+    std::optional<std::uint64_t> adopted;  // the host's window it draws in, if not one of ours
   };
   struct ErrorBox {
     std::string caption;
@@ -58,6 +60,11 @@ class HeadlessDriver final : public Driver {
   // The process stops for a while (a stop signal, a server that hangs): time moves on by
   // `duration` with the loop getting no say.
   void Stall(Micros time, Micros duration);
+  // Windows a host program made for the program to draw in, by native id (0 stands for the
+  // screen's own window, which is always there); the host resizes or destroys them.
+  void AddHostWindow(std::uint64_t native, int width, int height);
+  void ResizeHostWindow(Micros time, std::uint64_t native, int width, int height);
+  void DestroyHostWindow(Micros time, std::uint64_t native);
   // The system has no timers to give.
   void RefuseTimers(bool refuse) { refuseTimers_ = refuse; }
   // Ends the run when virtual time would pass `limit` (a minute unless set).
@@ -88,10 +95,12 @@ class HeadlessDriver final : public Driver {
   std::uint32_t TimeOfDayMs() override;
   TRect ScreenRect() override { return screen_; }
   TRect PrimaryMonitorRect() override { return screen_; }
-  TRect MaximizedBounds(WindowId) override { return screen_; }
+  TRect MaximizedBounds(WindowId window) override;
   bool AllocateTimer() override;
   void FreeTimer() override { --timersInUse_; }
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
+  WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
+                             std::string& error) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;
   void ActivateWindow(WindowId window) override;
@@ -121,6 +130,8 @@ class HeadlessDriver final : public Driver {
   TMsg MakeMsg(WindowId window, std::uint16_t message, std::uint16_t wParam,
                std::uint32_t lParam) const;
   void PostMouse(DriverEvents& events, std::uint16_t message, std::uint16_t buttons);
+  // Our window drawing in the host's window `native`; 0 when none does.
+  WindowId Adopting(std::uint64_t native) const;
 
   TRect screen_;
   Micros now_ = 0;
@@ -128,7 +139,8 @@ class HeadlessDriver final : public Driver {
   std::uint32_t timeOfDayAtStart_ = 12 * 3600 * 1000;  // noon
   std::vector<Step> script_;                           // ordered by time
   std::map<WindowId, Window> windows_;
-  std::vector<WindowId> zOrder_;  // visible windows, topmost last
+  std::map<std::uint64_t, TRect> hostWindows_;  // client bounds, from (0, 0)
+  std::vector<WindowId> zOrder_;                // visible windows, topmost last
   WindowId nextId_ = 1;
   TPoint cursor_;
   bool cursorVisible_ = true;

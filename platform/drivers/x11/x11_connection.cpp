@@ -186,6 +186,10 @@ void Connection::ProbeRandr() {
   XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
 }
 
+bool Connection::CanDrawIn(const Visual* visual, int depth) const {
+  return depth == depth_ && FitsOurPixels(display_, visual, depth);
+}
+
 void Connection::ScreenChanged(XEvent& event) {
   // Keeps DisplayWidth/DisplayHeight in step with the server.
   XRRUpdateConfiguration(&event);

@@ -51,6 +51,9 @@ class Connection {
 
   // MIT-SHM, when the server offers it and can attach our segments (a local server).
   bool ShmUsable() const { return shmUsable_; }
+  // Whether our pixels can be put into a window of this visual and depth as they are: the
+  // depth of our own windows, and a visual that lays pixels out the way ours are.
+  bool CanDrawIn(const Visual* visual, int depth) const;
   // The RandR event that reports a changed screen size; -1 without RandR.
   int ScreenChangeType() const { return screenChangeType_; }
   void ScreenChanged(XEvent& event);

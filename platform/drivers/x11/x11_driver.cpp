@@ -45,6 +45,40 @@ WindowId X11Driver::CreateNativeWindow(const WindowStyle& style, PixelBuffer& pi
   return windows_.back()->Id();
 }
 
+WindowId X11Driver::AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
+                                      std::string& error) {
+  if (connection_->Lost()) return 0;
+  Window xid = native == 0 ? connection_->Root() : static_cast<Window>(native);
+  char name[32];
+  std::snprintf(name, sizeof name, "0x%lx", xid);
+  if (native > 0xFFFFFFFFu || FindByXid(xid)) {
+    error = std::string("cannot draw in window ") + name;
+    return 0;
+  }
+  XWindowAttributes attributes{};
+  connection_->BeginTrap();
+  Status found = XGetWindowAttributes(connection_->Get(), xid, &attributes);
+  if (connection_->EndTrap() || !found) {
+    error = std::string("no window ") + name + " on display " + DisplayString(connection_->Get());
+    return 0;
+  }
+  if (attributes.c_class != InputOutput ||
+      !connection_->CanDrawIn(attributes.visual, attributes.depth)) {
+    error = std::string("window ") + name + " has a depth (" + std::to_string(attributes.depth) +
+            ") or visual the program cannot draw in";
+    return 0;
+  }
+  windows_.push_back(std::make_unique<NativeWindow>(
+      *connection_, xid, TRect{0, 0, attributes.width, attributes.height}, pixels));
+  RootEvents();
+  return windows_.back()->Id();
+}
+
+TRect X11Driver::MaximizedBounds(WindowId window) {
+  NativeWindow* native = Find(window);
+  return native && native->Adopted() ? native->HostBounds() : connection_->ScreenRect();
+}
+
 void X11Driver::DestroyNativeWindow(WindowId window) {
   std::erase_if(windows_, [&](const auto& w) { return w->Id() == window; });
   cursorTracked_ = false;
@@ -141,7 +175,11 @@ void X11Driver::Handle(XEvent& event, DriverEvents& events) {
     XRefreshKeyboardMapping(&event.xmapping);
     return;
   }
-  if (event.xany.window == connection_->Root()) {
+  // On the root come its children's stacking, while an exclusive window is watched, and, when
+  // the root is a host's window we draw in, its own exposure and size.
+  Window root = connection_->Root();
+  if (event.xany.window == root && event.type != Expose &&
+      !(event.type == ConfigureNotify && event.xconfigure.window == root)) {
     HandleRootChild(event);
     return;
   }
@@ -222,9 +260,18 @@ void X11Driver::WatchRoot() {
   });
   if (watch == watchingRoot_) return;
   watchingRoot_ = watch;
-  XSelectInput(connection_->Get(), connection_->Root(),
-               watch ? SubstructureNotifyMask : NoEventMask);
+  RootEvents();
   if (!watch) restackAt_ = kForever;
+}
+
+// What we hear of the root: its children while watching them, and its exposure and size while
+// it is a host's window we draw in.
+void X11Driver::RootEvents() {
+  if (connection_->Lost()) return;
+  NativeWindow* root = FindByXid(connection_->Root());
+  long mask = (watchingRoot_ ? SubstructureNotifyMask : NoEventMask) |
+              (root ? ExposureMask | StructureNotifyMask : NoEventMask);
+  XSelectInput(connection_->Get(), connection_->Root(), mask);
 }
 
 // Something covers an exclusive window: another client's window, or one of ours shown after it,

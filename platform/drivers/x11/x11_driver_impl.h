@@ -31,11 +31,13 @@ class X11Driver final : public Driver {
   std::uint32_t TimeOfDayMs() override { return clock_.TimeOfDayMs(); }
   TRect ScreenRect() override { return connection_->ScreenRect(); }
   TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
-  TRect MaximizedBounds(WindowId) override { return connection_->ScreenRect(); }
+  TRect MaximizedBounds(WindowId window) override;
   // Timers are the loop's own deadlines: there is no system resource to run out of.
   bool AllocateTimer() override { return true; }
   void FreeTimer() override {}
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
+  WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
+                             std::string& error) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;
   void ActivateWindow(WindowId window) override;
@@ -64,6 +66,7 @@ class X11Driver final : public Driver {
 
   // Keeping exclusive windows on top: the root's children are watched while one shows.
   void WatchRoot();
+  void RootEvents();
   void CheckCovered();
   void RequestRestack();
   void Restack();

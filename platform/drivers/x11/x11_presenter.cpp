@@ -17,8 +17,11 @@ constexpr int kNativeByteOrder = std::endian::native == std::endian::little ? LS
 
 }  // namespace
 
-Presenter::Presenter(Connection& connection, Window window, TColor background)
-    : connection_(connection), window_(window), background_(PixelBuffer::ToNative(background)) {
+Presenter::Presenter(Connection& connection, Window window, TColor background, bool ownWindow)
+    : connection_(connection),
+      window_(window),
+      background_(PixelBuffer::ToNative(background)),
+      ownWindow_(ownWindow) {
   XGCValues values{};
   values.graphics_exposures = False;
   values.foreground = background_;
@@ -101,7 +104,7 @@ void Presenter::FollowBackground(const PixelBuffer& pixels) {
   unsigned long background = PixelBuffer::ToNative(pixels.Background());
   if (background == background_) return;
   background_ = background;
-  XSetWindowBackground(connection_.Get(), window_, background_);
+  if (ownWindow_) XSetWindowBackground(connection_.Get(), window_, background_);
   XSetForeground(connection_.Get(), gc_, background_);
 }
 
@@ -120,6 +123,7 @@ void Presenter::Put(const PixelBuffer& pixels, const TRect& region) {
 
 void Presenter::Repaint(const PixelBuffer& pixels, const TRect& region) {
   if (!gc_ || window_ == None || connection_.Lost()) return;
+  if (!ownWindow_) return Put(pixels, region);
   FollowBackground(pixels);
   TRect drawn =
       Intersect(Intersect(region, pixels.Drawn()), TRect{0, 0, pixels.Width(), pixels.Height()});

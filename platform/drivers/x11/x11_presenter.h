@@ -21,7 +21,9 @@ namespace platform::x11 {
 // request. A region nobody has drawn on since the last fill is sent as a plain fill.
 class Presenter final : public PixelMemory {
  public:
-  Presenter(Connection& connection, Window window, TColor background);
+  // `ownWindow`: the window is ours, so its background is ours to set and the server paints
+  // it wherever the pixels are exposed; a host's window shows its own background there.
+  Presenter(Connection& connection, Window window, TColor background, bool ownWindow);
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
@@ -51,7 +53,8 @@ class Presenter final : public PixelMemory {
   Window window_;
   GC gc_ = nullptr;
   unsigned long background_;  // native pixel of the window's background and the GC's colour
-  XImage plain_{};            // describes a buffer of our own in place
+  bool ownWindow_;
+  XImage plain_{};  // describes a buffer of our own in place
   PixelBuffer* borrower_ = nullptr;
   XShmSegmentInfo shm_{};
   XImage* shmImage_ = nullptr;

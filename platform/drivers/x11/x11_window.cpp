@@ -39,10 +39,13 @@ void NativeWindow::Handle::Make(const WindowStyle& style, Cursor cursor) {
 }
 
 NativeWindow::Handle::~Handle() {
-  if (xid != None && !connection.Lost()) {
+  if (xid == None || connection.Lost()) return;
+  // A host's window stays; we only stop listening to it.
+  if (owned)
     XDestroyWindow(connection.Get(), xid);
-    XFlush(connection.Get());
-  }
+  else
+    XSelectInput(connection.Get(), xid, NoEventMask);
+  XFlush(connection.Get());
 }
 
 NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels,
@@ -52,10 +55,25 @@ NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style, Pix
       pixels_(pixels),
       handle_(connection, style, cursor),
       id_(static_cast<WindowId>(handle_.xid)),
-      presenter_(connection, handle_.xid, style.background),
+      presenter_(connection, handle_.xid, style.background, true),
       grab_(connection) {
   SetWindowProperties(connection_, handle_.xid, style_,
                       style.icon ? IconProperty(*style.icon) : std::vector<unsigned long>{});
+  presenter_.Attach(pixels_);
+}
+
+NativeWindow::NativeWindow(Connection& connection, Window host, const TRect& size,
+                           PixelBuffer& pixels)
+    : connection_(connection),
+      adopted_(true),
+      pixels_(pixels),
+      handle_(connection, host),
+      id_(static_cast<WindowId>(host)),
+      presenter_(connection, host, 0, false),
+      grab_(connection) {
+  style_.bounds = size;
+  // Buttons and keys are the host's: X gives button presses to one client only.
+  XSelectInput(connection_.Get(), host, ExposureMask | StructureNotifyMask);
   presenter_.Attach(pixels_);
 }
 
@@ -77,6 +95,12 @@ void NativeWindow::MakeAgain(Cursor cursor) {
 void NativeWindow::SetVisible(bool visible, Cursor cursor, unsigned long showOrder) {
   if (connection_.Lost()) return;
   Display* display = connection_.Get();
+  if (adopted_) {
+    // The host maps and unmaps its window; showing puts our pixels over what was there.
+    visible_ = visible && !destroyed_;
+    if (visible_) presenter_.Put(pixels_, TRect{0, 0, pixels_.Width(), pixels_.Height()});
+    return;
+  }
   if (!visible) {
     if (!visible_) return;
     visible_ = false;
@@ -107,7 +131,7 @@ void NativeWindow::SetVisible(bool visible, Cursor cursor, unsigned long showOrd
 }
 
 void NativeWindow::Activate() {
-  if (connection_.Lost() || destroyed_ || !visible_) return;
+  if (connection_.Lost() || destroyed_ || !visible_ || adopted_) return;
   XRaiseWindow(connection_.Get(), handle_.xid);
   TakeFocus();
   XFlush(connection_.Get());
@@ -121,12 +145,12 @@ void NativeWindow::TakeFocus() {
 }
 
 void NativeWindow::Raise() {
-  if (connection_.Lost() || destroyed_ || !visible_) return;
+  if (connection_.Lost() || destroyed_ || !visible_ || adopted_) return;
   XRaiseWindow(connection_.Get(), handle_.xid);
 }
 
 void NativeWindow::SetBounds(const TRect& bounds) {
-  if (connection_.Lost()) return;
+  if (connection_.Lost() || adopted_) return;
   style_.bounds = bounds;
   if (destroyed_) return;
   // A fixed frame is pinned to its size, so the pin moves first or the manager refuses.
@@ -137,13 +161,13 @@ void NativeWindow::SetBounds(const TRect& bounds) {
 }
 
 void NativeWindow::SetCaption(std::string_view caption) {
-  if (connection_.Lost()) return;
+  if (connection_.Lost() || adopted_) return;
   style_.caption = caption;
   if (!destroyed_) x11::SetCaption(connection_, handle_.xid, caption);
 }
 
 void NativeWindow::SetCursor(Cursor cursor) {
-  if (connection_.Lost() || destroyed_) return;
+  if (connection_.Lost() || destroyed_ || adopted_) return;
   if (cursor == None)
     XUndefineCursor(connection_.Get(), handle_.xid);
   else
@@ -156,7 +180,8 @@ void NativeWindow::Repaint(const XExposeEvent& event) {
                      TRect{event.x, event.y, event.x + event.width, event.y + event.height});
 }
 
-bool NativeWindow::ResizedByOther(const XConfigureEvent& event) const {
+bool NativeWindow::ResizedByOther(const XConfigureEvent& event) {
+  if (adopted_) style_.bounds = TRect{0, 0, event.width, event.height};
   // Events made before our last request are overtaken by it.
   if (event.serial < configureSerial_) return false;
   return event.width != std::max(pixels_.Width(), 1) ||
@@ -166,7 +191,8 @@ bool NativeWindow::ResizedByOther(const XConfigureEvent& event) const {
 bool NativeWindow::UnmappedByOther(const XUnmapEvent& event) {
   // Our own unmapping, or one from before our last map, is nobody else's doing; and a window
   // manager may unmap what it manages (to minimise it) as it likes.
-  if (!visible_ || destroyed_ || event.serial < mapSerial_ || !style_.exclusive) return false;
+  if (!visible_ || destroyed_ || event.serial < mapSerial_ || !style_.exclusive || adopted_)
+    return false;
   visible_ = false;
   hiddenByOther_ = true;
   grab_.Forget();

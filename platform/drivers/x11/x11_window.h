@@ -24,6 +24,9 @@ class NativeWindow {
  public:
   NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels,
                Cursor cursor);
+  // A window a host made, adopted as it is (`size` as the server reports it): drawn in, and
+  // watched for exposure and size only; never mapped, moved, restacked or destroyed.
+  NativeWindow(Connection& connection, Window host, const TRect& size, PixelBuffer& pixels);
   ~NativeWindow();
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;
@@ -33,6 +36,9 @@ class NativeWindow {
   WindowId Id() const { return id_; }
   Window Xid() const { return handle_.xid; }
   bool Exclusive() const { return style_.exclusive; }
+  bool Adopted() const { return adopted_; }
+  // An adopted window's client area, from (0, 0), as the host last sized it.
+  const TRect& HostBounds() const { return style_.bounds; }
   bool Visible() const { return visible_; }
   // Rises with every showing: the order in which the program's windows came up.
   unsigned long ShowOrder() const { return showOrder_; }
@@ -55,7 +61,7 @@ class NativeWindow {
   // What the server reports. Each is true when another client did it: a size other than the
   // one asked for last; an unmapping while shown (an exclusive window then counts as hidden,
   // its grabs gone); the window destroyed (it then shows nothing until shown again).
-  bool ResizedByOther(const XConfigureEvent& event) const;
+  bool ResizedByOther(const XConfigureEvent& event);
   bool UnmappedByOther(const XUnmapEvent& event);
   bool DestroyedByOther(const XDestroyWindowEvent& event);
 
@@ -68,16 +74,20 @@ class NativeWindow {
         : connection(connection) {
       Make(style, cursor);
     }
+    // A host's window: ours to draw in, not to destroy.
+    Handle(Connection& connection, Window host) : connection(connection), xid(host), owned(false) {}
     ~Handle();
     void Make(const WindowStyle& style, Cursor cursor);
     Connection& connection;
     Window xid = None;
+    bool owned = true;
   };
   void TakeFocus();
   // A new X window after another client destroyed ours.
   void MakeAgain(Cursor cursor);
 
   Connection& connection_;
+  bool adopted_ = false;  // a host's window
   WindowStyle style_;
   PixelBuffer& pixels_;
   Handle handle_;  // first in, last out: the presenter and the grab refer to the window
