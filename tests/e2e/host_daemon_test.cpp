@@ -98,6 +98,10 @@ class HostDaemonTest : public XvfbTest {
 
 TEST_F(HostDaemonTest, TheDaemonRunsTheWalkAtTheStoredSpeedAndEndsIt) {
   ASSERT_EQ(system("command -v xscreensaver >/dev/null"), 0) << "xscreensaver is not installed";
+  // A root folder closed to other users (as in some chroots) leaves nobody able to run anything.
+  auto probe = Child::Start(AsDaemonUser({"true"}), {}, TempDir() + "/probe.log");
+  if (!probe || probe->WaitForExit(10s) != 0)
+    GTEST_SKIP() << "the unprivileged user cannot run programs here: / is closed to them";
   StartOther(AsDaemonUser({"xscreensaver", "-no-splash", "-verbose"}), "xscreensaver");
   ASSERT_TRUE(WaitUntil([&] { return Command("-version"); }, 20s)) << "the daemon did not start";
   ASSERT_TRUE(Command("-activate"));
