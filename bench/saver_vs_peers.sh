@@ -18,6 +18,7 @@
 #                corner, where all of them draw first, polled with XGetImage
 #   peak rss     VmHWM from /proc/PID/status at the end of the window
 set -eu
+. "$(dirname "$0")/../tools/xvfb.sh"
 
 build=${1:-build/ci}
 seconds=${2:-5}
@@ -38,21 +39,8 @@ done
 build=$(cd "$build" && pwd)
 
 # A black root (-br), so that only what a program draws lights a pixel.
-Xvfb -displayfd 3 -nolisten tcp -noreset -br -screen 0 1920x1080x24 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-server=$!
-tries=0
-until [ -s "$work/display" ]; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 200 ] || ! kill -0 "$server" 2>/dev/null; then
-    echo "Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+start_xvfb "$work" 1920x1080x24 -br || exit 1
+server=$xvfb_pid
 # Speed 10, whatever the settings file of the user running this says.
 mkdir -m 700 "$work/runtime" "$work/config"
 XDG_RUNTIME_DIR=$work/runtime

@@ -4,6 +4,7 @@
 #
 #   bench/x11_timer_rate.sh [build-dir] [seconds]       (default: build, 5)
 set -eu
+. "$(dirname "$0")/../tools/xvfb.sh"
 
 build=${1:-build}
 seconds=${2:-5}
@@ -18,21 +19,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-server=$!
-tries=0
-until [ -s "$work/display" ]; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 200 ] || ! kill -0 "$server" 2>/dev/null; then
-    echo "Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+start_xvfb "$work" 1024x768x24 || exit 1
+server=$xvfb_pid
 
 echo "== 1 ms timer, ${seconds} s"
 "$build/trelvo_timer_rate" "$seconds"

@@ -4,6 +4,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tools/xvfb.sh
+. "$root/tools/xvfb.sh"
 jobs=$(nproc)
 # Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
 # xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb, xmessage in x11-utils, xrandr in
@@ -65,20 +67,6 @@ new_scratch() {
   scratch+=("$into")
 }
 
-# Starts a private Xvfb and sets DISPLAY; the cleanup stops it.
-start_xvfb() {
-  local tmp=$1
-  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$tmp/display" \
-    >"$tmp/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$tmp/display" ] || fail "Xvfb did not start: $(tail -n 1 "$tmp/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$tmp/display")"
-}
-
 run() {
   build release trelvo -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF -DTRELVO_WERROR=OFF
   local exe="$root/build/release/trelvo"
@@ -88,7 +76,7 @@ run() {
   # No display here: show the saver on a private one and keep a picture of it.
   local tmp
   new_scratch tmp
-  start_xvfb "$tmp"
+  start_xvfb "$tmp" 1024x768x24 || fail "no virtual display for the saver"
   local shot="$root/build/trelvo-saver.png"
   mkdir -p "$tmp/runtime" && chmod 700 "$tmp/runtime"
   XDG_RUNTIME_DIR="$tmp/runtime" "$exe" /S &

@@ -306,13 +306,7 @@ void TForm::RemoveControl(TControl& control) {
 
 // One rectangle around everything to paint again: a dialog's few controls need no more.
 void TForm::InvalidateRect(const TRect& area) {
-  if (area.IsEmpty()) return;
-  if (invalid_.IsEmpty()) {
-    invalid_ = area;
-    return;
-  }
-  invalid_ = TRect{std::min(invalid_.left, area.left), std::min(invalid_.top, area.top),
-                   std::max(invalid_.right, area.right), std::max(invalid_.bottom, area.bottom)};
+  invalid_ = Union(invalid_, area);
 }
 
 void TForm::PaintInvalid() {

@@ -29,6 +29,14 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// The smallest rectangle holding both; an empty one adds nothing.
+inline TRect Union(const TRect& a, const TRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return TRect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+               a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 // The part two rectangles share; empty when they do not meet.
 inline TRect Intersect(const TRect& a, const TRect& b) {
   return TRect{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,

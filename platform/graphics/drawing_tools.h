@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// Solid, 1 pixel wide, drawing by plain copy. Only the colour can change.
-class TPen {
+// A drawing tool's colour, kept in the pixels' own layout too, so drawing converts nothing.
+class TGraphicsObject {
  public:
   TColor Color() const { return color_; }
   void SetColor(TColor color) {
@@ -18,24 +18,24 @@ class TPen {
   }
   std::uint32_t NativeColor() const { return native_; }
 
+ protected:
+  explicit TGraphicsObject(TColor color) { SetColor(color); }
+
  private:
-  TColor color_ = clBlack;
-  std::uint32_t native_ = PixelBuffer::ToNative(clBlack);
+  TColor color_ = 0;
+  std::uint32_t native_ = 0;
+};
+
+// Solid, 1 pixel wide, drawing by plain copy. Only the colour can change.
+class TPen : public TGraphicsObject {
+ public:
+  TPen() : TGraphicsObject(clBlack) {}
 };
 
 // Solid fill for areas and frames.
-class TBrush {
+class TBrush : public TGraphicsObject {
  public:
-  TColor Color() const { return color_; }
-  void SetColor(TColor color) {
-    color_ = color;
-    native_ = PixelBuffer::ToNative(color);
-  }
-  std::uint32_t NativeColor() const { return native_; }
-
- private:
-  TColor color_ = clWhite;
-  std::uint32_t native_ = PixelBuffer::ToNative(clWhite);
+  TBrush() : TGraphicsObject(clWhite) {}
 };
 
 }  // namespace platform

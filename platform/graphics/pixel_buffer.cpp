@@ -7,17 +7,6 @@
 
 namespace platform {
 
-namespace {
-
-TRect Union(const TRect& a, const TRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return TRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-               std::max(a.bottom, b.bottom)};
-}
-
-}  // namespace
-
 PixelBuffer::PixelBuffer(const PixelBuffer& other) {
   CopyFrom(other);
 }

@@ -13,13 +13,6 @@ namespace platform {
 
 namespace {
 
-TRect Union(const TRect& a, const TRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return TRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-               std::max(a.bottom, b.bottom)};
-}
-
 // Positions this far out are off any buffer, and every sum with them still fits an int.
 constexpr std::int64_t kFarOut = std::int64_t{1} << 30;
 
