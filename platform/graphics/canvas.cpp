@@ -154,7 +154,7 @@ void TCanvas::LineTo(int x, int y) {
 TCanvasScope::TCanvasScope(TCanvas& canvas, TPoint origin, const TRect& clip)
     : canvas_(canvas), savedOrigin_(canvas.Origin()), savedClip_(canvas.ClipRect()) {
   canvas_.SetOrigin(origin);
-  canvas_.SetClipRect(TCanvas::Intersect(clip, savedClip_));
+  canvas_.SetClipRect(Intersect(clip, savedClip_));
 }
 
 TCanvasScope::~TCanvasScope() {

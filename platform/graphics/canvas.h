@@ -80,10 +80,6 @@ class TCanvas {
  private:
   static constexpr TRect kNoClip{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 
-  static TRect Intersect(const TRect& a, const TRect& b) {
-    return TRect{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-                 a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
-  }
   // The clip rectangle cut to the buffer: worked out again only when the clip or the buffer's
   // size has changed, which keeps it off the line walk's path.
   const TRect& Visible() {
