@@ -53,13 +53,6 @@ class SaverDesktopTest : public XvfbTest {
       if (std::ranges::find(order, other) > at) return false;
     return true;
   }
-  bool TestCanGrabKeyboard() {
-    bool grabbed =
-        XGrabKeyboard(X(), Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-    if (grabbed) XUngrabKeyboard(X(), CurrentTime);
-    XSync(X(), False);
-    return grabbed;
-  }
   // Two more changes on the screen: the saver still draws.
   bool StillDrawing() {
     for (int change = 0; change < 2; ++change) {

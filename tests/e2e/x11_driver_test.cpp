@@ -145,21 +145,6 @@ class X11DriverTest : public XvfbTest {
     ASSERT_TRUE(PumpUntil([&] { return Attributes(window).map_state == IsViewable; }));
   }
 
-  bool TestCanGrabKeyboard() {
-    bool grabbed =
-        XGrabKeyboard(X(), Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-    if (grabbed) XUngrabKeyboard(X(), CurrentTime);
-    XSync(X(), False);
-    return grabbed;
-  }
-  bool TestCanGrabPointer() {
-    bool grabbed = XGrabPointer(X(), Root(), False, PointerMotionMask, GrabModeAsync, GrabModeAsync,
-                                None, None, CurrentTime) == GrabSuccess;
-    if (grabbed) XUngrabPointer(X(), CurrentTime);
-    XSync(X(), False);
-    return grabbed;
-  }
-
   std::unique_ptr<platform::Driver> driver_;
   Recorder events_;
 };

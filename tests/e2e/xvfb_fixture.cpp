@@ -366,6 +366,22 @@ Shot XvfbTest::ReadPixels(Window window, int x, int y, int width, int height) {
   return shot;
 }
 
+bool XvfbTest::TestCanGrabKeyboard() {
+  bool grabbed =
+      XGrabKeyboard(X(), Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  if (grabbed) XUngrabKeyboard(X(), CurrentTime);
+  XSync(X(), False);
+  return grabbed;
+}
+
+bool XvfbTest::TestCanGrabPointer() {
+  bool grabbed = XGrabPointer(X(), Root(), False, PointerMotionMask, GrabModeAsync, GrabModeAsync,
+                              None, None, CurrentTime) == GrabSuccess;
+  if (grabbed) XUngrabPointer(X(), CurrentTime);
+  XSync(X(), False);
+  return grabbed;
+}
+
 void XvfbTest::SendDeleteWindow(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -109,6 +109,10 @@ class XvfbTest : public ::testing::Test {
   std::string StringProperty(Window window, const char* name);
   std::vector<long> LongProperty(Window window, const char* name);
   Atom Intern(const char* name) { return XInternAtom(display_, name, False); }
+  // Whether the test's own connection could take the keyboard or the pointer now: false while
+  // another client (the program under test) holds it. Given back at once.
+  bool TestCanGrabKeyboard();
+  bool TestCanGrabPointer();
   // A WM_DELETE_WINDOW request, as a window manager sends it for the close box.
   void SendDeleteWindow(Window window);
 

@@ -7,6 +7,7 @@
 #include "platform/core/exception.h"
 #include "saver/scrn.h"
 #include "tests/support/config_folder.h"
+#include "tests/support/lit_pixels.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -15,14 +16,6 @@ using platform::HeadlessDriver;
 using test::Ms;
 
 constexpr std::uint64_t kHostWindow = 0x200001;
-
-int LitPixels(const platform::PixelBuffer& pixels) {
-  int lit = 0;
-  for (int y = 0; y < pixels.Height(); ++y)
-    for (int x = 0; x < pixels.Width(); ++x)
-      lit += pixels.PixelAt(x, y) != 0;
-  return lit;
-}
 
 TEST(HostWindow, TheWalkTakesTheHostsWindowAndFollowsItsSize) {
   test::ConfigFolder config;
@@ -38,9 +31,9 @@ TEST(HostWindow, TheWalkTakesTheHostsWindowAndFollowsItsSize) {
   auto look = [&](Seen& seen) {
     return [&] {
       const platform::PixelBuffer& pixels = Scrn::ScrnFrm->Pixels();
-      seen = {pixels.Width(),    pixels.Height(),
-              LitPixels(pixels), Scrn::Walk.MaxX,
-              Scrn::Walk.MaxY,   driver.FindWindow(Scrn::ScrnFrm->Handle())->style.exclusive};
+      seen = {pixels.Width(),          pixels.Height(),
+              test::LitPixels(pixels), Scrn::Walk.MaxX,
+              Scrn::Walk.MaxY,         driver.FindWindow(Scrn::ScrnFrm->Handle())->style.exclusive};
     };
   };
   driver.At(Ms(100), look(before));

@@ -2,6 +2,7 @@
 
 #include "platform/core/application.h"
 #include "saver/scrn.h"
+#include "tests/support/lit_pixels.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -9,21 +10,13 @@ namespace {
 using platform::HeadlessDriver;
 using test::Ms;
 
-int LitPixels(const platform::PixelBuffer& pixels) {
-  int lit = 0;
-  for (int y = 0; y < pixels.Height(); ++y)
-    for (int x = 0; x < pixels.Width(); ++x)
-      lit += pixels.PixelAt(x, y) != 0;
-  return lit;
-}
-
 TEST(Saver, DrawsOnTheFullScreenUntilTheMouseMovesMoreThanFivePixels) {
   HeadlessDriver driver(640, 480);
   driver.PlaceCursor(50, 50);
   int litEarly = 0;
   platform::TRect bounds;
   driver.At(Ms(100), [&] {
-    litEarly = LitPixels(Scrn::ScrnFrm->Pixels());
+    litEarly = test::LitPixels(Scrn::ScrnFrm->Pixels());
     bounds = driver.FindWindow(Scrn::ScrnFrm->Handle())->style.bounds;
   });
   driver.MoveMouse(Ms(200), 55, 45);  // jitter: keeps running
@@ -171,7 +164,7 @@ TEST(Saver, TimerThatCannotStartIsReportedAndTheRestOfShowingIsSkipped) {
   driver.At(Ms(100), [&] {
     cursorCount = platform::Application->CursorCount();
     hooked = static_cast<bool>(platform::Application->OnMessage());
-    lit = LitPixels(Scrn::ScrnFrm->Pixels());
+    lit = test::LitPixels(Scrn::ScrnFrm->Pixels());
   });
   driver.PressKey(Ms(150), 'A', 'a');  // no hook: nothing ends it
   bool shown = false;
