@@ -33,35 +33,6 @@ class SaverDesktopTest : public XvfbTest {
     return g.x == 0 && g.y == 0 && g.width == width && g.height == height;
   }
 
-  std::vector<Window> Stacking() {
-    std::vector<Window> order;
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(X(), Root(), &root, &parent, &children, &count))
-      order.assign(children, children + count);
-    if (children) XFree(children);
-    return order;
-  }
-  // Whether `window` lies above every mapped window in `others`.
-  bool IsAbove(Window window, const std::vector<Window>& others) {
-    std::vector<Window> order = Stacking();
-    auto at = std::ranges::find(order, window);
-    if (at == order.end()) return false;
-    for (Window other : others)
-      if (std::ranges::find(order, other) > at) return false;
-    return true;
-  }
-  // Two more changes on the screen: the saver still draws.
-  bool StillDrawing() {
-    for (int change = 0; change < 2; ++change) {
-      Shot before = ReadPixels(Root(), 0, 0, 256, 256);
-      if (!WaitUntil([&] { return ReadPixels(Root(), 0, 0, 256, 256).pixels != before.pixels; }))
-        return false;
-    }
-    return true;
-  }
   Window CreateCover(int x, int y, int width, int height, bool overrideRedirect) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = overrideRedirect;

@@ -304,19 +304,32 @@ std::string XvfbTest::StringProperty(Window window, const char* name) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::vector<Window> XvfbTest::WindowsOf(pid_t pid) {
+std::vector<Window> XvfbTest::FindWindows(const std::function<bool(Window)>& match) {
   std::vector<Window> found;
-  Window root = None;
-  Window parent = None;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display_, Root(), &root, &parent, &children, &count)) return found;
-  for (unsigned i = 0; i < count; ++i) {
-    std::vector<long> owner = LongProperty(children[i], "_NET_WM_PID");
-    if (owner.size() == 1 && owner[0] == pid) found.push_back(children[i]);
-  }
-  if (children) XFree(children);
+  std::function<void(Window)> visit = [&](Window parent) {
+    Window root = None;
+    Window up = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, parent, &root, &up, &children, &count)) return;
+    std::vector<Window> below(children, children + count);
+    if (children) XFree(children);
+    for (Window child : below) {
+      if (match(child))
+        found.push_back(child);
+      else
+        visit(child);
+    }
+  };
+  visit(Root());
   return found;
+}
+
+std::vector<Window> XvfbTest::WindowsOf(pid_t pid) {
+  return FindWindows([&](Window window) {
+    std::vector<long> owner = LongProperty(window, "_NET_WM_PID");
+    return owner.size() == 1 && owner[0] == pid;
+  });
 }
 
 Window XvfbTest::WaitForWindow(pid_t pid, const std::function<bool(Window)>& accept,
@@ -380,6 +393,55 @@ bool XvfbTest::TestCanGrabPointer() {
   if (grabbed) XUngrabPointer(X(), CurrentTime);
   XSync(X(), False);
   return grabbed;
+}
+
+bool XvfbTest::HasFocus(Window window) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  // Up from the focus to the root: a window manager may focus a window inside the one it framed.
+  while (focus != None && focus != PointerRoot) {
+    if (focus == window) return true;
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, focus, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (focus == root) return false;
+    focus = parent;
+  }
+  return false;
+}
+
+std::vector<Window> XvfbTest::Stacking() {
+  std::vector<Window> order;
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, Root(), &root, &parent, &children, &count))
+    order.assign(children, children + count);
+  if (children) XFree(children);
+  return order;
+}
+
+bool XvfbTest::IsAbove(Window window, const std::vector<Window>& others) {
+  std::vector<Window> order = Stacking();
+  auto at = std::ranges::find(order, window);
+  if (at == order.end()) return false;
+  for (Window other : others)
+    if (std::ranges::find(order, other) > at) return false;
+  return true;
+}
+
+bool XvfbTest::StillDrawing() {
+  for (int change = 0; change < 2; ++change) {
+    Shot before = ReadPixels(Root(), 0, 0, 256, 256);
+    if (!WaitUntil([&] { return ReadPixels(Root(), 0, 0, 256, 256).pixels != before.pixels; }))
+      return false;
+  }
+  return true;
 }
 
 void XvfbTest::SendDeleteWindow(Window window) {

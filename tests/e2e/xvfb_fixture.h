@@ -92,8 +92,11 @@ class XvfbTest : public ::testing::Test {
   // Waits for the condition, for at most `bound`, polling; true once it holds.
   static bool WaitUntil(const std::function<bool()>& condition, milliseconds bound = 5s);
 
-  // Top-level windows (children of the root) of the process with this id, by _NET_WM_PID.
+  // Top-level windows of the process with this id, by _NET_WM_PID: children of the root, or of
+  // a window manager's frames.
   std::vector<Window> WindowsOf(pid_t pid);
+  // The windows of the tree for which `match` holds, not looking inside those.
+  std::vector<Window> FindWindows(const std::function<bool(Window)>& match);
   // The first window of the process that is mapped and for which `accept` holds, waiting.
   Window WaitForWindow(pid_t pid, const std::function<bool(Window)>& accept,
                        milliseconds bound = 10s);
@@ -113,6 +116,14 @@ class XvfbTest : public ::testing::Test {
   // another client (the program under test) holds it. Given back at once.
   bool TestCanGrabKeyboard();
   bool TestCanGrabPointer();
+  // Whether the keyboard focus is on the window or inside it.
+  bool HasFocus(Window window);
+  // The children of the root, bottom to top.
+  std::vector<Window> Stacking();
+  // Whether `window` lies above every one of `others` among the children of the root.
+  bool IsAbove(Window window, const std::vector<Window>& others);
+  // Two more changes on the screen's top-left corner, each within a bound: the saver still draws.
+  bool StillDrawing();
   // A WM_DELETE_WINDOW request, as a window manager sends it for the close box.
   void SendDeleteWindow(Window window);
 

@@ -1,0 +1,81 @@
+#pragma once
+
+// The settings dialog of the real executable, driven as a user would: keys and clicks by
+// xdotool at its buttons, whose places in its client area resources/cfg_frm.form fixes, and its
+// file read back from the test's private folder.
+
+#include "tests/e2e/xvfb_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+class SettingsDialogTest : public XvfbTest {
+ protected:
+  // Centres of the buttons in the dialog's client area.
+  struct Point {
+    int x, y;
+  };
+  static constexpr Point kOkButton{8 + 48, 48 + 20};
+  static constexpr Point kCancelButton{120 + 44, 8 + 12};
+  static constexpr Point kPreviewButton{112 + 48, 48 + 20};
+
+  std::string SettingsPath() const { return TempDir() + "/config/Morvalen.INI"; }
+
+  void WriteSettings(const std::string& bytes) {
+    std::filesystem::create_directories(TempDir() + "/config");
+    std::ofstream(SettingsPath(), std::ios::binary) << bytes;
+  }
+  std::optional<std::string> ReadSettings() const {
+    std::ifstream in(SettingsPath(), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  // Starts settings mode and waits for the dialog, framed by a window manager or not.
+  Window StartDialog() {
+    settings_ = &StartTrelvo({});
+    dialog_ = WaitForWindow(settings_->Pid(), [&](Window w) {
+      return StringProperty(w, "_NET_WM_NAME") == "Trelvo Settings";
+    });
+    return dialog_;
+  }
+  // Until the dialog has the focus, keys may race its first paint or a manager's focus change.
+  bool WaitForFocus(Window dialog) {
+    return WaitUntil(
+        [&] { return Attributes(dialog).map_state == IsViewable && HasFocus(dialog); });
+  }
+  // Keys one after the other, by their names separated by spaces.
+  bool Key(const std::string& keys) {
+    std::vector<std::string> args{"key", "--delay", "20"};
+    std::istringstream names(keys);
+    for (std::string name; names >> name;)
+      args.push_back(name);
+    return XdoTool(args);
+  }
+  // A click at a point of the dialog's client area, wherever a manager placed it.
+  bool ClickAt(Point at) {
+    Geometry g = RootGeometry(dialog_);
+    return XdoTool(
+        {"mousemove", std::to_string(g.x + at.x), std::to_string(g.y + at.y), "click", "1"});
+  }
+  // The preview: another window of the program, covering the screen.
+  Window WaitForPreview() {
+    return WaitForWindow(settings_->Pid(), [&](Window w) {
+      Geometry g = RootGeometry(w);
+      return w != dialog_ && g.width == kScreenWidth && g.height == kScreenHeight;
+    });
+  }
+
+  Child* settings_ = nullptr;
+  Window dialog_ = None;
+};
+
+}  // namespace e2e
