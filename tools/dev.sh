@@ -8,17 +8,21 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tools/xvfb.sh"
 jobs=$(nproc)
 # Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
-# xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb, xmessage in x11-utils, xrandr in
+# xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb, xmessage in x11-utils, xrandr and xhost in
 # x11-xserver-utils, a small window manager in twm; the X server with its dummy video driver
 # gives the one test whose screen grows a screen that can (Xvfb's cannot). clang with
 # libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
 # reads the host description in a test; libbrotli-dev has the static libraries FreeType uses;
-# xscreensaver is the real host daemon one test runs the program under.
+# xscreensaver is the real host daemon one test runs the program under; openbox, xfwm4 and i3-wm
+# are the window managers other tests run it under beside twm; sway with xwayland is the Wayland
+# desktop whose X server another runs it on, grim reads that desktop's screen back and wtype types
+# through it.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
-  libpng-dev libxml2-dev libbrotli-dev xscreensaver)
+  libpng-dev libxml2-dev libbrotli-dev xscreensaver
+  openbox xfwm4 i3-wm sway xwayland grim wtype)
 
 fail() {
   echo "$0: $*" >&2

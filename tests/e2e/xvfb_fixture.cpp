@@ -262,7 +262,7 @@ pid_t XvfbTest::ServerPid() const {
   return server_ ? server_->Pid() : -1;
 }
 
-bool XvfbTest::WaitUntil(const std::function<bool()>& condition, milliseconds bound) {
+bool WaitUntil(const std::function<bool()>& condition, milliseconds bound) {
   auto end = std::chrono::steady_clock::now() + bound;
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= end) return false;

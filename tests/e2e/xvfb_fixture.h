@@ -48,6 +48,9 @@ class Child {
   int status_ = 0;
 };
 
+// Waits for the condition, for at most `bound`, polling; true once it holds.
+bool WaitUntil(const std::function<bool()>& condition, milliseconds bound = 5s);
+
 // Pixels read back from the screen, 0x00RRGGBB, rows top to bottom.
 struct Shot {
   int width = 0;
@@ -88,9 +91,6 @@ class XvfbTest : public ::testing::Test {
   Child& StartOther(const std::vector<std::string>& argv, const std::string& log);
   // The server's process, to stop and continue it as a hung server would.
   pid_t ServerPid() const;
-
-  // Waits for the condition, for at most `bound`, polling; true once it holds.
-  static bool WaitUntil(const std::function<bool()>& condition, milliseconds bound = 5s);
 
   // Top-level windows of the process with this id, by _NET_WM_PID: children of the root, or of
   // a window manager's frames.

@@ -1,0 +1,198 @@
+#include "tests/e2e/sway_fixture.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr milliseconds kSwayStartBound = 15s;
+constexpr milliseconds kShotBound = 5s;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The pixels of a binary PPM (P6, 8 bits), as grim writes it; nothing if it is not one.
+std::optional<Shot> ParsePpm(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int maximum = 0;
+  in >> magic >> width >> height >> maximum;
+  if (magic != "P6" || width <= 0 || height <= 0 || maximum != 255) return std::nullopt;
+  in.get();  // the one white space before the pixels
+  std::size_t start = static_cast<std::size_t>(in.tellg());
+  std::size_t count = static_cast<std::size_t>(width) * height;
+  if (bytes.size() < start + 3 * count) return std::nullopt;
+  Shot shot;
+  shot.width = width;
+  shot.height = height;
+  shot.pixels.resize(count);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + start);
+  for (std::size_t i = 0; i < count; ++i, p += 3)
+    shot.pixels[i] = static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  return shot;
+}
+
+}  // namespace
+
+void SwayTest::SetUp() {
+  std::string pattern = (fs::temp_directory_path() / "trelvo-sway-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  base_ = pattern;
+  fs::create_directories(base_ / "runtime");
+  fs::create_directories(base_ / "config");
+  program_ = base_ / "trelvo";
+  fs::copy_file(TRELVO_EXECUTABLE, program_);
+  // sway writes where its session can be reached once it has set up XWayland's display.
+  std::ofstream(base_ / "report") << "#!/bin/sh\n"
+                                     "printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$WAYLAND_DISPLAY\" "
+                                     "\"$SWAYSOCK\" >\""
+                                  << (base_ / "session.tmp").string() << "\" && mv \""
+                                  << (base_ / "session.tmp").string() << "\" \""
+                                  << (base_ / "session").string() << "\"\n";
+  fs::permissions(base_ / "report", fs::perms::owner_all);
+  // XWayland at start, not at the first client; no bar; the output the size of the tests' Xvfb.
+  std::ofstream(base_ / "sway.config") << "xwayland force\n"
+                                          "output HEADLESS-1 resolution "
+                                       << kScreenWidth << "x" << kScreenHeight << "\n"
+                                       << "exec " << (base_ / "report").string() << "\n";
+  if (geteuid() == 0) {
+    passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr) << "no user nobody";
+    for (const auto& entry : fs::recursive_directory_iterator(base_))
+      ASSERT_EQ(lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chown(base_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  fs::permissions(base_ / "runtime", fs::perms::owner_all);
+  // A root folder closed to other users (as in some chroots) leaves nobody able to run anything.
+  if (!Run({"true"}, false))
+    GTEST_SKIP() << "the unprivileged user cannot run programs here: / is closed to them";
+
+  // No screen, no input devices, drawing in software.
+  Child& compositor = Start({"env", "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
+                             "WLR_RENDERER=pixman", "sway", "-c", (base_ / "sway.config").string()},
+                            "sway", false);
+  bool reported = WaitUntil([&] { return fs::exists(base_ / "session") || !compositor.Running(); },
+                            kSwayStartBound);
+  ASSERT_TRUE(compositor.Running())
+      << "sway ended at start (exit code " << compositor.WaitForExit(0ms).value_or(-1) << ")";
+  ASSERT_TRUE(reported) << "sway did not start within " << kSwayStartBound.count() << " ms";
+  std::istringstream session(ReadAll(base_ / "session"));
+  std::getline(session, displayName_);
+  std::getline(session, wayland_);
+  std::getline(session, swaysock_);
+  ASSERT_FALSE(displayName_.empty()) << "sway started no XWayland";
+
+  // XWayland lets in the user it runs as; the test's own connection needs root let in too. The
+  // first request also waits until XWayland is ready.
+  if (geteuid() == 0) {
+    ASSERT_TRUE(Run({"xhost", "+si:localuser:root"}, false, kSwayStartBound))
+        << "XWayland did not come up on " << displayName_;
+  }
+  display_ = XOpenDisplay(displayName_.c_str());
+  ASSERT_NE(display_, nullptr) << "cannot connect to XWayland on " << displayName_;
+}
+
+void SwayTest::TearDown() {
+  if (display_) XCloseDisplay(display_);
+  display_ = nullptr;
+  children_.clear();
+  std::error_code ignored;
+  if (HasFailure()) {
+    for (const auto& entry : fs::directory_iterator(base_, ignored)) {
+      if (entry.path().extension() != ".log") continue;
+      std::string text = ReadAll(entry.path());
+      if (!text.empty())
+        std::fprintf(stderr, "---- %s\n%s", entry.path().filename().c_str(), text.c_str());
+    }
+  }
+  if (!base_.empty()) fs::remove_all(base_, ignored);
+}
+
+std::vector<std::string> SwayTest::AsUser(const std::vector<std::string>& argv,
+                                          bool wayland) const {
+  std::vector<std::string> full;
+  if (geteuid() == 0) full = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  full.insert(full.end(), {"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + base_.string(),
+                           "XDG_RUNTIME_DIR=" + (base_ / "runtime").string(),
+                           "XDG_CONFIG_HOME=" + (base_ / "config").string()});
+  if (!displayName_.empty()) full.push_back("DISPLAY=" + displayName_);
+  if (!swaysock_.empty()) full.push_back("SWAYSOCK=" + swaysock_);
+  if (wayland && !wayland_.empty()) full.push_back("WAYLAND_DISPLAY=" + wayland_);
+  full.insert(full.end(), argv.begin(), argv.end());
+  return full;
+}
+
+Child& SwayTest::Start(const std::vector<std::string>& argv, const std::string& log, bool wayland) {
+  children_.push_back(Child::Start(AsUser(argv, wayland), {}, (base_ / (log + ".log")).string()));
+  return *children_.back();
+}
+
+bool SwayTest::Run(const std::vector<std::string>& argv, bool wayland, milliseconds bound) {
+  std::unique_ptr<Child> child =
+      Child::Start(AsUser(argv, wayland), {}, (base_ / (argv[0] + ".log")).string());
+  return child && child->WaitForExit(bound) == 0;
+}
+
+Child& SwayTest::StartTrelvo(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{program_.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Start(argv, "trelvo", false);
+}
+
+Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
+  Window found = None;
+  WaitUntil(
+      [&] {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+          for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable ||
+                a.width != kScreenWidth || a.height != kScreenHeight)
+              continue;
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(
+                    display_, children[i], XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False,
+                    AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+                data && format == 32 && items == 1 &&
+                *reinterpret_cast<long*>(data) == program.Pid())
+              found = children[i];
+            if (data) XFree(data);
+          }
+        }
+        if (children) XFree(children);
+        return found != None || !program.Running();
+      },
+      bound);
+  return found;
+}
+
+std::optional<Shot> SwayTest::Screen() {
+  fs::path shot = base_ / "screen.ppm";
+  if (!Run({"grim", "-t", "ppm", shot.string()}, true, kShotBound)) return std::nullopt;
+  return ParsePpm(ReadAll(shot));
+}
+
+}  // namespace e2e

@@ -1,0 +1,51 @@
+#pragma once
+
+// A headless sway of the test's own, with XWayland: the X server a Wayland desktop gives X
+// clients. sway refuses to run as root, so as root everything here runs as nobody.
+
+#include "tests/e2e/xvfb_fixture.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+class SwayTest : public ::testing::Test {
+ protected:
+  static constexpr int kScreenWidth = 1024;
+  static constexpr int kScreenHeight = 768;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // A command line run as the unprivileged user in a bare environment of this desktop: its
+  // runtime folder, XWayland's display and sway's socket, and with `wayland` the compositor's.
+  std::vector<std::string> AsUser(const std::vector<std::string>& argv, bool wayland) const;
+  // Starts a program as that user; it goes at TearDown.
+  Child& Start(const std::vector<std::string>& argv, const std::string& log, bool wayland);
+  // Runs a program as that user and waits for it; true when it succeeded.
+  bool Run(const std::vector<std::string>& argv, bool wayland, milliseconds bound = 10s);
+  // The program under test, as an X client of XWayland only.
+  Child& StartTrelvo(const std::vector<std::string>& args);
+  // The program's window covering the screen, once XWayland maps it; None if it ends first.
+  Window WaitForFullScreenWindow(Child& program, milliseconds bound = 10s);
+  // What the compositor shows, read back by grim.
+  std::optional<Shot> Screen();
+
+  // The test's own connection to XWayland.
+  Display* X() const { return display_; }
+
+ private:
+  std::filesystem::path base_;
+  std::string displayName_;
+  std::string wayland_;
+  std::string swaysock_;
+  std::filesystem::path program_;
+  std::vector<std::unique_ptr<Child>> children_;
+  Display* display_ = nullptr;
+};
+
+}  // namespace e2e
