@@ -61,7 +61,9 @@ TEST_F(XWaylandTest, SaverStaysUpWithoutInput) {
 // The seat of a headless sway has no pointer, so sway's own cursor commands reach no client:
 // the pointer moves by XTEST on XWayland, a key by XTEST too and through the compositor's
 // virtual keyboard (wtype). A move is a few steps, as a hand makes it: the first motion after
-// the window shows may only tell where the pointer is.
+// the window shows may only tell where the pointer is. wtype's keyboard is a new device each run,
+// whose first key XWayland can lose for any X client if it comes at once (an event tester
+// shows the same): it types after a pause of its own.
 TEST_F(XWaylandTest, SaverEndsOnAMoveOrAKey) {
   struct Case {
     const char* what;
@@ -75,7 +77,7 @@ TEST_F(XWaylandTest, SaverEndsOnAMoveOrAKey) {
         "0"},
        false},
       {"key by XTEST", {"xdotool", "key", "a"}, false},
-      {"key through the compositor", {"wtype", "a"}, true},
+      {"key through the compositor", {"wtype", "-s", "100", "a"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
