@@ -144,6 +144,11 @@ void NativeWindow::TakeFocus() {
   XSetInputFocus(connection_.Get(), handle_.xid, RevertToPointerRoot, CurrentTime);
 }
 
+void NativeWindow::Focus() {
+  if (connection_.Lost() || destroyed_ || !visible_ || adopted_) return;
+  XSetInputFocus(connection_.Get(), handle_.xid, RevertToPointerRoot, CurrentTime);
+}
+
 void NativeWindow::Raise() {
   if (connection_.Lost() || destroyed_ || !visible_ || adopted_) return;
   XRaiseWindow(connection_.Get(), handle_.xid);

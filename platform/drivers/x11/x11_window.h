@@ -53,6 +53,8 @@ class NativeWindow {
   // None restores the default cursor.
   void SetCursor(Cursor cursor);
   void Raise();
+  // Gives it the input focus, when it is shown.
+  void Focus();
 
   void Present(const TRect& dirty) { presenter_.Put(pixels_, dirty); }
   // Paints an exposed part again from the pixels.
