@@ -199,6 +199,9 @@ void X11Driver::Handle(XEvent& event, DriverEvents& events) {
     case Expose:
       window->Repaint(event.xexpose);
       break;
+    case MapNotify:
+      window->Mapped(event.xmap);
+      break;
     case ConfigureNotify:
       if (window->ResizedByOther(event.xconfigure))
         events.WindowResized(window->Id(), event.xconfigure.width, event.xconfigure.height);
