@@ -74,8 +74,15 @@ std::optional<int> ParseSpeed(std::string_view text) {
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+// Built by appending to one string: GCC 12 at -O3 misreads "'" + std::string as overlapping
+// copies (-Wrestrict).
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted += text;
+  quoted += '\'';
+  return quoted;
 }
 
 CommandLine Failed(std::string error) {

@@ -110,6 +110,8 @@ run_tests() {
   sources | (cd "$root" && xargs -0 clang-format --dry-run -Werror)
   build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
   build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
+  # The optimiser warns of things the other builds never see: the program alone, as released.
+  build release-werror trelvo -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
   unset DISPLAY
   fuzz
   local dir
