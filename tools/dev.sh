@@ -13,12 +13,14 @@ jobs=$(nproc)
 # gives the one test whose screen grows a screen that can (Xvfb's cannot). clang with
 # libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
 # reads the host description in a test; libbrotli-dev has the static libraries FreeType uses;
-# xscreensaver is the real host daemon one test runs the program under.
+# xscreensaver is the real host daemon one test runs the program under; desktop-file-utils
+# checks the installed desktop entry.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
-  libpng-dev libxml2-dev libbrotli-dev xscreensaver)
+  libpng-dev libxml2-dev libbrotli-dev xscreensaver
+  desktop-file-utils)
 
 fail() {
   echo "$0: $*" >&2
