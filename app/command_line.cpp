@@ -11,7 +11,7 @@ namespace app {
 
 namespace {
 
-enum class Option { Root, WindowId, Speed, Help, Version };
+enum class Option { Root, WindowId, Speed, Help, Version, Identity };
 
 struct OptionName {
   std::string_view name;
@@ -20,7 +20,7 @@ struct OptionName {
 };
 
 // The single-dash spellings are the ones host programs have always passed to their savers.
-constexpr std::array<OptionName, 8> kOptions = {{
+constexpr std::array<OptionName, 9> kOptions = {{
     {"-root", Option::Root, false},
     {"--root", Option::Root, false},
     {"-window-id", Option::WindowId, true},
@@ -29,6 +29,7 @@ constexpr std::array<OptionName, 8> kOptions = {{
     {"--speed", Option::Speed, true},
     {"--help", Option::Help, false},
     {"--version", Option::Version, false},
+    {"--identity", Option::Identity, false},
 }};
 
 // The option an argument names, and the value it carries after "=", if any.
@@ -145,6 +146,9 @@ CommandLine ParseCommandLine(std::span<const std::string> args, const char* scre
       case Option::Version:
         result.action = Action::ShowVersion;
         return result;
+      case Option::Identity:
+        result.action = Action::ShowIdentity;
+        return result;
       case Option::Root:
         root = true;
         break;
@@ -188,7 +192,7 @@ std::string UsageText() {
          "       trelvo -root [-speed N]         the saver in the window $XSCREENSAVER_WINDOW\n"
          "                                       names, else on the root window\n"
          "       trelvo -window-id ID [-speed N] the saver in window ID\n"
-         "       trelvo --help | --version\n"
+         "       trelvo --help | --version | --identity\n"
          "\n"
          "Host options, as -name or --name (and --name=value):\n"
          "  -root          draw in the host's window, or on the root window\n"
@@ -197,7 +201,9 @@ std::string UsageText() {
          "                 settings dialog saved (Morvalen.INI in $XDG_CONFIG_HOME, else\n"
          "                 ~/.config); alone, it opens the settings dialog at that speed\n"
          "  --help         print this and exit\n"
-         "  --version      print the version and exit\n";
+         "  --version      print the version and exit\n"
+         "  --identity     print the module name, description and icon the executable carries\n"
+         "                 in its .note.trelvo section, read from it, and exit\n";
 }
 
 std::string VersionText() {
