@@ -14,13 +14,14 @@ jobs=$(nproc)
 # libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
 # reads the host description in a test; libbrotli-dev has the static libraries FreeType uses;
 # xscreensaver is the real host daemon one test runs the program under; desktop-file-utils
-# checks the installed desktop entry.
+# checks the installed desktop entry; mate-screensaver is the other host a test runs the
+# installed program under, on a private session bus of dbus-daemon's.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
   libpng-dev libxml2-dev libbrotli-dev xscreensaver
-  desktop-file-utils)
+  desktop-file-utils mate-screensaver dbus-daemon)
 
 fail() {
   echo "$0: $*" >&2
