@@ -202,8 +202,8 @@ std::string UsageText() {
          "                 ~/.config); alone, it opens the settings dialog at that speed\n"
          "  --help         print this and exit\n"
          "  --version      print the version and exit\n"
-         "  --identity     print the module name, description and icon the executable carries\n"
-         "                 in its .note.trelvo section, read from it, and exit\n";
+         "  --identity     print the module name and description, and the icon's size, read\n"
+         "                 from the executable's own .note.trelvo section, and exit\n";
 }
 
 std::string VersionText() {
