@@ -11,7 +11,7 @@ namespace app {
 
 namespace {
 
-enum class Option { Root, WindowId, Speed, Help, Version };
+enum class Option { Root, WindowId, Speed, Help, Version, Identity };
 
 struct OptionName {
   std::string_view name;
@@ -20,7 +20,7 @@ struct OptionName {
 };
 
 // The single-dash spellings are the ones host programs have always passed to their savers.
-constexpr std::array<OptionName, 8> kOptions = {{
+constexpr std::array<OptionName, 9> kOptions = {{
     {"-root", Option::Root, false},
     {"--root", Option::Root, false},
     {"-window-id", Option::WindowId, true},
@@ -29,6 +29,7 @@ constexpr std::array<OptionName, 8> kOptions = {{
     {"--speed", Option::Speed, true},
     {"--help", Option::Help, false},
     {"--version", Option::Version, false},
+    {"--identity", Option::Identity, false},
 }};
 
 // The option an argument names, and the value it carries after "=", if any.
@@ -74,8 +75,15 @@ std::optional<int> ParseSpeed(std::string_view text) {
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+// Built by appending to one string: GCC 12 at -O3 misreads "'" + std::string as overlapping
+// copies (-Wrestrict).
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted += text;
+  quoted += '\'';
+  return quoted;
 }
 
 CommandLine Failed(std::string error) {
@@ -138,6 +146,9 @@ CommandLine ParseCommandLine(std::span<const std::string> args, const char* scre
       case Option::Version:
         result.action = Action::ShowVersion;
         return result;
+      case Option::Identity:
+        result.action = Action::ShowIdentity;
+        return result;
       case Option::Root:
         root = true;
         break;
@@ -181,7 +192,7 @@ std::string UsageText() {
          "       trelvo -root [-speed N]         the saver in the window $XSCREENSAVER_WINDOW\n"
          "                                       names, else on the root window\n"
          "       trelvo -window-id ID [-speed N] the saver in window ID\n"
-         "       trelvo --help | --version\n"
+         "       trelvo --help | --version | --identity\n"
          "\n"
          "Host options, as -name or --name (and --name=value):\n"
          "  -root          draw in the host's window, or on the root window\n"
@@ -190,7 +201,9 @@ std::string UsageText() {
          "                 settings dialog saved (Morvalen.INI in $XDG_CONFIG_HOME, else\n"
          "                 ~/.config); alone, it opens the settings dialog at that speed\n"
          "  --help         print this and exit\n"
-         "  --version      print the version and exit\n";
+         "  --version      print the version and exit\n"
+         "  --identity     print the module name and description, and the icon's size, read\n"
+         "                 from the executable's own .note.trelvo section, and exit\n";
 }
 
 std::string VersionText() {

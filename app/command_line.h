@@ -13,13 +13,13 @@ namespace app {
 //   -root, --root                 draw in the window $XSCREENSAVER_WINDOW names, else the root
 //   -window-id ID, --window-id ID draw in window ID (decimal or 0x hexadecimal)
 //   -speed N, --speed N           the speed for this run instead of the stored one
-//   --help, --version
+//   --help, --version, --identity
 //
 // Value options also take "--name=value". A command line follows these conventions only when its
 // first argument is one of them; any other command line keeps its meaning ("/S" first: saver,
 // anything else: settings), so "/S --root" is a saver run and "-S" opens the settings.
 
-enum class Action { Run, ShowHelp, ShowVersion, Fail };
+enum class Action { Run, ShowHelp, ShowVersion, ShowIdentity, Fail };
 
 // A window handed over by a host. X window ids are 32 bits on the wire, and 0 is no window.
 struct HostWindow {
@@ -38,9 +38,9 @@ struct CommandLine {
 };
 
 // `args` leaves out the program itself. `screensaverWindow` is $XSCREENSAVER_WINDOW (nullptr
-// when unset; empty counts as unset). The arguments are read left to right: --help or --version
-// ends the reading, and so does the first fault. Beside --root, --window-id decides: a window
-// named outright is the more precise request.
+// when unset; empty counts as unset). The arguments are read left to right: --help, --version or
+// --identity ends the reading, and so does the first fault. Beside --root, --window-id decides:
+// a window named outright is the more precise request.
 CommandLine ParseCommandLine(std::span<const std::string> args, const char* screensaverWindow);
 
 // Decimal digits, or "0x" or "0X" and hexadecimal digits; nothing else, and never 0.

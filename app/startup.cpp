@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/identity.h"
+#include "app/identity_reader.h"
 #include "platform/core/application.h"
 #include "platform/core/resources.h"
 #include "platform/graphics/bitmap_reader.h"
@@ -45,6 +48,13 @@ int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
     case Action::ShowVersion:
       std::fputs(VersionText().c_str(), stdout);
       return 0;
+    case Action::ShowIdentity:
+      if (std::optional<std::string> text = IdentityText(RunningExecutableIdentity())) {
+        std::fputs(text->c_str(), stdout);
+        return 0;
+      }
+      std::fputs("trelvo: this executable carries no identity notes\n", stderr);
+      return 1;
     case Action::Fail:
       std::fprintf(stderr, "trelvo: %s\n", commandLine.error.c_str());
       return 2;

@@ -13,19 +13,34 @@ namespace Scrn {
 TScrnFrm* ScrnFrm = nullptr;
 LineWalk Walk;
 platform::TPoint MousePt;
+bool MousePtKnown = false;
 
 std::uint16_t IntervalForSpeed(int speed) {
   std::int32_t interval = 901 - 90 * static_cast<std::int32_t>(speed);
   return static_cast<std::uint16_t>(interval);
 }
 
+namespace {
+
+// Where a mouse move went: the low and the high 16 bits of its second parameter, unsigned.
+struct MovedTo {
+  std::int32_t x;
+  std::int32_t y;
+};
+
+MovedTo PointOf(const platform::TMsg& msg) {
+  return {static_cast<std::int32_t>(msg.lParam & 0xFFFF),
+          static_cast<std::int32_t>(msg.lParam >> 16)};
+}
+
+}  // namespace
+
 bool Dismisses(const platform::TMsg& msg, platform::TPoint captured) {
   namespace wm = platform::wm;
   switch (msg.message) {
     case wm::MouseMove: {
-      std::int32_t x = msg.lParam & 0xFFFF;
-      std::int32_t y = msg.lParam >> 16;
-      return std::abs(x - captured.x) > 5 || std::abs(y - captured.y) > 5;
+      MovedTo to = PointOf(msg);
+      return std::abs(to.x - captured.x) > 5 || std::abs(to.y - captured.y) > 5;
     }
     case wm::KeyDown:
     case wm::Activate:
@@ -56,6 +71,7 @@ void TScrnFrm::startup(platform::TObject*) {
 
 void TScrnFrm::FormShow(platform::TObject*) {
   MousePt = platform::GetCursorPos();
+  MousePtKnown = platform::CursorPosKnown();
   tmrTick->SetInterval(IntervalForSpeed(Cfg::CfgFrm->spnSpeed->Value()));
   tmrTick->SetEnabled(true);
   platform::Application->SetOnMessage(
@@ -80,6 +96,15 @@ void TScrnFrm::tmrTickTimer(platform::TObject*) {
 
 // The handled flag stays as it is: the message that stops the saver is still dispatched.
 void TScrnFrm::AppMessage(platform::TMsg& msg, bool&) {
+  // Where the system could not tell at show where the pointer was (XWayland learns it only as
+  // the pointer crosses one of its windows), the first move tells: it is where later moves are
+  // measured from, not a move away from a place the pointer may never have been.
+  if (msg.message == platform::wm::MouseMove && !MousePtKnown) {
+    MovedTo to = PointOf(msg);
+    MousePt = platform::TPoint{static_cast<std::int16_t>(to.x), static_cast<std::int16_t>(to.y)};
+    MousePtKnown = true;
+    return;
+  }
   if (Dismisses(msg, MousePt)) Close();
 }
 

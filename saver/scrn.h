@@ -39,5 +39,7 @@ extern TScrnFrm* ScrnFrm;
 extern LineWalk Walk;
 // The cursor position in screen coordinates when the window was last shown.
 extern platform::TPoint MousePt;
+// Whether MousePt is where the pointer was; if not, the first mouse move sets it.
+extern bool MousePtKnown;
 
 }  // namespace Scrn

@@ -13,7 +13,9 @@ jobs=$(nproc)
 # gives the one test whose screen grows a screen that can (Xvfb's cannot). clang with
 # libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
 # reads the host description in a test; libbrotli-dev has the static libraries FreeType uses;
-# xscreensaver is the real host daemon one test runs the program under; openbox, xfwm4 and i3-wm
+# xscreensaver is the real host daemon one test runs the program under; desktop-file-utils
+# checks the installed desktop entry; mate-screensaver is the other host a test runs the
+# installed program under, on a private session bus of dbus-daemon's; openbox, xfwm4 and i3-wm
 # are the window managers other tests run it under beside twm; sway with xwayland is the Wayland
 # desktop whose X server another runs it on, grim reads that desktop's screen back and wtype types
 # through it.
@@ -22,6 +24,7 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
   libpng-dev libxml2-dev libbrotli-dev xscreensaver
+  desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype)
 
 fail() {
@@ -114,6 +117,8 @@ run_tests() {
   sources | (cd "$root" && xargs -0 clang-format --dry-run -Werror)
   build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
   build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
+  # The optimiser warns of things the other builds never see: the program alone, as released.
+  build release-werror trelvo -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
   unset DISPLAY
   fuzz
   local dir

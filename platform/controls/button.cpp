@@ -84,9 +84,12 @@ void TButton::MouseUp(TMouseButton button, TShiftState, int x, int y) {
   if (ClientRect().Contains(x, y)) Click();
 }
 
+// A focused button takes Enter and Space for itself; Esc belongs to the cancel button wherever
+// the focus is, that button included, so a box whose one button is both still closes on Esc.
 bool TButton::DialogKey(std::uint16_t key, bool focused) {
-  bool presses = focused ? key == vk::Return || key == vk::Space
-                         : (key == vk::Return && default_) || (key == vk::Escape && cancel_);
+  const bool presses =
+      (key == vk::Escape && cancel_) ||
+      (focused ? key == vk::Return || key == vk::Space : key == vk::Return && default_);
   if (!presses) return false;
   Click();
   return true;

@@ -12,4 +12,8 @@ TPoint GetCursorPos() {
   return Application->GetDriver().CursorPos();
 }
 
+bool CursorPosKnown() {
+  return Application->GetDriver().CursorPosKnown();
+}
+
 }  // namespace platform

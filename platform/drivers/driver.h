@@ -101,6 +101,9 @@ class Driver {
 
   // Cursor position in screen coordinates, and whether the program's windows show a cursor.
   virtual TPoint CursorPos() = 0;
+  // False where the system learns the pointer's place only as it next moves over one of the
+  // program's windows (XWayland), so that CursorPos may tell an old one.
+  virtual bool CursorPosKnown() = 0;
   virtual void SetCursorVisible(bool visible) = 0;
 
   // The character a key-down message types, with the modifiers held as that key went down; 0

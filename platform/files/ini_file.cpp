@@ -5,8 +5,8 @@
 #include "platform/core/exception.h"
 #include "platform/files/file_reader.h"
 #include "platform/files/file_updater.h"
+#include "platform/files/profile_encoding.h"
 #include "platform/files/profile_location.h"
-#include "platform/files/profile_text.h"
 #include "platform/runtime/str_to_int.h"
 
 namespace platform {
@@ -17,7 +17,7 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view iden
                                  std::string_view defaultValue) const {
   const WholeFile file = ReadWholeFile(ProfilePath(fileName_));
   if (file.state == WholeFile::State::Read)
-    if (std::optional<std::string> value = profile::ReadValue(file.bytes, section, ident))
+    if (std::optional<std::string> value = profile::ReadFileValue(file.bytes, section, ident))
       return std::move(*value);
   return std::string(defaultValue);
 }
@@ -32,7 +32,7 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view id
 void TIniFile::WriteString(std::string_view section, std::string_view ident,
                            std::string_view value) {
   const bool written = UpdateFile(ProfilePath(fileName_), [&](std::string_view current) {
-    return profile::WriteValue(current, section, ident, value);
+    return profile::WriteFileValue(current, section, ident, value);
   });
   if (!written) throw Exception("Unable to write to " + fileName_);
 }

@@ -6,10 +6,9 @@ namespace platform::profile {
 
 namespace {
 
-// Spaces and tabs; and a bare CR (one not ending a line), so that a text ending in one reads the
-// same once a line break is added after it.
+// A CR is never a blank: alone or before an LF it ends a line.
 bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r';
+  return c == ' ' || c == '\t';
 }
 
 char LowerAscii(char c) {
@@ -70,16 +69,23 @@ Line ClassifyLine(std::string_view text, std::size_t begin, std::size_t contentE
   return line;
 }
 
+// The length of the line break at `pos` (CRLF, a lone LF or a lone CR), 0 when there is none.
+std::size_t BreakLength(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  if (text[pos] == '\n') return 1;
+  if (text[pos] != '\r') return 0;
+  return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+}
+
 // The lines of `text`; a UTF-8 byte order mark at its start is not part of the first line.
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
   std::size_t begin = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (begin < text.size()) {
-    const std::size_t newline = text.find('\n', begin);
-    const bool hasBreak = newline != std::string_view::npos;
-    const std::size_t end = hasBreak ? newline + 1 : text.size();
-    std::size_t contentEnd = hasBreak ? newline : text.size();
-    if (hasBreak && contentEnd > begin && text[contentEnd - 1] == '\r') --contentEnd;
+    const std::size_t breakAt = text.find_first_of("\r\n", begin);
+    const bool hasBreak = breakAt != std::string_view::npos;
+    const std::size_t contentEnd = hasBreak ? breakAt : text.size();
+    const std::size_t end = contentEnd + BreakLength(text, contentEnd);
     Line line = ClassifyLine(text, begin, contentEnd);
     line.end = end;
     line.hasBreak = hasBreak;
@@ -115,10 +121,19 @@ Place Find(std::string_view text, const std::vector<Line>& lines, std::string_vi
   return place;
 }
 
+// The text's first line break decides; LF when it has none.
 std::string_view LineEnding(std::string_view text) {
-  const std::size_t newline = text.find('\n');
-  return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n"
-                                                                                       : "\n";
+  const std::size_t at = text.find_first_of("\r\n");
+  if (at == std::string_view::npos || text[at] == '\n') return "\n";
+  return BreakLength(text, at) == 2 ? "\r\n" : "\r";
+}
+
+// A value in one pair of matching quotes reads without them, as the profile functions read it.
+std::string_view Unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
 }
 
 bool IsName(std::string_view name, std::string_view forbidden) {
@@ -133,7 +148,7 @@ std::optional<std::string> ReadValue(std::string_view text, std::string_view sec
   const std::vector<Line> lines = SplitLines(text);
   const Place place = Find(text, lines, section, ident);
   if (!place.key) return std::nullopt;
-  return std::string(Slice(text, place.key->value).substr(0, kMaxValueLength));
+  return std::string(Unquoted(Slice(text, place.key->value)).substr(0, kMaxValueLength));
 }
 
 bool CanWrite(std::string_view section, std::string_view ident, std::string_view value) {
@@ -162,19 +177,11 @@ std::optional<std::string> WriteValue(std::string_view text, std::string_view se
   const Line* after = place.section ? place.lastKey : (lines.empty() ? nullptr : &lines.back());
   const std::size_t at = after ? after->end : text.size();
   const bool breakFirst = after && !after->hasBreak;
-  std::string added;
-  if (!place.section) {
-    added.append("[").append(section).append("]");
-    added.append(eol);
-  }
-  added.append(ident).append("=").append(value);
-  if (breakFirst)
-    added.insert(0, eol);
-  else
-    added.append(eol);
-
   result.append(text.substr(0, at));
-  result.append(added);
+  if (breakFirst) result.append(eol);
+  if (!place.section) result.append("[").append(section).append("]").append(eol);
+  result.append(ident).append("=").append(value);
+  if (!breakFirst) result.append(eol);
   result.append(text.substr(at));
   return result;
 }

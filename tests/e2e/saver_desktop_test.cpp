@@ -228,11 +228,44 @@ TEST_F(SaverDesktopTest, WindowDestroyedByAnotherClientEndsTheRunCleanly) {
   EXPECT_TRUE(WaitUntil([&] { return TestCanGrabKeyboard(); })) << "everything given back";
 }
 
-TEST_F(SaverDesktopTest, AnotherApplicationTakingTheFocusEndsTheSaver) {
+// While the saver holds the keyboard, a focus moved anywhere (as window managers and XWayland
+// move it) activates no other application: the saver goes on, and the focus comes back to it.
+TEST_F(SaverDesktopTest, FocusMovedWhileItHoldsTheKeyboardLeavesItRunning) {
   ASSERT_TRUE(XdoTool({"mousemove", "512", "384"}));
   Window saver = StartSaver();
   ASSERT_NE(saver, None);
   ASSERT_TRUE(StillDrawing()) << "its own activation did not end it";
+  Window theirs = CreateCover(100, 100, 50, 50, true);
+  for (Window to : {Window(PointerRoot), Window(None), theirs}) {
+    SCOPED_TRACE(to);
+    XSetInputFocus(X(), to, RevertToPointerRoot, CurrentTime);
+    XSync(X(), False);
+    EXPECT_TRUE(WaitUntil([&] {
+      Window focus = None;
+      int revert = 0;
+      XGetInputFocus(X(), &focus, &revert);
+      return focus == saver;
+    })) << "the focus did not come back";
+    EXPECT_TRUE(StillDrawing());
+    ASSERT_TRUE(saver_->Running());
+  }
+  ASSERT_TRUE(XdoTool({"key", "a"}));
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a key still ends it";
+}
+
+// Without the keyboard (another client held it when the saver came up), another application's
+// window that takes the focus has the keys now: that ends the saver.
+TEST_F(SaverDesktopTest, AnotherApplicationTakingTheFocusWithoutItsGrabEndsTheSaver) {
+  ASSERT_TRUE(XdoTool({"mousemove", "512", "384"}));
+  ASSERT_EQ(XGrabKeyboard(X(), Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XSync(X(), False);
+  ASSERT_NE(StartSaver(), None);
+  ASSERT_TRUE(WaitUntil([&] {
+    return LogOf("trelvo").find("holds the keyboard") != std::string::npos;
+  })) << "the saver got the keyboard after all";
+  XUngrabKeyboard(X(), CurrentTime);
+  ASSERT_TRUE(StillDrawing());
   Window theirs = CreateCover(100, 100, 50, 50, true);
   XSetInputFocus(X(), theirs, RevertToPointerRoot, CurrentTime);
   XSync(X(), False);

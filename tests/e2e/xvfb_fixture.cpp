@@ -220,6 +220,10 @@ void XvfbTest::TearDown() {
   if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_, ignored);
 }
 
+std::string XvfbTest::LogOf(const std::string& name) const {
+  return ReadFile(tempDir_ + "/" + name + ".log");
+}
+
 std::vector<std::string> XvfbTest::ChildEnvironment() const {
   std::vector<std::string> env = InheritedEnvironment();
   std::erase_if(env, [](const std::string& entry) {

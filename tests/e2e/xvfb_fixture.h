@@ -89,6 +89,8 @@ class XvfbTest : public ::testing::Test {
                      const std::vector<std::string>& env = {});
   // Starts any program on this server, its output in the log of its name; it goes at TearDown.
   Child& StartOther(const std::vector<std::string>& argv, const std::string& log);
+  // What a child has written so far, by the name of its log ("trelvo" for the program).
+  std::string LogOf(const std::string& name) const;
   // The server's process, to stop and continue it as a hung server would.
   pid_t ServerPid() const;
 

@@ -33,18 +33,18 @@ std::string ReadBytes(const fs::path& path) {
   return bytes.str();
 }
 
-// Runs a program with its output in `out` and waits, with a bound, for it to end.
+// Runs a program with its output and errors in `out` and waits, with a bound, for it to end.
 int RunProgram(std::vector<std::string> args, const fs::path& out) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   std::vector<char*> argv;
   for (std::string& arg : args)
     argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   return test::WaitForExit(pid, std::chrono::seconds(60)).value_or(-1);
@@ -210,6 +210,18 @@ TEST_F(InstallTest, TheDesktopEntryStartsTheInstalledSaverInTheHostsWindow) {
   EXPECT_EQ(ReadBytes(out), "trelvo (Quenmar Trelvo) " TRELVO_VERSION "\n");
 }
 
+TEST_F(InstallTest, TheDesktopEntryPassesDesktopFileValidate) {
+  const fs::path entry = prefix_ / "share/applications/screensavers/trelvo.desktop";
+  const fs::path out = prefix_ / "validate.txt";
+  ASSERT_EQ(RunProgram({"desktop-file-validate", entry.string()}, out), 0) << ReadBytes(out);
+  // Hints (such as a menu category beside the reserved one, which would put the saver in the
+  // application menu) are advice; errors and warnings are faults.
+  const std::string report = ReadBytes(out);
+  EXPECT_EQ(report.find("error:"), std::string::npos) << report;
+  EXPECT_EQ(report.find("warning:"), std::string::npos) << report;
+  EXPECT_NE((";" + DesktopEntry(ReadBytes(entry))["OnlyShowIn"]).find(";MATE;"), std::string::npos);
+}
+
 TEST_F(InstallTest, TheExecutableCarriesItsNameDescriptionAndIcon) {
   const std::string png = ReadBytes(prefix_ / "share/icons/hicolor/32x32/apps/trelvo.png");
   for (const char* path : {"bin/trelvo", "libexec/xscreensaver/trelvo"}) {
@@ -226,6 +238,35 @@ TEST_F(InstallTest, TheExecutableCarriesItsNameDescriptionAndIcon) {
     EXPECT_EQ(ours[0x11], "SCRNSAVE Quenmar Trelvo");
     EXPECT_EQ(ours[0x12], png) << "the icon as the PNG file installed beside it";
   }
+}
+
+// A tree configured with an absolute libexec folder, which GNUInstallDirs takes as it stands:
+// the entry names the saver there, whatever the prefix. Only the entry is installed (its own
+// component), which needs nothing built.
+TEST(InstallPaths, AnAbsoluteLibexecFolderStandsInTheDesktopEntry) {
+  char pattern[] = "/tmp/trelvo-install-paths-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path base = pattern;
+  const fs::path libexec = base / "system/lib";
+  const fs::path tree = base / "build";
+  const fs::path log = base / "log.txt";
+  ASSERT_EQ(RunProgram(
+                {CMAKE_COMMAND, "-S", TRELVO_SOURCE_DIR, "-B", tree.string(), "-G", CMAKE_GENERATOR,
+                 "-DTRELVO_BENCH=OFF", "-DCMAKE_INSTALL_LIBEXECDIR=" + libexec.string()},
+                log),
+            0)
+      << ReadBytes(log);
+  ASSERT_EQ(RunProgram({CMAKE_COMMAND, "--install", tree.string(), "--component", "desktop_entry",
+                        "--prefix", (base / "usr").string()},
+                       log),
+            0)
+      << ReadBytes(log);
+  std::map<std::string, std::string> entry =
+      DesktopEntry(ReadBytes(base / "usr/share/applications/screensavers/trelvo.desktop"));
+  const std::string saver = (libexec / "xscreensaver/trelvo").string();
+  EXPECT_EQ(entry["TryExec"], saver);
+  EXPECT_EQ(entry["Exec"], saver + " --root");
+  fs::remove_all(base);
 }
 
 }  // namespace

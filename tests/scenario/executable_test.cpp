@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,7 +60,7 @@ class ExecutableTest : public ::testing::Test {
     for (std::string& e : env)
       envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = TRELVO_EXECUTABLE;
+    std::string program = program_;
     std::vector<std::string> argStrings = args;
     std::vector<char*> argv = {program.data()};
     for (std::string& arg : argStrings)
@@ -85,6 +86,7 @@ class ExecutableTest : public ::testing::Test {
   }
 
   std::string folder_;
+  std::string program_ = TRELVO_EXECUTABLE;  // the executable RunExecutable runs
 };
 
 TEST_F(ExecutableTest, SecondProcessEndsAtOnceWhileTheFirstHoldsTheLock) {
@@ -166,6 +168,55 @@ TEST_F(ExecutableTest, LockOfAProcessThatDiedIsGone) {
   ASSERT_TRUE(WIFSIGNALED(status));
   platform::InstanceLock after("TRELVO", "");
   EXPECT_FALSE(after.HeldByAnother());
+}
+
+TEST_F(ExecutableTest, IdentityPrintsWhatTheNotesOfTheRunningExecutableHold) {
+  const std::string icon = ReadText(TRELVO_BINARY_DIR "/trelvo.png");
+  Exit run = RunExecutable({"--identity"});
+  EXPECT_EQ(run.code, 0) << run.stderrText;
+  EXPECT_EQ(run.stdoutText,
+            "Module name: TRELVO\n"
+            "Module description: SCRNSAVE Quenmar Trelvo\n"
+            "Icon: PNG, 32 x 32 pixels, " +
+                std::to_string(icon.size()) + " bytes\n");
+  EXPECT_EQ(run.stderrText, "");
+
+  // Copies whose name note was edited in the file: what is printed comes from the notes.
+  std::ifstream in(TRELVO_EXECUTABLE, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string original = bytes.str();
+  // The name note: its sizes and type (little-endian), the owner padded, then the name. Debug
+  // information may hold a copy of the constant, which is edited alike.
+  const std::string nameNote("\7\0\0\0\6\0\0\0\x10\0\0\0Trelvo\0\0TRELVO", 26);
+  ASSERT_NE(original.find(nameNote), std::string::npos);
+  struct Case {
+    std::size_t at;  // in the note
+    const char* put;
+    int code;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {20, "TRELVA", 0, "Module name: TRELVA\n"},
+      // Another owner's note: the executable no longer carries a name of its own.
+      {12, "Trelvx", 1, ""},
+  };
+  program_ = folder_ + "/trelvo-edited";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.put);
+    std::string edited = original;
+    for (std::size_t at = edited.find(nameNote); at != std::string::npos;
+         at = edited.find(nameNote, at + 1))
+      edited.replace(at + c.at, std::strlen(c.put), c.put);
+    std::ofstream(program_, std::ios::binary | std::ios::trunc) << edited;
+    fs::permissions(program_, fs::perms::owner_all);
+    Exit copy = RunExecutable({"--identity"});
+    EXPECT_EQ(copy.code, c.code) << copy.stderrText;
+    EXPECT_TRUE(copy.stdoutText.starts_with(c.printed)) << copy.stdoutText;
+    if (c.code != 0) {
+      EXPECT_NE(copy.stderrText.find("no identity notes"), std::string::npos) << copy.stderrText;
+    }
+  }
 }
 
 }  // namespace

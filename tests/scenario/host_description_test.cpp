@@ -1,12 +1,16 @@
 // The description XScreenSaver's settings program reads (data/trelvo.xml), against the program:
-// every command line it can build is one the program takes, at the speed it names, and the
-// speed's range and default are the speed control's.
+// every position of its controls makes a command line the program takes, built as that settings
+// program builds it, and runs the saver at the speed the position shows, whatever speed
+// Trelvo's own dialog saved.
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cctype>
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,21 +25,6 @@
 namespace {
 
 using test::Ms;
-
-struct Number {
-  std::string arg;  // "%" stands for the value
-  int low = 0;
-  int high = 0;
-  int defaultValue = 0;
-};
-
-struct Description {
-  std::string name;
-  std::string label;
-  std::vector<std::string> command;  // always on the command line
-  std::vector<Number> numbers;
-  std::vector<std::string> otherArgs;  // what any other control may add
-};
 
 std::string Attribute(xmlNode* node, const char* name) {
   xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
@@ -56,6 +45,32 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
+// The first whole number a label names, if any.
+std::optional<int> NumberIn(const std::string& label) {
+  std::istringstream in(label);
+  for (std::string word; in >> word;)
+    if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) return std::stoi(word);
+  return std::nullopt;
+}
+
+// One position of one control: what it adds to the command line, and the speed it shows
+// (nothing: it names no speed, so the saver should keep the stored one).
+struct Position {
+  std::string what;
+  std::vector<std::string> args;
+  std::optional<int> shows;
+};
+
+struct Description {
+  std::string name;
+  std::string label;
+  std::vector<std::string> command;  // always on the command line
+  std::vector<Position> positions;
+  std::vector<std::string> otherArgs;  // what any other control may add
+};
+
+// The settings program leaves out what a control's default position would add: a number at its
+// default passes nothing, and neither does the one option of a list that has no arg-set.
 void Collect(xmlNode* node, Description& description) {
   for (xmlNode* child = node->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) continue;
@@ -63,15 +78,29 @@ void Collect(xmlNode* node, Description& description) {
       for (std::string& word : Words(Attribute(child, "arg")))
         description.command.push_back(word);
     } else if (Is(child, "number")) {
-      description.numbers.push_back(
-          Number{Attribute(child, "arg"), std::stoi(Attribute(child, "low")),
-                 std::stoi(Attribute(child, "high")), std::stoi(Attribute(child, "default"))});
+      const int low = std::stoi(Attribute(child, "low"));
+      const int high = std::stoi(Attribute(child, "high"));
+      const int defaultValue = std::stoi(Attribute(child, "default"));
+      for (int value = low; value <= high; ++value) {
+        std::string arg = Attribute(child, "arg");
+        arg.replace(arg.find('%'), 1, std::to_string(value));
+        description.positions.push_back(
+            {"slider at " + std::to_string(value),
+             value == defaultValue ? std::vector<std::string>{} : Words(arg), value});
+      }
+    } else if (Is(child, "select")) {
+      for (xmlNode* option = child->children; option; option = option->next) {
+        if (option->type != XML_ELEMENT_NODE || !Is(option, "option")) continue;
+        const std::string label = Attribute(option, "_label");
+        description.positions.push_back(
+            {"option " + label, Words(Attribute(option, "arg-set")), NumberIn(label)});
+      }
     } else {
       for (const char* name : {"arg", "arg-set", "arg-unset"})
         if (!Attribute(child, name).empty())
           description.otherArgs.push_back(Attribute(child, name));
+      Collect(child, description);
     }
-    Collect(child, description);
   }
 }
 
@@ -90,17 +119,6 @@ Description Read() {
   description.label = Attribute(root, "_label");
   Collect(root, description);
   return description;
-}
-
-// The command line the settings program builds with a number set to `value`.
-std::vector<std::string> WithNumber(const Description& description, const Number& number,
-                                    int value) {
-  std::vector<std::string> args = description.command;
-  std::string arg = number.arg;
-  arg.replace(arg.find('%'), 1, std::to_string(value));
-  for (std::string& word : Words(arg))
-    args.push_back(word);
-  return args;
 }
 
 struct Seen {
@@ -128,35 +146,42 @@ TEST(HostDescription, NamesTheProgramAndTheSaver) {
   EXPECT_EQ(description.name, "trelvo");  // the executable the command line starts
   EXPECT_EQ(description.label, app::kDisplayName);
   EXPECT_EQ(description.otherArgs, std::vector<std::string>{}) << "only the speed is offered";
-  ASSERT_EQ(description.numbers.size(), 1u);
-  EXPECT_EQ(std::count(description.numbers[0].arg.begin(), description.numbers[0].arg.end(), '%'),
-            1);
 }
 
-TEST(HostDescription, EveryCommandLineItBuildsRunsTheSaverAtTheSpeedItNames) {
-  test::ConfigFolder config;  // nothing stored: the control starts at its default
+TEST(HostDescription, EveryPositionRunsTheSaverAtTheSpeedItShows) {
   Description description = Read();
-  ASSERT_FALSE(description.numbers.empty());
-  const Number& speed = description.numbers[0];
-
-  // Without the speed, as the settings program leaves it out at its default.
-  app::CommandLine plain = app::ParseCommandLine(description.command, nullptr);
-  EXPECT_EQ(plain.action, app::Action::Run) << plain.error;
-  EXPECT_TRUE(plain.host.has_value());
-  Seen stored = RunWith(description.command);
-  EXPECT_EQ(stored.value, speed.defaultValue) << "the default the program falls back on";
-  EXPECT_EQ(stored.minValue, speed.low);
-  EXPECT_EQ(stored.maxValue, speed.high);
-
-  for (int value : {speed.low, speed.high, speed.defaultValue, (speed.low + speed.high) / 2}) {
-    std::vector<std::string> args = WithNumber(description, speed, value);
-    SCOPED_TRACE(::testing::PrintToString(args));
+  ASSERT_FALSE(description.positions.empty());
+  Seen control;
+  {
+    test::ConfigFolder config;
+    control = RunWith(description.command);
+  }
+  std::set<int> offered;
+  int keepsStored = 0;
+  for (const Position& position : description.positions) {
+    std::vector<std::string> args = description.command;
+    args.insert(args.end(), position.args.begin(), position.args.end());
+    SCOPED_TRACE(position.what + ": " + ::testing::PrintToString(args));
     app::CommandLine line = app::ParseCommandLine(args, nullptr);
     EXPECT_EQ(line.action, app::Action::Run) << line.error;
     EXPECT_TRUE(line.host.has_value());
-    EXPECT_EQ(line.speed, value);
-    EXPECT_EQ(RunWith(args).value, value);
+    if (position.shows)
+      offered.insert(*position.shows);
+    else
+      ++keepsStored;
+    // Whatever the dialog saved, at either end of the range.
+    for (int stored : {1, 10}) {
+      SCOPED_TRACE("stored " + std::to_string(stored));
+      test::ConfigFolder config;
+      config.WriteSettings("[Config]\nSpeed=" + std::to_string(stored) + "\n");
+      EXPECT_EQ(RunWith(args).value, position.shows.value_or(stored));
+    }
   }
+  std::set<int> range;
+  for (int speed = control.minValue; speed <= control.maxValue; ++speed)
+    range.insert(speed);
+  EXPECT_EQ(offered, range) << "every speed the control takes is offered, and no other";
+  EXPECT_EQ(keepsStored, 1) << "one choice keeps the speed saved in Trelvo's own settings";
 }
 
 }  // namespace

@@ -74,6 +74,30 @@ TEST(Saver, WindowAppearsOnlyAtFullScreenSoJitterAtStartNeverEndsIt) {
   EXPECT_EQ(endedAt, Ms(100)) << "only the key ended it";
 }
 
+// Where the system cannot say at show where the pointer is, it tells an old place (here 50, 50
+// while the pointer rests at 300, 300): the first move then sets the reference, and moves are
+// measured from there. Where it can, that same first move is far from the place told, and ends it.
+TEST(Saver, FirstMoveIsTheReferenceWhereThePointerWasNotKnownAtShow) {
+  struct Case {
+    bool known;
+    platform::Micros endsAt;
+  };
+  for (Case c : {Case{false, Ms(300)}, Case{true, Ms(100)}}) {
+    SCOPED_TRACE(c.known);
+    HeadlessDriver driver(640, 480);
+    driver.SetCursorPosKnown(c.known);
+    driver.PlaceCursor(50, 50);
+    driver.MoveMouse(Ms(100), 301, 300);
+    driver.MoveMouse(Ms(200), 305, 305);  // within five pixels of the first move
+    driver.MoveMouse(Ms(300), 307, 300);
+    platform::Micros endedAt = 0;
+    for (platform::Micros at : {Ms(100), Ms(200), Ms(300)})
+      driver.At(at, [&] { endedAt = driver.Now(); });
+    EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
+    EXPECT_EQ(endedAt, c.endsAt);
+  }
+}
+
 TEST(Saver, ScreenThatGrowsIsCoveredAndTheWalkUsesItsNewSize) {
   HeadlessDriver driver(640, 480);
   driver.ChangeScreenSize(Ms(100), 1280, 1024);

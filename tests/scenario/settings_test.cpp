@@ -169,6 +169,11 @@ TEST_F(SettingsDialog, CancelEscAndCloseLeaveTheFileAsItWas) {
   const std::function<void(SettingsDialog&)> ways[] = {
       [](SettingsDialog& t) { t.ClickOn(Ms(20), Cancel); },
       [](SettingsDialog& t) { t.Press(Ms(20), platform::vk::Escape); },
+      [](SettingsDialog& t) {  // Esc with the focus on Cancel itself
+        t.Press(Ms(15), platform::vk::Tab);
+        t.Press(Ms(16), platform::vk::Tab);
+        t.Press(Ms(20), platform::vk::Escape);
+      },
       [](SettingsDialog& t) {
         t.driver_->At(Ms(20), [] {
           platform::TMsg close;
@@ -185,6 +190,7 @@ TEST_F(SettingsDialog, CancelEscAndCloseLeaveTheFileAsItWas) {
     way(*this);
     EXPECT_EQ(Run(), 0);
     EXPECT_FALSE(driver_->HitTimeLimit());
+    EXPECT_FALSE(driver_->Stalled()) << "the dialog did not close";
     EXPECT_EQ(config_.ReadSettings(), stored);
   }
 }
@@ -294,33 +300,47 @@ TEST_F(SettingsDialog, PreviewThenOkSavesTheControlsSpeed) {
 }
 
 // The message box is a window of its own above the dialog, which takes no input until the
-// box is closed.
+// box is closed. Its one button is both default and cancel: Enter, Space and Esc all close the
+// box, and only the box.
 TEST_F(SettingsDialog, TheMessageBoxHoldsTheDialogUntilItIsClosed) {
   std::filesystem::create_directory(config_.SettingsFile());
-  driver_->SetMessageBoxesClose(false);
-  Press(Ms(10), platform::vk::Return);  // OK: the save fails
-  std::size_t windowsWithBox = 0;
-  bool dialogEnabled = true;
-  ClickOn(Ms(20), Cancel);  // refused: the dialog is disabled
-  driver_->At(Ms(30), [&] {
-    windowsWithBox = driver_->VisibleWindows().size();
-    dialogEnabled = Cfg::CfgFrm->Enabled();
-  });
-  Press(Ms(40), platform::vk::Return);  // the box's OK
-  std::size_t windowsAfter = 0;
-  bool dialogActive = false;
-  driver_->At(Ms(50), [&] {
-    windowsAfter = driver_->VisibleWindows().size();
-    dialogActive = platform::Application->ActiveForm() == Cfg::CfgFrm && Cfg::CfgFrm->Enabled();
-  });
-  Press(Ms(60), platform::vk::Escape);
-  EXPECT_EQ(Run(), 0);
-  EXPECT_FALSE(driver_->HitTimeLimit());
-  EXPECT_EQ(windowsWithBox, 2u);
-  EXPECT_FALSE(dialogEnabled);
-  EXPECT_EQ(windowsAfter, 1u);
-  EXPECT_TRUE(dialogActive);
-  EXPECT_EQ(driver_->ErrorBoxes().size(), 1u);
+  const struct {
+    const char* name;
+    std::uint16_t key;
+  } keys[] = {
+      {"Enter", platform::vk::Return},
+      {"Space", platform::vk::Space},
+      {"Esc", platform::vk::Escape},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    Fresh();
+    driver_->SetMessageBoxesClose(false);
+    Press(Ms(10), platform::vk::Return);  // OK: the save fails
+    std::size_t windowsWithBox = 0;
+    bool dialogEnabled = true;
+    ClickOn(Ms(20), Cancel);  // refused: the dialog is disabled
+    driver_->At(Ms(30), [&] {
+      windowsWithBox = driver_->VisibleWindows().size();
+      dialogEnabled = Cfg::CfgFrm->Enabled();
+    });
+    Press(Ms(40), k.key);  // the box's OK
+    std::size_t windowsAfter = 0;
+    bool dialogActive = false;
+    driver_->At(Ms(50), [&] {
+      windowsAfter = driver_->VisibleWindows().size();
+      dialogActive = platform::Application->ActiveForm() == Cfg::CfgFrm && Cfg::CfgFrm->Enabled();
+    });
+    Press(Ms(60), platform::vk::Escape);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_FALSE(driver_->HitTimeLimit());
+    EXPECT_FALSE(driver_->Stalled()) << "the dialog did not close";
+    EXPECT_EQ(windowsWithBox, 2u);
+    EXPECT_FALSE(dialogEnabled);
+    EXPECT_EQ(windowsAfter, 1u);
+    EXPECT_TRUE(dialogActive);
+    EXPECT_EQ(driver_->ErrorBoxes().size(), 1u);
+  }
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(CommandLine, HostOptionsNameTheWindowAndTheSpeed) {
     Check(c);
 }
 
-TEST(CommandLine, HelpAndVersionEndTheReading) {
+TEST(CommandLine, HelpVersionAndIdentityEndTheReading) {
   const Case cases[] = {
       {{"--help"}, nullptr, Action::ShowHelp, true, {}, {}},
       {{"--version"}, nullptr, Action::ShowVersion, true, {}, {}},
@@ -100,6 +100,9 @@ TEST(CommandLine, HelpAndVersionEndTheReading) {
       {{"--help", "--bogus"}, nullptr, Action::ShowHelp, true, {}, {}},
       {{"--version", "--window-id"}, nullptr, Action::ShowVersion, true, {}, {}},
       {{"--root", "--version"}, "junk", Action::ShowVersion, true, {}, {}},
+      {{"--identity"}, nullptr, Action::ShowIdentity, true, {}, {}},
+      {{"-root", "--identity", "--bogus"}, "junk", Action::ShowIdentity, true, {}, {}},
+      {{"--identity=yes"}, nullptr, Action::Fail, true, {}, {}, "--identity takes no value"},
   };
   for (const Case& c : cases)
     Check(c);
@@ -162,8 +165,8 @@ TEST(WindowId, DecimalOrHexadecimalAfter0xThat32BitsHold) {
 
 TEST(CommandLine, UsageNamesEveryOptionAndVersionTheBuildsVersion) {
   std::string usage = app::UsageText();
-  for (const char* option :
-       {"/S", "-root", "-window-id", "-speed", "--help", "--version", "XSCREENSAVER_WINDOW", "0x"})
+  for (const char* option : {"/S", "-root", "-window-id", "-speed", "--help", "--version",
+                             "--identity", "XSCREENSAVER_WINDOW", "0x"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.back(), '\n');
   EXPECT_EQ(app::VersionText(), "trelvo (Quenmar Trelvo) " TRELVO_VERSION "\n");

@@ -24,6 +24,23 @@ TEST(ProfileText, ReadsTheFirstMatchingKeyOfTheFirstMatchingSection) {
       {"CRLF", "[Config]\r\nSpeed=7\r\n", "Config", "Speed", "7"},
       {"no final newline", "[Config]\nSpeed=7", "Config", "Speed", "7"},
       {"bare CR at the end", "[Config]\nSpeed=7\r", "Config", "Speed", "7"},
+      {"CR-only line ends", "[Config]\rA=1\rSpeed=7\r", "Config", "Speed", "7"},
+      {"CR-only, no final break", "[Config]\rSpeed=7", "Config", "Speed", "7"},
+      {"a CR ends the value", "[Config]\nSpeed=7\r8\n", "Config", "Speed", "7"},
+      {"a CR is no blank", "[Config]\nSpeed=\r7\n", "Config", "Speed", ""},
+      {"CR then LF is one break", "[Config]\r\n\r\nSpeed=7\r\n", "Config", "Speed", "7"},
+      {"double quotes", "[Config]\nSpeed=\"7\"\n", "Config", "Speed", "7"},
+      {"single quotes", "[Config]\nSpeed='7'\n", "Config", "Speed", "7"},
+      {"quotes inside the blanks", "[Config]\nSpeed = \"7\" \t\n", "Config", "Speed", "7"},
+      {"blanks inside the quotes kept", "[Config]\nSpeed=\" 7 \"\n", "Config", "Speed", " 7 "},
+      {"empty quotes", "[Config]\nSpeed=\"\"\n", "Config", "Speed", ""},
+      {"only one pair", "[Config]\nSpeed=''7''\n", "Config", "Speed", "'7'"},
+      {"inner quotes kept", "[Config]\nSpeed=\"7\"8\"\n", "Config", "Speed", "7\"8"},
+      {"quotes that differ", "[Config]\nSpeed=\"7'\n", "Config", "Speed", "\"7'"},
+      {"a lone quote", "[Config]\nSpeed=\"\n", "Config", "Speed", "\""},
+      {"a quote at one end", "[Config]\nSpeed=7\"\n", "Config", "Speed", "7\""},
+      {"quotes off before the cut", "[Config]\nSpeed=\"" + longValue + "\"\n", "Config", "Speed",
+       std::string_view(longValue).substr(0, 255)},
       {"blanks around names and value", "[ \tConfig ]\n \t Speed \t= \t7 8 \t\n", "Config", "Speed",
        "7 8"},
       {"text after the section's bracket", "[Config] x\nSpeed=7\n", "Config", "Speed", "7"},
@@ -70,6 +87,10 @@ TEST(ProfileText, WriteChangesOnlyTheValueOrAddsOneLine) {
       {"no final newline kept", "[Config]\nSpeed=10", "Config", "[Config]\nSpeed=7"},
       {"first of two keys", "[Config]\nSpeed=1\nSpeed=2\n", "Config",
        "[Config]\nSpeed=7\nSpeed=2\n"},
+      {"CR-only value replaced", "[Config]\rSpeed=3\rA=1\r", "Config", "[Config]\rSpeed=7\rA=1\r"},
+      {"quoted value replaced whole", "[Config]\nSpeed=\"3\"\n", "Config", "[Config]\nSpeed=7\n"},
+      {"single-quoted, blanks kept", "[Config]\nSpeed = '3' \n", "Config",
+       "[Config]\nSpeed = 7 \n"},
       {"other bytes kept", "\xff\x80 junk\n[Config]\nSpeed=\xfe\n;\xc3(\n\n", "Config",
        "\xff\x80 junk\n[Config]\nSpeed=7\n;\xc3(\n\n"},
       // A new key: after the section's last key line.
@@ -80,7 +101,10 @@ TEST(ProfileText, WriteChangesOnlyTheValueOrAddsOneLine) {
        "[Config]\nSpeed=7\n;Speed=1\n\n[Other]\n"},
       {"header without newline", "[Config]", "Config", "[Config]\nSpeed=7"},
       {"last key without newline", "[Config]\nA=1", "Config", "[Config]\nA=1\nSpeed=7"},
-      {"last key ending in a bare CR", "[Config]\nA=1\r", "Config", "[Config]\nA=1\r\nSpeed=7"},
+      {"after a key ending in a bare CR", "[Config]\nA=1\r", "Config", "[Config]\nA=1\rSpeed=7\n"},
+      {"new key takes CR", "[Config]\rA=1\r\r[Other]\r", "Config",
+       "[Config]\rA=1\rSpeed=7\r\r[Other]\r"},
+      {"CR-only without final break", "[Config]\rA=1", "Config", "[Config]\rA=1\rSpeed=7"},
       {"new key takes CRLF", "[Config]\r\nA=1\r\n\r\n", "Config",
        "[Config]\r\nA=1\r\nSpeed=7\r\n\r\n"},
       {"first of two sections", "[Config]\nA=1\n[Other]\n[CONFIG]\nSpeed=2\n", "Config",
@@ -93,6 +117,8 @@ TEST(ProfileText, WriteChangesOnlyTheValueOrAddsOneLine) {
        "[Other]\r\nB=2\r\n[Config]\r\nSpeed=7\r\n"},
       {"the first line break decides", "[Other]\r\nB=2\n", "Config",
        "[Other]\r\nB=2\n[Config]\r\nSpeed=7\r\n"},
+      {"section takes CR", "[Other]\rB=2\r", "Config", "[Other]\rB=2\r[Config]\rSpeed=7\r"},
+      {"a first CR decides", "; x\rB=2\r\n", "Config", "; x\rB=2\r\n[Config]\rSpeed=7\r"},
       {"section after a text without newline", "[Other]\nB=2", "Config",
        "[Other]\nB=2\n[Config]\nSpeed=7"},
       {"a key before any section is not in it", "Speed=1\n", "Config",
@@ -125,10 +151,10 @@ TEST(ProfileText, RefusesWhatWouldNotReadBack) {
     EXPECT_FALSE(CanWrite(r.section, r.ident, r.value)) << r.section << "/" << r.ident;
     EXPECT_EQ(WriteValue("[Config]\nSpeed=1\n", r.section, r.ident, r.value), std::nullopt);
   }
-  // Blanks around a value are written, and read back without them.
-  const std::optional<std::string> padded = WriteValue("", "Config", "Speed", " 7 ");
+  // Blanks around a value, and then quotes, are written, and read back without them.
+  const std::optional<std::string> padded = WriteValue("", "Config", "Speed", " '7' ");
   ASSERT_TRUE(padded);
-  EXPECT_EQ(*padded, "[Config]\nSpeed= 7 \n");
+  EXPECT_EQ(*padded, "[Config]\nSpeed= '7' \n");
   EXPECT_EQ(ReadValue(*padded, "Config", "Speed"), "7");
 }
 

@@ -9,11 +9,13 @@
 
 #include "platform/core/exception.h"
 #include "tests/support/temp_config_home.h"
+#include "tests/support/utf16_bytes.h"
 
 namespace Cfg {
 namespace {
 
 using testing_support::ReadBytes;
+using testing_support::Utf16Bytes;
 using testing_support::WriteBytes;
 
 class SettingsFileTest : public ::testing::Test {
@@ -51,6 +53,13 @@ TEST_F(SettingsFileTest, LoadReadsTheSpeedOrGivesTen) {
       // Only 255 characters are read: the 2 in the 256th place is never seen.
       {"past 255 characters", "[Config]\nSpeed=" + std::string(254, '0') + "12\n", 1},
       {"CRLF", "[Config]\r\nSpeed=4\r\n", 4},
+      // As other programs write the file.
+      {"CR only", "[Config]\rSpeed=3\r", 3},
+      {"double quotes", "[Config]\nSpeed=\"3\"\n", 3},
+      {"single quotes around hex", "[Config]\nSpeed = '0x5' \n", 5},
+      {"UTF-16 little-endian", Utf16Bytes(u"\xFEFF[Config]\r\nSpeed=3\r\n", false), 3},
+      {"UTF-16 big-endian", Utf16Bytes(u"\xFEFF[Config]\r\nSpeed=3\r\n", true), 3},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF[Config]\r\nSpeed=3\r\n", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +85,30 @@ TEST_F(SettingsFileTest, SaveChangesOnlyTheSpeed) {
   EXPECT_EQ(ReadBytes(path_), "[Other]\r\nKey=v\r\n[config]\r\nSPEED=7\r\nMore=1\r\n");
 }
 
+// The file keeps the encoding and the line ends another program gave it.
+TEST_F(SettingsFileTest, SaveKeepsTheFilesOwnForm) {
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"CR only", "[Config]\rSpeed=3\r", "[Config]\rSpeed=7\r"},
+      {"CR only, new key", "[Config]\rA=1\r", "[Config]\rA=1\rSpeed=7\r"},
+      {"quoted", "[Config]\r\nSpeed=\"3\"\r\n", "[Config]\r\nSpeed=7\r\n"},
+      {"UTF-16 little-endian", Utf16Bytes(u"\xFEFF[Config]\r\nSpeed=3\r\n", false),
+       Utf16Bytes(u"\xFEFF[Config]\r\nSpeed=7\r\n", false)},
+      {"UTF-16 big-endian, new section", Utf16Bytes(u"\xFEFF[Other]\r\nB=\xE9\r\n", true),
+       Utf16Bytes(u"\xFEFF[Other]\r\nB=\xE9\r\n[Config]\r\nSpeed=7\r\n", true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(path_, c.before);
+    SaveSpeed(7);
+    EXPECT_EQ(ReadBytes(path_), c.after);
+    EXPECT_EQ(LoadSpeed(), 7);
+  }
+}
+
 TEST_F(SettingsFileTest, SaveErrorReachesTheCaller) {
   std::filesystem::create_directories(path_);
   try {
@@ -85,6 +118,15 @@ TEST_F(SettingsFileTest, SaveErrorReachesTheCaller) {
     EXPECT_STREQ(error.what(), "Unable to write to Morvalen.INI");
   }
   EXPECT_EQ(LoadSpeed(), 10);
+}
+
+// A UTF-16 file with a stray byte at its end cannot be written back whole: it is left alone.
+TEST_F(SettingsFileTest, SaveLeavesAUtf16FileItCannotKeepWhole) {
+  const std::string damaged = Utf16Bytes(u"\xFEFF[Config]\r\nSpeed=3\r\n", false) + "\n";
+  WriteBytes(path_, damaged);
+  EXPECT_THROW(SaveSpeed(7), platform::Exception);
+  EXPECT_EQ(ReadBytes(path_), damaged);
+  EXPECT_EQ(LoadSpeed(), 3);
 }
 
 }  // namespace

@@ -71,9 +71,11 @@ class HeadlessDriver final : public Driver {
   void SetTimeLimit(Micros limit) { timeLimit_ = limit; }
   void SetTimeOfDayMs(std::uint32_t msAtStart) { timeOfDayAtStart_ = msAtStart; }
   void SetScreenSize(int width, int height);
-  // Where the cursor rests before anything is scripted; no message comes of it.
   // Another face for every font name; the fonts loaded so far are let go.
   void SetFontFile(std::string path);
+  // Whether the cursor position the driver tells is known, or only where it was last seen.
+  void SetCursorPosKnown(bool known) { cursorKnown_ = known; }
+  // Where the cursor rests before anything is scripted; no message comes of it.
   void PlaceCursor(int screenX, int screenY) {
     cursor_ = TPoint{static_cast<std::int16_t>(screenX), static_cast<std::int16_t>(screenY)};
   }
@@ -109,6 +111,7 @@ class HeadlessDriver final : public Driver {
   void Present(WindowId window, const TRect& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override { return cursor_; }
+  bool CursorPosKnown() override { return cursorKnown_; }
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   std::uint8_t TranslateKey(const TMsg& keyDown) override;
   TextService& Text() override { return text_; }
@@ -143,6 +146,7 @@ class HeadlessDriver final : public Driver {
   std::vector<WindowId> zOrder_;                // visible windows, topmost last
   WindowId nextId_ = 1;
   TPoint cursor_;
+  bool cursorKnown_ = true;
   bool cursorVisible_ = true;
   bool hitTimeLimit_ = false;
   bool stalled_ = false;

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace platform::x11 {
 
@@ -184,6 +185,23 @@ void Connection::ProbeRandr() {
   randrMonitors_ = major > 1 || (major == 1 && minor >= 5);
   screenChangeType_ = eventBase + RRScreenChangeNotify;
   XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
+}
+
+bool Connection::XWayland() {
+  if (xwayland_) return *xwayland_;
+  xwayland_ = false;
+  if (screenChangeType_ < 0 || lost_) return false;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root_);
+  if (!resources) return false;
+  if (resources->noutput > 0) {
+    if (XRROutputInfo* output = XRRGetOutputInfo(display_, resources, resources->outputs[0])) {
+      xwayland_ = std::string_view(output->name, static_cast<std::size_t>(output->nameLen))
+                      .starts_with("XWAYLAND");
+      XRRFreeOutputInfo(output);
+    }
+  }
+  XRRFreeScreenResources(resources);
+  return *xwayland_;
 }
 
 bool Connection::CanDrawIn(const Visual* visual, int depth) const {

@@ -3,6 +3,7 @@
 #include "platform/drivers/x11/x11_xlib.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/types.h"
@@ -61,6 +62,9 @@ class Connection {
   TRect ScreenRect() const;
   TRect PrimaryMonitorRect() const;
   bool WindowManagerRunning() const;
+  // Whether the server is XWayland, which names its RandR outputs XWAYLAND0, XWAYLAND1...
+  // Asked for on first use only, so starting costs no round trips for it.
+  bool XWayland();
 
   // Counts the protocol errors caused by the requests made between BeginTrap and EndTrap;
   // EndTrap waits for the server and returns whether there were any.
@@ -86,6 +90,7 @@ class Connection {
   bool shmUsable_ = false;
   bool randrMonitors_ = false;
   int screenChangeType_ = -1;
+  std::optional<bool> xwayland_;
 };
 
 }  // namespace platform::x11

@@ -199,6 +199,9 @@ void X11Driver::Handle(XEvent& event, DriverEvents& events) {
     case Expose:
       window->Repaint(event.xexpose);
       break;
+    case MapNotify:
+      window->Mapped(event.xmap);
+      break;
     case ConfigureNotify:
       if (window->ResizedByOther(event.xconfigure))
         events.WindowResized(window->Id(), event.xconfigure.width, event.xconfigure.height);
@@ -314,6 +317,9 @@ void X11Driver::Restack() {
   auto first = std::ranges::find_if(shown, &NativeWindow::Exclusive);
   for (auto it = first; it != shown.end(); ++it)
     (*it)->Raise();
+  // The window that came up last has the keyboard, as it had when it appeared.
+  if (refocus_ && KeyboardGrabbed() && !shown.empty()) shown.back()->Focus();
+  refocus_ = false;
   XFlush(connection_->Get());
 }
 
@@ -322,6 +328,17 @@ void X11Driver::Focus(const XFocusChangeEvent& event, NativeWindow& window, Driv
   // across the root does not make the window active.
   if (event.mode == NotifyGrab || event.mode == NotifyUngrab) return;
   if (event.detail == NotifyPointer || event.detail == NotifyInferior) return;
+  // While we hold the keyboard no other client can have it, whatever the focus: a window
+  // manager (or XWayland) that moves it to the root, to nothing or to a window it has just
+  // mapped activates nobody. The focus comes back to us, so that it is ours again when the
+  // grab ends; another client's window only takes the keyboard from us once our grab is gone.
+  if (event.mode == NotifyWhileGrabbed && KeyboardGrabbed()) {
+    if (event.type == FocusOut) {
+      refocus_ = true;
+      RequestRestack();
+    }
+    return;
+  }
   bool active = event.type == FocusIn;
   if (!active) input_.ForgetKeys();
   events.WindowActivated(window.Id(), active);
@@ -336,6 +353,10 @@ void X11Driver::Focus(const XFocusChangeEvent& event, NativeWindow& window, Driv
 
 bool X11Driver::PointerGrabbed() const {
   return std::ranges::any_of(windows_, [](const auto& w) { return w->HoldsPointer(); });
+}
+
+bool X11Driver::KeyboardGrabbed() const {
+  return std::ranges::any_of(windows_, [](const auto& w) { return w->HoldsKeyboard(); });
 }
 
 void X11Driver::NotePointer(const XEvent& event) {

@@ -46,6 +46,7 @@ class X11Driver final : public Driver {
   void Present(WindowId window, const TRect& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override;
+  bool CursorPosKnown() override { return !connection_->XWayland(); }
   void SetCursorVisible(bool visible) override;
   std::uint8_t TranslateKey(const TMsg& keyDown) override { return input_.TypedBy(keyDown); }
   TextService& Text() override { return text_; }
@@ -73,6 +74,7 @@ class X11Driver final : public Driver {
 
   Cursor WindowCursor() { return cursorVisible_ ? None : blankCursor_.Get(); }
   bool PointerGrabbed() const;
+  bool KeyboardGrabbed() const;
   void NotePointer(const XEvent& event);
 
   std::unique_ptr<Connection> connection_;
@@ -85,6 +87,8 @@ class X11Driver final : public Driver {
   unsigned long showCounter_ = 0;
   bool watchingRoot_ = false;
   Micros restackAt_ = kForever;
+  // The focus went elsewhere while we held the keyboard: the next restack brings it back.
+  bool refocus_ = false;
   Micros lastRestack_ = -kRestackGap;
   // Where Xlib's requests and its record of the server's answers stood when we last sent and
   // read: a request since has to go out, and a reply read since may have brought events.

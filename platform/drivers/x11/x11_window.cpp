@@ -118,14 +118,15 @@ void NativeWindow::SetVisible(bool visible, Cursor cursor, unsigned long showOrd
   // Put back after another client hid it, it keeps its place among the program's windows.
   if (!hiddenByOther_) showOrder_ = showOrder;
   hiddenByOther_ = false;
-  if (visible_) {
-    XRaiseWindow(display, handle_.xid);
-  } else {
+  bool appearing = !visible_;
+  if (appearing) {
     visible_ = true;
     mapSerial_ = NextRequest(display);
     XMapRaised(display, handle_.xid);
+  } else {
+    XRaiseWindow(display, handle_.xid);
   }
-  TakeFocus();
+  TakeFocus(appearing);
   if (style_.exclusive) grab_.Take(handle_.xid, cursor);
   XFlush(display);
 }
@@ -133,15 +134,31 @@ void NativeWindow::SetVisible(bool visible, Cursor cursor, unsigned long showOrd
 void NativeWindow::Activate() {
   if (connection_.Lost() || destroyed_ || !visible_ || adopted_) return;
   XRaiseWindow(connection_.Get(), handle_.xid);
-  TakeFocus();
+  TakeFocus(false);
   XFlush(connection_.Get());
 }
 
-// A window manager hands out the focus itself; without one (and for a window it does not
-// manage) the window takes it, as a shown window becomes the active one.
-void NativeWindow::TakeFocus() {
-  if (!style_.exclusive && connection_.WindowManagerRunning()) return;
+// A shown window becomes the active one. A window manager that speaks EWMH gives the focus to a
+// window that appears; one that does not (twm) leaves it to the window, which can take it only
+// once the manager has mapped it. Without a manager, and for a window none manages, the window
+// takes it at once. When a window of ours above this one goes, the keyboard passes between our
+// own windows, which is ours to do under any manager (some would leave it on the root).
+void NativeWindow::TakeFocus(bool appearing) {
+  bool managed = !style_.exclusive && connection_.WindowManagerRunning();
+  if (appearing && managed) return;
   XSetInputFocus(connection_.Get(), handle_.xid, RevertToPointerRoot, CurrentTime);
+  focusWhenMapped_ = appearing && !style_.exclusive;
+}
+
+void NativeWindow::Focus() {
+  if (connection_.Lost() || destroyed_ || !visible_ || adopted_) return;
+  XSetInputFocus(connection_.Get(), handle_.xid, RevertToPointerRoot, CurrentTime);
+}
+
+void NativeWindow::Mapped(const XMapEvent& event) {
+  if (!focusWhenMapped_ || event.serial < mapSerial_) return;
+  focusWhenMapped_ = false;
+  Focus();
 }
 
 void NativeWindow::Raise() {

@@ -53,6 +53,8 @@ class NativeWindow {
   // None restores the default cursor.
   void SetCursor(Cursor cursor);
   void Raise();
+  // Gives it the input focus, when it is shown.
+  void Focus();
 
   void Present(const TRect& dirty) { presenter_.Put(pixels_, dirty); }
   // Paints an exposed part again from the pixels.
@@ -64,6 +66,8 @@ class NativeWindow {
   bool ResizedByOther(const XConfigureEvent& event);
   bool UnmappedByOther(const XUnmapEvent& event);
   bool DestroyedByOther(const XDestroyWindowEvent& event);
+  // The server mapped it, on our request or a window manager's.
+  void Mapped(const XMapEvent& event);
 
   bool HoldsKeyboard() const { return grab_.HoldsKeyboard(); }
   bool HoldsPointer() const { return grab_.HoldsPointer(); }
@@ -82,7 +86,7 @@ class NativeWindow {
     Window xid = None;
     bool owned = true;
   };
-  void TakeFocus();
+  void TakeFocus(bool appearing);
   // A new X window after another client destroyed ours.
   void MakeAgain(Cursor cursor);
 
@@ -97,6 +101,8 @@ class NativeWindow {
   bool visible_ = false;
   bool destroyed_ = false;      // by another client
   bool hiddenByOther_ = false;  // until shown again
+  // Asked for the focus before a window manager mapped it: asks again once it is mapped.
+  bool focusWhenMapped_ = false;
   unsigned long showOrder_ = 0;
   unsigned long mapSerial_ = 0;        // our last map request
   unsigned long configureSerial_ = 0;  // our last move or resize request
