@@ -35,7 +35,7 @@ std::vector<std::string> I3(const std::string& dir) {
 
 const std::vector<WindowManager>& WindowManagers() {
   static const std::vector<WindowManager> managers{
-      {"twm", Twm, true}, {"openbox", Openbox, false}, {"xfwm4", Xfwm4, false}, {"i3", I3, true}};
+      {"twm", Twm}, {"openbox", Openbox}, {"xfwm4", Xfwm4}, {"i3", I3}};
   return managers;
 }
 

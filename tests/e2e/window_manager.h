@@ -15,9 +15,6 @@ struct WindowManager {
   std::string name;
   // Its command line; `dir` is the test's folder, for a configuration file of the test's own.
   std::vector<std::string> (*command)(const std::string& dir);
-  // Whether it gives the focus to the window under the pointer, rather than on a click and to
-  // each new window.
-  bool focusFollowsPointer;
 };
 
 // twm (the focus follows the pointer), openbox and xfwm4 (click to focus, new windows take the

@@ -99,14 +99,10 @@ TEST_P(WindowManagerTest, PreviewShowsTheSaverUntilInputHidesIt) {
   }
 }
 
-// The dialog has the keyboard when it appears, where the pointer is (in the middle of the
-// screen) when the focus follows it, else with the pointer away from it; OK clicked saves what
-// was typed.
+// The dialog has the keyboard when it appears, even away from the pointer under a manager whose
+// focus follows it; OK clicked saves what was typed.
 TEST_P(WindowManagerTest, DialogTakesTheKeyboardAndOkClickedSaves) {
-  if (GetParam().focusFollowsPointer)
-    ASSERT_TRUE(MovePointer(kScreenWidth / 2, kScreenHeight / 2));
-  else
-    ASSERT_TRUE(MovePointer(kScreenWidth - 4, kScreenHeight - 4));
+  ASSERT_TRUE(MovePointer(kScreenWidth - 4, kScreenHeight - 4));
   Window dialog = StartDialog();
   ASSERT_NE(dialog, None) << "no dialog";
   ASSERT_TRUE(WaitForFocus(dialog));

@@ -26,6 +26,21 @@ class XWaylandTest : public SwayTest {
       return Ended("the screen never changed");
     return ::testing::AssertionSuccess();
   }
+  // A few hundred milliseconds more, in which the screen keeps changing.
+  ::testing::AssertionResult KeepsDrawing() {
+    auto end = std::chrono::steady_clock::now() + kObservation;
+    std::optional<Shot> last = Screen();
+    int changes = 0;
+    while (last && std::chrono::steady_clock::now() < end && saver_->Running()) {
+      std::optional<Shot> now = Screen();
+      if (now && now->pixels != last->pixels) ++changes;
+      last = std::move(now);
+    }
+    if (!last) return ::testing::AssertionFailure() << "grim read nothing";
+    if (!saver_->Running()) return Ended("it did not stay up");
+    if (changes < 2) return ::testing::AssertionFailure() << "the walk does not go on";
+    return ::testing::AssertionSuccess();
+  }
   ::testing::AssertionResult Ended(const char* what) {
     if (saver_->Running()) return ::testing::AssertionFailure() << what;
     auto ran =
@@ -39,21 +54,16 @@ class XWaylandTest : public SwayTest {
   std::chrono::steady_clock::time_point started_;
 };
 
-TEST_F(XWaylandTest, SaverStaysUpWithoutInput) {
+TEST_F(XWaylandTest, SaverStaysUpWithoutInputAndThroughAWobble) {
   ASSERT_TRUE(StartSaver());
-  // A few hundred milliseconds more, in which the screen keeps changing.
-  auto end = std::chrono::steady_clock::now() + kObservation;
-  std::optional<Shot> last = Screen();
-  ASSERT_TRUE(last);
-  int changes = 0;
-  while (std::chrono::steady_clock::now() < end && saver_->Running()) {
-    std::optional<Shot> now = Screen();
-    ASSERT_TRUE(now);
-    if (now->pixels != last->pixels) ++changes;
-    last = std::move(now);
-  }
-  ASSERT_TRUE(saver_->Running()) << Ended("it did not stay up");
-  EXPECT_GE(changes, 2) << "the walk does not go on";
+  ASSERT_TRUE(KeepsDrawing());
+  // Within five pixels of where the pointer was, or of where its first motion put it.
+  std::vector<std::string> wobble{"xdotool"};
+  for (int i = 0; i < 5; ++i)
+    wobble.insert(wobble.end(),
+                  {"mousemove_relative", "3", "2", "mousemove_relative", "--", "-3", "-2"});
+  ASSERT_TRUE(Run(wobble, false));
+  ASSERT_TRUE(KeepsDrawing());
   ASSERT_TRUE(Run({"xdotool", "key", "a"}, false));
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
 }
