@@ -67,11 +67,14 @@ class SettingsDialogTest : public XvfbTest {
         {"mousemove", std::to_string(g.x + at.x), std::to_string(g.y + at.y), "click", "1"});
   }
   // The preview: another window of the program, covering the screen.
-  Window WaitForPreview() {
-    return WaitForWindow(settings_->Pid(), [&](Window w) {
-      Geometry g = RootGeometry(w);
-      return w != dialog_ && g.width == kScreenWidth && g.height == kScreenHeight;
-    });
+  Window WaitForPreview(milliseconds bound = 10s) {
+    return WaitForWindow(
+        settings_->Pid(),
+        [&](Window w) {
+          Geometry g = RootGeometry(w);
+          return w != dialog_ && g.width == kScreenWidth && g.height == kScreenHeight;
+        },
+        bound);
   }
 
   Child* settings_ = nullptr;

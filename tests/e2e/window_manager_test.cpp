@@ -3,6 +3,8 @@
 
 #include "tests/e2e/window_manager.h"
 
+#include <algorithm>
+
 namespace e2e {
 namespace {
 
@@ -84,9 +86,21 @@ TEST_P(WindowManagerTest, PreviewShowsTheSaverUntilInputHidesIt) {
     Window dialog = StartDialog();
     ASSERT_NE(dialog, None) << "no dialog";
     ASSERT_TRUE(WaitForFocus(dialog));
+    // The root's map notices tell a preview that never came from one hidden at once.
+    XSelectInput(X(), Root(), SubstructureNotifyMask);
+    XSync(X(), True);
     ASSERT_TRUE(c.open ? Key(c.open) : ClickAt(kPreviewButton));
-    Window preview = WaitForPreview();
-    ASSERT_NE(preview, None) << "no preview";
+    Window preview = WaitForPreview(3s);
+    XSelectInput(X(), Root(), NoEventMask);
+    bool mapped = false;
+    std::vector<Window> ours = WindowsOf(settings_->Pid());
+    for (XEvent event; XPending(X());) {
+      XNextEvent(X(), &event);
+      mapped = mapped || (event.type == MapNotify && event.xmap.window != dialog &&
+                          std::ranges::find(ours, event.xmap.window) != ours.end());
+    }
+    ASSERT_NE(preview, None) << (mapped ? "the preview was hidden as soon as it showed"
+                                        : "no preview");
     EXPECT_TRUE(StillDrawing());
     ASSERT_EQ(Attributes(preview).map_state, IsViewable) << "the preview went by itself";
     ASSERT_TRUE(c.byKey ? Key("a") : XdoTool({"mousemove_relative", "10", "0"}));
