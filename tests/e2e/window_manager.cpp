@@ -23,7 +23,10 @@ std::vector<std::string> Openbox(const std::string&) {
   return {"openbox"};
 }
 std::vector<std::string> Xfwm4(const std::string&) {
-  return {"xfwm4", "--compositor=off"};
+  // Its settings come over a session bus. Without one it would start one of its own, and an
+  // accessibility bus, outside its process group, and they would outlive the test: it gets a
+  // private one in its group instead.
+  return {"env", "NO_AT_BRIDGE=1", "dbus-run-session", "--", "xfwm4", "--compositor=off"};
 }
 std::vector<std::string> I3(const std::string& dir) {
   // A configuration of its own keeps away the first-run wizard and the bar.
