@@ -126,7 +126,10 @@ void SwayTest::TearDown() {
 std::vector<std::string> SwayTest::AsUser(const std::vector<std::string>& argv,
                                           bool wayland) const {
   std::vector<std::string> full;
-  if (geteuid() == 0) full = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  // A change of user clears the signal a child gets when the test dies: it is set again, or a
+  // test run that dies would leave sway running.
+  if (geteuid() == 0)
+    full = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--pdeathsig=TERM"};
   full.insert(full.end(), {"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + base_.string(),
                            "XDG_RUNTIME_DIR=" + (base_ / "runtime").string(),
                            "XDG_CONFIG_HOME=" + (base_ / "config").string()});
