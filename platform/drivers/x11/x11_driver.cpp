@@ -342,7 +342,9 @@ void X11Driver::Focus(const XFocusChangeEvent& event, NativeWindow& window, Driv
   bool active = event.type == FocusIn;
   if (!active) input_.ForgetKeys();
   events.WindowActivated(window.Id(), active);
-  if (active || !window.Visible()) return;
+  // A window of ours that holds the keyboard now (the saver, shown since this event was made)
+  // has taken it, and no other client can have it.
+  if (active || !window.Visible() || KeyboardGrabbed()) return;
   // Where the focus is now, not where it was when the event was made: a box of ours that took
   // it for a moment has given it back by now.
   Window focus = None;
