@@ -2,10 +2,8 @@
 // test's own X server. The daemon refuses to run its programs as root, so as root the test runs
 // it as nobody, in a private home that user owns.
 
+#include "tests/e2e/unprivileged_user.h"
 #include "tests/e2e/xvfb_fixture.h"
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -44,13 +42,7 @@ class HostDaemonTest : public XvfbTest {
                                               "dpmsEnabled:\tFalse\n"
                                               "programs:\t\"Trelvo\" "
                                            << program_.string() << " --root \\n\n";
-    if (geteuid() == 0) {
-      passwd* nobody = getpwnam("nobody");
-      ASSERT_NE(nobody, nullptr);
-      for (const auto& entry : fs::recursive_directory_iterator(home_))
-        ASSERT_EQ(lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-      ASSERT_EQ(chown(home_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    }
+    ASSERT_TRUE(GiveToUnprivileged(home_));
   }
 
   void TearDown() override {
@@ -60,13 +52,8 @@ class HostDaemonTest : public XvfbTest {
   }
 
   // A command line run as the daemon's user, in the daemon's bare environment.
-  std::vector<std::string> AsDaemonUser(std::vector<std::string> argv) const {
-    std::vector<std::string> full;
-    if (geteuid() == 0) full = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-    full.insert(full.end(), {"env", "-i", "HOME=" + home_.string(), "DISPLAY=" + DisplayName(),
-                             "PATH=/usr/bin:/bin"});
-    full.insert(full.end(), argv.begin(), argv.end());
-    return full;
+  std::vector<std::string> AsDaemonUser(const std::vector<std::string>& argv) const {
+    return AsUnprivileged({"HOME=" + home_.string(), "DISPLAY=" + DisplayName()}, argv);
   }
   bool Command(const std::string& verb) {
     auto command = Child::Start(AsDaemonUser({"xscreensaver-command", verb}), {},
@@ -98,9 +85,7 @@ class HostDaemonTest : public XvfbTest {
 
 TEST_F(HostDaemonTest, TheDaemonRunsTheWalkAtTheStoredSpeedAndEndsIt) {
   ASSERT_EQ(system("command -v xscreensaver >/dev/null"), 0) << "xscreensaver is not installed";
-  // A root folder closed to other users (as in some chroots) leaves nobody able to run anything.
-  auto probe = Child::Start(AsDaemonUser({"true"}), {}, TempDir() + "/probe.log");
-  if (!probe || probe->WaitForExit(10s) != 0)
+  if (!UnprivilegedCanRun())
     GTEST_SKIP() << "the unprivileged user cannot run programs here: / is closed to them";
   StartOther(AsDaemonUser({"xscreensaver", "-no-splash", "-verbose"}), "xscreensaver");
   ASSERT_TRUE(WaitUntil([&] { return Command("-version"); }, 20s)) << "the daemon did not start";

@@ -9,9 +9,9 @@
 // mount namespace can be had (neither root nor user namespaces), the test skips. As root, MATE
 // runs as nobody in a private home that user owns.
 
+#include "tests/e2e/unprivileged_user.h"
 #include "tests/e2e/xvfb_fixture.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,13 +61,7 @@ class MateHostTest : public XvfbTest {
                                                                   "themes=['screensavers-trelvo']\n"
                                                                   "lock-enabled=false\n"
                                                                   "idle-activation-enabled=false\n";
-    if (geteuid() == 0) {
-      passwd* nobody = getpwnam("nobody");
-      ASSERT_NE(nobody, nullptr);
-      for (const auto& entry : fs::recursive_directory_iterator(home_))
-        ASSERT_EQ(lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-      ASSERT_EQ(chown(home_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    }
+    ASSERT_TRUE(GiveToUnprivileged(home_));
   }
 
   void TearDown() override {
@@ -77,14 +71,10 @@ class MateHostTest : public XvfbTest {
   }
 
   // A command line run as MATE's user, in a bare environment with the private session bus.
-  std::vector<std::string> AsUser(std::vector<std::string> argv) const {
-    std::vector<std::string> full;
-    if (geteuid() == 0) full = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-    full.insert(full.end(),
-                {"env", "-i", "HOME=" + home_.string(), "DISPLAY=" + DisplayName(),
-                 "PATH=/usr/bin:/bin", "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus_.string()});
-    full.insert(full.end(), argv.begin(), argv.end());
-    return full;
+  std::vector<std::string> AsUser(const std::vector<std::string>& argv) const {
+    return AsUnprivileged({"HOME=" + home_.string(), "DISPLAY=" + DisplayName(),
+                           "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus_.string()},
+                          argv);
   }
   // The same in a private mount namespace where the staged saver folder is MATE's fixed one.
   std::vector<std::string> InSaverNamespace(std::vector<std::string> argv) const {

@@ -1,12 +1,13 @@
 #include "tests/e2e/sway_fixture.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "tests/e2e/unprivileged_user.h"
 
 namespace e2e {
 
@@ -70,16 +71,9 @@ void SwayTest::SetUp() {
                                           "output HEADLESS-1 resolution "
                                        << kScreenWidth << "x" << kScreenHeight << "\n"
                                        << "exec " << (base_ / "report").string() << "\n";
-  if (geteuid() == 0) {
-    passwd* nobody = getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr) << "no user nobody";
-    for (const auto& entry : fs::recursive_directory_iterator(base_))
-      ASSERT_EQ(lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    ASSERT_EQ(chown(base_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-  }
+  ASSERT_TRUE(GiveToUnprivileged(base_));
   fs::permissions(base_ / "runtime", fs::perms::owner_all);
-  // A root folder closed to other users (as in some chroots) leaves nobody able to run anything.
-  if (!Run({"true"}, false))
+  if (!UnprivilegedCanRun())
     GTEST_SKIP() << "the unprivileged user cannot run programs here: / is closed to them";
 
   // No screen, no input devices, drawing in software.
@@ -125,19 +119,13 @@ void SwayTest::TearDown() {
 
 std::vector<std::string> SwayTest::AsUser(const std::vector<std::string>& argv,
                                           bool wayland) const {
-  std::vector<std::string> full;
-  // A change of user clears the signal a child gets when the test dies: it is set again, or a
-  // test run that dies would leave sway running.
-  if (geteuid() == 0)
-    full = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--pdeathsig=TERM"};
-  full.insert(full.end(), {"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + base_.string(),
-                           "XDG_RUNTIME_DIR=" + (base_ / "runtime").string(),
-                           "XDG_CONFIG_HOME=" + (base_ / "config").string()});
-  if (!displayName_.empty()) full.push_back("DISPLAY=" + displayName_);
-  if (!swaysock_.empty()) full.push_back("SWAYSOCK=" + swaysock_);
-  if (wayland && !wayland_.empty()) full.push_back("WAYLAND_DISPLAY=" + wayland_);
-  full.insert(full.end(), argv.begin(), argv.end());
-  return full;
+  std::vector<std::string> env{"HOME=" + base_.string(),
+                               "XDG_RUNTIME_DIR=" + (base_ / "runtime").string(),
+                               "XDG_CONFIG_HOME=" + (base_ / "config").string()};
+  if (!displayName_.empty()) env.push_back("DISPLAY=" + displayName_);
+  if (!swaysock_.empty()) env.push_back("SWAYSOCK=" + swaysock_);
+  if (wayland && !wayland_.empty()) env.push_back("WAYLAND_DISPLAY=" + wayland_);
+  return AsUnprivileged(env, argv);
 }
 
 Child& SwayTest::Start(const std::vector<std::string>& argv, const std::string& log, bool wayland) {
