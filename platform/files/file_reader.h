@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
 
@@ -20,12 +18,10 @@ struct WholeFile {
   };
   State state = State::Missing;
   std::string bytes;
-  mode_t mode = 0;  // the permission bits, when read
-  uid_t owner = 0;
-  gid_t group = 0;
 };
 
 // Reads a regular file whole. Never blocks on a FIFO or device put in the file's place.
+// Implemented per operating system (platform/posix/file_reader.cpp).
 WholeFile ReadWholeFile(const std::string& path);
 
 }  // namespace platform

@@ -16,7 +16,8 @@ using FileUpdate = std::function<std::optional<std::string>(std::string_view cur
 // missing; a symlink is followed and its target replaced, the link staying a link; the file's
 // permission bits (and owner, where allowed) are kept. A new file gets 0666 less the umask, as
 // any file the user creates does; the private folder it is made in keeps it to the user. False on
-// any failure, and then the old file is untouched and nothing is left behind.
+// any failure, and then the old file is untouched and nothing is left behind. Implemented per
+// operating system (platform/posix/file_updater.cpp).
 bool UpdateFile(const std::string& path, const FileUpdate& update);
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/files/file_reader.h"
+#include "platform/posix/file_reader.h"
 
 namespace platform {
 
@@ -125,7 +125,8 @@ bool UpdateFile(const std::string& path, const FileUpdate& update) {
   const std::string target = FinalTarget(path);
   if (target.empty()) return false;
 
-  const WholeFile current = ReadWholeFile(target);
+  FileAccess access;
+  const WholeFile current = ReadWholeFile(target, access);
   // A file that cannot be read whole is not replaced: its contents would be lost.
   if (current.state == WholeFile::State::Unusable) return false;
   const std::optional<std::string> updated = update(current.bytes);
@@ -136,8 +137,8 @@ bool UpdateFile(const std::string& path, const FileUpdate& update) {
   if (current.state == WholeFile::State::Read) {
     // Owner first: changing it clears set-id bits that the mode then puts back. Only a
     // privileged writer can give the file away, so a refusal here is expected and harmless.
-    (void)!fchown(temporary.Fd(), current.owner, current.group);
-    if (fchmod(temporary.Fd(), current.mode) != 0) return false;
+    (void)!fchown(temporary.Fd(), access.owner, access.group);
+    if (fchmod(temporary.Fd(), access.mode) != 0) return false;
   }
   if (!WriteAll(temporary.Fd(), *updated) || !temporary.Close()) return false;
   if (!temporary.RenameTo(target)) return false;

@@ -1,4 +1,4 @@
-#include "platform/files/file_reader.h"
+#include "platform/posix/file_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,7 +26,7 @@ class ScopedFd {
 
 }  // namespace
 
-WholeFile ReadWholeFile(const std::string& path) {
+WholeFile ReadWholeFile(const std::string& path, FileAccess& access) {
   WholeFile file;
   if (path.empty()) return file;
   // Non-blocking, so a FIFO without a writer opens at once and is then refused as not regular.
@@ -54,10 +54,13 @@ WholeFile ReadWholeFile(const std::string& path) {
   }
   file.state = WholeFile::State::Read;
   file.bytes = std::move(bytes);
-  file.mode = info.st_mode & 07777;
-  file.owner = info.st_uid;
-  file.group = info.st_gid;
+  access = {info.st_mode & 07777, info.st_uid, info.st_gid};
   return file;
+}
+
+WholeFile ReadWholeFile(const std::string& path) {
+  FileAccess unused;
+  return ReadWholeFile(path, unused);
 }
 
 }  // namespace platform
