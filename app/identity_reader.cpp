@@ -1,17 +1,22 @@
 #include "app/identity_reader.h"
 
-#include <elf.h>
-#include <link.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "app/identity_note.h"
+#include "platform/system/executable_notes.h"
 
 namespace app {
 
 namespace {
+
+// An ELF note's header, in the byte order of the machine that wrote it.
+struct NoteHeader {
+  std::uint32_t nameSize;
+  std::uint32_t descriptionSize;
+  std::uint32_t type;
+};
 
 std::size_t Padded(std::size_t size, std::size_t alignment) {
   return (size + alignment - 1) / alignment * alignment;
@@ -30,43 +35,31 @@ std::map<std::uint32_t, std::string> ReadIdentityNotes(std::span<const unsigned 
                                                        std::size_t alignment) {
   std::map<std::uint32_t, std::string> found;
   std::size_t at = 0;
-  while (notes.size() - at >= sizeof(Elf64_Nhdr)) {
-    Elf64_Nhdr header;
+  while (notes.size() - at >= sizeof(NoteHeader)) {
+    NoteHeader header;
     std::memcpy(&header, notes.data() + at, sizeof header);
     // The description, and the next note, start on the alignment.
     const std::size_t ownerAt = at + sizeof header;
-    if (header.n_namesz > notes.size() - ownerAt) break;
-    const std::size_t descriptionAt = Padded(ownerAt + header.n_namesz, alignment);
-    if (descriptionAt > notes.size() || header.n_descsz > notes.size() - descriptionAt) break;
+    if (header.nameSize > notes.size() - ownerAt) break;
+    const std::size_t descriptionAt = Padded(ownerAt + header.nameSize, alignment);
+    if (descriptionAt > notes.size() || header.descriptionSize > notes.size() - descriptionAt)
+      break;
     const std::string_view owner(reinterpret_cast<const char*>(notes.data() + ownerAt),
-                                 header.n_namesz);
+                                 header.nameSize);
     // The owner's name ends in a NUL, which its size counts.
     if (owner.size() == kNoteOwner.size() + 1 && owner.starts_with(kNoteOwner) &&
         owner.back() == '\0')
-      found[header.n_type].assign(reinterpret_cast<const char*>(notes.data() + descriptionAt),
-                                  header.n_descsz);
-    at = std::min(Padded(descriptionAt + header.n_descsz, alignment), notes.size());
+      found[header.type].assign(reinterpret_cast<const char*>(notes.data() + descriptionAt),
+                                header.descriptionSize);
+    at = std::min(Padded(descriptionAt + header.descriptionSize, alignment), notes.size());
   }
   return found;
 }
 
 std::map<std::uint32_t, std::string> RunningExecutableIdentity() {
   std::map<std::uint32_t, std::string> found;
-  // The loader lists the executable itself first.
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* data) {
-        auto& notes = *static_cast<std::map<std::uint32_t, std::string>*>(data);
-        for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-          if (segment.p_type != PT_NOTE) continue;
-          std::span<const unsigned char> bytes(
-              reinterpret_cast<const unsigned char*>(info->dlpi_addr + segment.p_vaddr),
-              segment.p_memsz);
-          notes.merge(ReadIdentityNotes(bytes, segment.p_align == 8 ? 8 : 4));
-        }
-        return 1;
-      },
-      &found);
+  for (const platform::NoteSegment& segment : platform::RunningExecutableNotes())
+    found.merge(ReadIdentityNotes(segment.bytes, segment.alignment));
   return found;
 }
 

@@ -1,29 +1,30 @@
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/identity.h"
 #include "app/startup.h"
 #include "platform/drivers/default_driver.h"
-#include "platform/posix/instance_lock.h"
+#include "platform/system/environment.h"
+#include "platform/system/single_instance.h"
 
 int main(int argc, char** argv) {
   app::TaskStartup task;
   task.args.assign(argv, argv + argc);
   // A host runs one of us per monitor, and a preview besides, each in a window of its own: the
   // single-instance rule is for the program's own saver and dialog.
-  const bool inHostWindow =
-      app::ParseCommandLine(std::span(task.args).subspan(1), std::getenv("XSCREENSAVER_WINDOW"))
-          .host.has_value();
-  std::optional<platform::InstanceLock> lock;
+  const std::optional<std::string> hostWindow = platform::HostWindowName();
+  const bool inHostWindow = app::ParseCommandLine(std::span(task.args).subspan(1),
+                                                  hostWindow ? hostWindow->c_str() : nullptr)
+                                .host.has_value();
+  std::optional<platform::SingleInstance> lock;
   if (!inHostWindow) {
-    const char* display = std::getenv("DISPLAY");
-    lock.emplace(app::kModuleName, display ? display : "");
-    if (lock->Path().empty())
+    lock.emplace(app::kModuleName, platform::DisplayName());
+    if (!lock->Kept())
       std::fprintf(stderr, "trelvo: no private folder for the single-instance lock\n");
     task.hPrevInstance = lock->HeldByAnother() ? 1 : 0;
   }

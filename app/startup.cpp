@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +12,7 @@
 #include "platform/core/resources.h"
 #include "platform/graphics/bitmap_reader.h"
 #include "platform/runtime/runtime.h"
+#include "platform/system/environment.h"
 #include "resources/embedded.h"
 #include "saver/scrn.h"
 #include "settings/cfg.h"
@@ -38,8 +38,9 @@ void CreateSaverForms(platform::TApplication& application) {
 
 int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
   std::span<const std::string> args(task.args);
-  const CommandLine commandLine =
-      ParseCommandLine(args.empty() ? args : args.subspan(1), std::getenv("XSCREENSAVER_WINDOW"));
+  const std::optional<std::string> hostWindow = platform::HostWindowName();
+  const CommandLine commandLine = ParseCommandLine(args.empty() ? args : args.subspan(1),
+                                                   hostWindow ? hostWindow->c_str() : nullptr);
   // Answered even while another instance runs: they touch no window and no settings.
   switch (commandLine.action) {
     case Action::ShowHelp:

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+
+#include "platform/system/single_instance.h"
 
 namespace {
 
@@ -142,6 +145,20 @@ TEST_F(InstanceLockTest, PrivateRuntimeFolderHoldsOneLockPerDisplay) {
   EXPECT_FALSE(first.HeldByAnother());
   EXPECT_FALSE(otherDisplay.HeldByAnother()) << "another display is another instance";
   EXPECT_TRUE(otherScreen.HeldByAnother()) << "another screen of the same display is not";
+}
+
+// What the program sees through the portable interface: the lock is kept, a second instance finds
+// it held, and it is free again once its holder is gone.
+TEST_F(InstanceLockTest, SingleInstanceHoldsTheLockForItsLifetime) {
+  fs::create_directory(base_ + "/run");
+  fs::permissions(base_ + "/run", fs::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", (base_ + "/run").c_str(), 1);
+  std::optional<platform::SingleInstance> first(std::in_place, "TRELVO", display_);
+  EXPECT_TRUE(first->Kept());
+  EXPECT_FALSE(first->HeldByAnother());
+  EXPECT_TRUE(platform::SingleInstance("TRELVO", display_).HeldByAnother());
+  first.reset();
+  EXPECT_FALSE(platform::SingleInstance("TRELVO", display_).HeldByAnother());
 }
 
 }  // namespace

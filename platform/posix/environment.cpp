@@ -1,0 +1,18 @@
+#include "platform/system/environment.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+std::string DisplayName() {
+  const char* display = std::getenv("DISPLAY");
+  return display ? display : "";
+}
+
+std::optional<std::string> HostWindowName() {
+  const char* window = std::getenv("XSCREENSAVER_WINDOW");
+  if (!window) return std::nullopt;
+  return window;
+}
+
+}  // namespace platform
