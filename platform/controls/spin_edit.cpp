@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "platform/core/application.h"
+#include "platform/core/property_table.h"
 #include "platform/core/timer.h"
-#include "platform/description/property_table.h"
 #include "platform/graphics/canvas.h"
 #include "platform/runtime/format_settings.h"
 #include "platform/runtime/str_to_int.h"

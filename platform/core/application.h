@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/control.h"
-#include "platform/core/form.h"
+#include "platform/controls/form.h"
+#include "platform/core/component.h"
+#include "platform/core/driver.h"
 #include "platform/core/message_queue.h"
-#include "platform/core/object.h"
 #include "platform/core/timer_service.h"
-#include "platform/drivers/driver.h"
 #include "platform/graphics/bitmap.h"
 
 namespace platform {
