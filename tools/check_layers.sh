@@ -20,9 +20,9 @@ description 6
 '
 
 # Upward includes still to be removed, as "file include": the application object keeps the list
-# of forms and loads their descriptions.
+# of forms, shows the message box and loads descriptions. Its header only names TForm.
 known='
-platform/core/application.h platform/controls/form.h
+platform/core/application.cpp platform/controls/form.h
 platform/core/application.cpp platform/controls/message_box.h
 platform/core/application.cpp platform/description/loader.h
 '

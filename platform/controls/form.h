@@ -18,7 +18,6 @@
 namespace platform {
 
 class TControl;
-struct TShiftState;
 
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TFormStyle { fsNormal, fsStayOnTop };

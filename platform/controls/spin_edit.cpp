@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/controls/form.h"
 #include "platform/core/application.h"
 #include "platform/core/property_table.h"
 #include "platform/core/timer.h"

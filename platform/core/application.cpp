@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/controls/form.h"
 #include "platform/controls/message_box.h"
 #include "platform/core/timer.h"
 #include "platform/description/loader.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/form.h"
 #include "platform/core/component.h"
 #include "platform/core/driver.h"
 #include "platform/core/message_queue.h"
@@ -15,6 +14,8 @@
 #include "platform/graphics/bitmap.h"
 
 namespace platform {
+
+class TForm;
 
 // Receives each message the loop takes from the queue, before dispatch; setting `handled`
 // keeps the message from being dispatched.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/exception.h"
+#include "platform/controls/form.h"
 #include "platform/core/application.h"
 #include "platform/core/timer.h"
 #include "platform/drivers/headless/headless_driver.h"
