@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drivers/driver.h"
+#include "platform/core/driver.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include "bench/allocation_counter.h"
 #include "platform/core/application.h"
-#include "platform/core/resources.h"
 #include "platform/drivers/headless/headless_driver.h"
+#include "platform/runtime/resources.h"
 #include "resources/embedded.h"
 #include "saver/scrn.h"
 #include "settings/cfg.h"

@@ -1,7 +1,7 @@
 # Writes a C++ source holding the text of each file in INPUT_DIR, looked up by name at run time.
 file(GLOB INPUTS ${INPUT_DIR}/*.form ${INPUT_DIR}/*.bitmap)
 list(SORT INPUTS)
-set(out "// Generated from resources/ at build time.\n#include \"platform/core/resources.h\"\n\n")
+set(out "// Generated from resources/ at build time.\n#include \"platform/runtime/resources.h\"\n\n")
 string(APPEND out "namespace {\nconst platform::EmbeddedFile kFiles[] = {\n")
 foreach(input IN LISTS INPUTS)
   get_filename_component(name ${input} NAME)

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/core/resources.h"
+#include "platform/runtime/resources.h"
 
 namespace trelvo::resources {
 

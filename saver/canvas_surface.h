@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/pixel_buffer.h"
 #include "saver/line_walk.h"

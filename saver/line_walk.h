@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 #include "platform/runtime/random.h"
 
 namespace Scrn {

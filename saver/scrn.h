@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/form.h"
+#include "platform/controls/form.h"
 #include "platform/core/messages.h"
 #include "platform/core/timer.h"
 #include "saver/line_walk.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/controls/bit_btn.h"
+#include "platform/controls/form.h"
 #include "platform/controls/label.h"
 #include "platform/controls/spin_edit.h"
-#include "platform/core/form.h"
 
 namespace Cfg {
 

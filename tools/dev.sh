@@ -116,6 +116,7 @@ sources() {
 run_tests() {
   sources | (cd "$root" && xargs -0 clang-format --dry-run -Werror)
   "$root/tools/check_os_headers.sh"
+  "$root/tools/check_layers.sh"
   build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
   build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
   # The optimiser warns of things the other builds never see: the program alone, as released.

@@ -1,10 +1,10 @@
 #include "platform/controls/bit_btn.h"
 
-#include "platform/core/exception.h"
-#include "platform/core/resources.h"
-#include "platform/description/property_table.h"
+#include "platform/base/exception.h"
+#include "platform/core/property_table.h"
 #include "platform/graphics/bitmap_reader.h"
 #include "platform/graphics/canvas.h"
+#include "platform/runtime/resources.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/controls/button.h"
 
 #include "platform/core/application.h"
-#include "platform/description/property_table.h"
+#include "platform/core/property_table.h"
 #include "platform/graphics/canvas.h"
 
 namespace platform {

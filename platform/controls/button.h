@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/controls/control.h"
-#include "platform/core/form.h"
+#include "platform/controls/form.h"
 
 namespace platform {
 

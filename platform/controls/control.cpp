@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/form.h"
-#include "platform/description/property_table.h"
+#include "platform/controls/form.h"
+#include "platform/core/property_table.h"
 #include "platform/graphics/canvas.h"
 
 namespace platform {

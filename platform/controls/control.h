@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/core/object.h"
-#include "platform/core/types.h"
+#include "platform/base/types.h"
+#include "platform/core/component.h"
 #include "platform/graphics/font.h"
 
 namespace platform {
@@ -16,13 +16,6 @@ class TForm;
 // when the control is disabled.
 void PaintControlText(TCanvas& canvas, int x, int y, std::string_view text, bool enabled,
                       TColor color);
-
-// Modifier keys held with a key or mouse message.
-struct TShiftState {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-};
 
 enum class TMouseButton { Left, Right, Middle };
 

@@ -1,7 +1,7 @@
 #include "platform/controls/label.h"
 
-#include "platform/core/form.h"
-#include "platform/description/property_table.h"
+#include "platform/controls/form.h"
+#include "platform/core/property_table.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/text_wrap.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/form.h"
+#include "platform/controls/form.h"
 
 namespace platform {
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/controls/form.h"
 #include "platform/core/application.h"
+#include "platform/core/property_table.h"
 #include "platform/core/timer.h"
-#include "platform/description/property_table.h"
 #include "platform/graphics/canvas.h"
 #include "platform/runtime/format_settings.h"
 #include "platform/runtime/str_to_int.h"

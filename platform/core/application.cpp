@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/controls/form.h"
 #include "platform/controls/message_box.h"
 #include "platform/core/timer.h"
 #include "platform/description/loader.h"
@@ -21,11 +22,17 @@ std::string DefaultTitle() {
   return name.substr(0, name.find('.'));
 }
 
+// The run-time generator's time of day: the running application's driver, 0 when there is none.
+std::uint32_t ApplicationTimeOfDayMs() {
+  return Application ? Application->GetDriver().TimeOfDayMs() : 0u;
+}
+
 }  // namespace
 
 TApplication::TApplication(Driver& driver)
     : TComponent(nullptr), driver_(driver), timers_(driver), wokeAt_(driver.Now()) {
   Application = this;
+  SetTimeOfDaySource(&ApplicationTimeOfDayMs);
   title_ = DefaultTitle();
 }
 

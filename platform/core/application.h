@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/control.h"
-#include "platform/core/form.h"
+#include "platform/core/component.h"
+#include "platform/core/driver.h"
 #include "platform/core/message_queue.h"
-#include "platform/core/object.h"
 #include "platform/core/timer_service.h"
-#include "platform/drivers/driver.h"
 #include "platform/graphics/bitmap.h"
 
 namespace platform {
+
+class TForm;
 
 // Receives each message the loop takes from the queue, before dispatch; setting `handled`
 // keeps the message from being dispatched.

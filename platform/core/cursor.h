@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace platform {
 

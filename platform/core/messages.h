@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace platform {
 

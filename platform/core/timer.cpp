@@ -1,7 +1,7 @@
 #include "platform/core/timer.h"
 
 #include "platform/core/application.h"
-#include "platform/description/property_table.h"
+#include "platform/core/property_table.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/core/object.h"
+#include "platform/core/component.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/exception.h"
-#include "platform/drivers/driver.h"
+#include "platform/base/exception.h"
+#include "platform/core/driver.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/base/types.h"
 #include "platform/core/messages.h"
-#include "platform/core/types.h"
 
 namespace platform {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/core/exception.h"
-#include "platform/core/form.h"
-#include "platform/core/resources.h"
+#include "platform/base/exception.h"
+#include "platform/controls/form.h"
+#include "platform/core/property_reader.h"
+#include "platform/core/property_table.h"
 #include "platform/description/class_registry.h"
-#include "platform/description/property_reader.h"
-#include "platform/description/property_table.h"
 #include "platform/description/reader.h"
+#include "platform/runtime/resources.h"
 
 namespace platform::description {
 

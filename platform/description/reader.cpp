@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/exception.h"
+#include "platform/base/exception.h"
 
 namespace platform::description {
 namespace {

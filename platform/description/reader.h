@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/description/node.h"
+#include "platform/core/node.h"
 
 // The window-description format, read line by line; indentation is free and blank lines are
 // ignored.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/drivers/driver.h"
+#include "platform/core/driver.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/core/exception.h"
+#include "platform/base/exception.h"
 #include "platform/files/file_reader.h"
 #include "platform/files/file_updater.h"
 #include "platform/files/profile_encoding.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/object.h"
+#include "platform/base/object.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/exception.h"
-#include "platform/core/resources.h"
+#include "platform/base/exception.h"
+#include "platform/runtime/resources.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/drawing_tools.h"
 #include "platform/graphics/font.h"

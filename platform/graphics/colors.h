@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace platform {
 

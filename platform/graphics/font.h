@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 #include "platform/graphics/colors.h"
 
 namespace platform {

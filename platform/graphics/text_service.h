@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/pixel_buffer.h"
 

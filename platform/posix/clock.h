@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace platform {
 

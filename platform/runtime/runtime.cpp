@@ -1,12 +1,11 @@
 #include "platform/runtime/runtime.h"
 
-#include "platform/core/application.h"
-
 namespace platform {
 
 namespace {
 std::vector<std::string> commandLine;
-}
+std::uint32_t (*timeOfDayMs)() = nullptr;
+}  // namespace
 
 void SetCommandLine(std::vector<std::string> args) {
   commandLine = std::move(args);
@@ -28,9 +27,12 @@ std::string UpperCase(std::string_view text) {
   return result;
 }
 
+void SetTimeOfDaySource(std::uint32_t (*source)()) {
+  timeOfDayMs = source;
+}
+
 RandomSource& SystemRandom() {
-  static TimeSeededRandom random(
-      [] { return Application ? Application->GetDriver().TimeOfDayMs() : 0u; });
+  static TimeSeededRandom random([] { return timeOfDayMs ? timeOfDayMs() : 0u; });
   return random;
 }
 

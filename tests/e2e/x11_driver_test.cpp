@@ -1,7 +1,7 @@
 // The X11 driver inside the test process, against the test's own X server, driven by xdotool.
 
 #include "platform/drivers/x11/x11_driver.h"
-#include "platform/drivers/driver.h"
+#include "platform/core/driver.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/pixel_buffer.h"
 

@@ -6,9 +6,9 @@
 #include "platform/controls/bit_btn.h"
 #include "platform/controls/spin_edit.h"
 #include "platform/core/application.h"
-#include "platform/core/resources.h"
 #include "platform/drivers/headless/headless_driver.h"
 #include "platform/graphics/bitmap_reader.h"
+#include "platform/runtime/resources.h"
 #include "resources/embedded.h"
 
 namespace {

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/exception.h"
+#include "platform/controls/form.h"
 #include "platform/core/application.h"
-#include "platform/core/exception.h"
-#include "platform/core/resources.h"
 #include "platform/core/timer.h"
 #include "platform/drivers/headless/headless_driver.h"
+#include "platform/runtime/resources.h"
 
 namespace {
 

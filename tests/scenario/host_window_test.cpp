@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/exception.h"
 #include "platform/core/application.h"
-#include "platform/core/exception.h"
 #include "saver/scrn.h"
 #include "tests/support/config_folder.h"
 #include "tests/support/lit_pixels.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/core/exception.h"
+#include "platform/base/exception.h"
 #include "platform/graphics/bitmap_reader.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"

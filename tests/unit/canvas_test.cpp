@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 #include "platform/graphics/pixel_buffer.h"
 
 namespace platform {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/exception.h"
+#include "platform/base/exception.h"
 
 namespace platform::description {
 namespace {

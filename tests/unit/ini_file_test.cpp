@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/exception.h"
+#include "platform/base/exception.h"
 #include "platform/files/file_reader.h"
 #include "platform/files/profile_location.h"
 #include "tests/support/temp_config_home.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/exception.h"
+#include "platform/base/exception.h"
 #include "tests/support/temp_config_home.h"
 #include "tests/support/utf16_bytes.h"
 

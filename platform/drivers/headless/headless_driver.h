@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drivers/driver.h"
+#include "platform/core/driver.h"
 #include "platform/drivers/freetype/freetype_text.h"
 
 namespace platform {

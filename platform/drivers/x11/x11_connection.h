@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace platform::x11 {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/drivers/driver.h"
+#include "platform/core/driver.h"
 #include "platform/drivers/freetype/fontconfig_locator.h"
 #include "platform/drivers/freetype/freetype_text.h"
 #include "platform/drivers/x11/x11_connection.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drivers/driver.h"
+#include "platform/core/driver.h"
 #include "platform/drivers/x11/x11_connection.h"
 
 namespace platform::x11 {

@@ -6,7 +6,7 @@
 #include <bitset>
 #include <cstdint>
 
-#include "platform/drivers/driver.h"
+#include "platform/core/driver.h"
 
 namespace platform::x11 {
 

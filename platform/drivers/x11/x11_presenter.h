@@ -4,7 +4,7 @@
 
 #include <X11/extensions/XShm.h>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 #include "platform/drivers/x11/x11_connection.h"
 #include "platform/graphics/pixel_memory.h"
 

@@ -3,7 +3,7 @@
 // Xlib's headers define None as a macro, which hides FrameStyle::None from every line after
 // them. So the platform's declarations come first, with the one test of that enumerator the
 // driver needs, and only then Xlib: every driver file includes Xlib through this header.
-#include "platform/drivers/driver.h"
+#include "platform/core/driver.h"
 
 namespace platform::x11 {
 

@@ -1,4 +1,4 @@
-#include "platform/description/property_table.h"
+#include "platform/core/property_table.h"
 
 #include <algorithm>
 

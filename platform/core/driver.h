@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/types.h"
 #include "platform/core/messages.h"
-#include "platform/core/types.h"
 
 namespace platform {
 

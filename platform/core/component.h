@@ -1,26 +1,16 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/object.h"
 
 namespace platform {
 
 namespace description {
 class PropertyTable;
 }
-
-class TObject {
- public:
-  TObject() = default;
-  TObject(const TObject&) = delete;
-  TObject& operator=(const TObject&) = delete;
-  virtual ~TObject() = default;
-};
-
-// An event handler bound to a method of some object; empty when no handler is assigned.
-using TNotifyEvent = std::function<void(TObject* sender)>;
 
 // A component belongs to its owner, which destroys it: the last one added goes first.
 // Every class a description can name carries its name as kClassName.

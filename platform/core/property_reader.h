@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/core/object.h"
-#include "platform/core/types.h"
-#include "platform/description/node.h"
+#include "platform/base/types.h"
+#include "platform/core/component.h"
+#include "platform/core/node.h"
 
 namespace platform::description {
 

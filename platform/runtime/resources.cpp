@@ -1,4 +1,4 @@
-#include "platform/core/resources.h"
+#include "platform/runtime/resources.h"
 
 #include <algorithm>
 

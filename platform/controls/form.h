@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/types.h"
+#include "platform/core/component.h"
 #include "platform/core/messages.h"
-#include "platform/core/object.h"
 #include "platform/core/published.h"
-#include "platform/core/types.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/font.h"
@@ -18,7 +18,6 @@
 namespace platform {
 
 class TControl;
-struct TShiftState;
 
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TFormStyle { fsNormal, fsStayOnTop };

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/description/property_reader.h"
+#include "platform/core/property_reader.h"
 
 namespace platform {
 class TComponent;

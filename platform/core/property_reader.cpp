@@ -1,8 +1,8 @@
-#include "platform/description/property_reader.h"
+#include "platform/core/property_reader.h"
 
 #include <algorithm>
 
-#include "platform/core/exception.h"
+#include "platform/base/exception.h"
 #include "platform/graphics/colors.h"
 
 namespace platform::description {

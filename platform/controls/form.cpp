@@ -1,11 +1,11 @@
-#include "platform/core/form.h"
+#include "platform/controls/form.h"
 
 #include <algorithm>
 
+#include "platform/base/exception.h"
 #include "platform/controls/control.h"
 #include "platform/core/application.h"
-#include "platform/core/exception.h"
-#include "platform/description/property_table.h"
+#include "platform/core/property_table.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/core/object.h"
+#include "platform/core/component.h"
 
 #include <algorithm>
 
-#include "platform/description/property_table.h"
+#include "platform/core/property_table.h"
 
 namespace platform {
 

@@ -43,6 +43,13 @@ inline TRect Intersect(const TRect& a, const TRect& b) {
                a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
 }
 
+// Modifier keys held with a key or mouse message.
+struct TShiftState {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
 // Monotonic time in microseconds since the driver started.
 using Micros = std::int64_t;
 inline constexpr Micros kForever = std::numeric_limits<Micros>::max();

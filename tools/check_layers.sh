@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Checks that the folders of platform/ include each other in one direction only: a file may
+# include from its own folder or from a lower floor, never from its floor's neighbours or above.
+# platform/ never includes a program header. Each fault is printed as file:line and fails.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+# Floor of each folder of platform/, bottom first; folders on one floor do not include each other.
+floors='
+base 0
+runtime 0
+system 0
+graphics 1
+files 2
+core 3
+posix 4
+controls 5
+drivers 5
+description 6
+'
+
+# Upward includes still to be removed, as "file include": the application object keeps the list
+# of forms, shows the message box and loads descriptions. Its header only names TForm.
+known='
+platform/core/application.cpp platform/controls/form.h
+platform/core/application.cpp platform/controls/message_box.h
+platform/core/application.cpp platform/description/loader.h
+'
+
+# One awk over every file, so that the known list is checked as a whole.
+mapfile -d '' files < <(find platform -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+awk -v floors="$floors" -v known="$known" '
+    BEGIN {
+      n = split(floors, f, "\n")
+      for (i = 1; i <= n; i++) if (split(f[i], w, " ") == 2) floor[w[1]] = w[2]
+      n = split(known, k, "\n")
+      for (i = 1; i <= n; i++) if (split(k[i], w, " ") == 2) allowed[w[1] " " w[2]] = 1
+    }
+    FNR == 1 {
+      split(FILENAME, p, "/")
+      from = p[2]
+      if (!(from in floor)) { printf "%s: folder platform/%s has no floor\n", FILENAME, from; bad = 1 }
+    }
+    /^[ \t]*#[ \t]*include[ \t]*"/ {
+      match($0, /"[^"]*"/)
+      path = substr($0, RSTART + 1, RLENGTH - 2)
+      if (path ~ /^(app|saver|settings)\//) {
+        printf "%s:%d: platform/ includes the program header %s\n", FILENAME, FNR, path
+        bad = 1
+        next
+      }
+      if (path !~ /^platform\//) next
+      split(path, q, "/")
+      to = q[2]
+      if (to == from || !(from in floor)) next
+      if (!(to in floor)) {
+        printf "%s:%d: %s is in folder platform/%s, which has no floor\n", FILENAME, FNR, path, to
+        bad = 1
+      } else if (floor[to] >= floor[from] && (FILENAME " " path) in allowed) {
+        used[FILENAME " " path] = 1
+      } else if (floor[to] >= floor[from]) {
+        printf "%s:%d: platform/%s (floor %d) includes %s (floor %d)\n", FILENAME, FNR, from,
+               floor[from], path, floor[to]
+        bad = 1
+      }
+    }
+    END {
+      for (entry in allowed)
+        if (!(entry in used)) { printf "%s: listed as known but no longer included\n", entry; bad = 1 }
+      exit bad
+    }
+  ' "${files[@]}" || { echo "check_layers: an include goes against the floors of platform/ (README, Layout)" >&2; exit 1; }
