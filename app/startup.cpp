@@ -8,7 +8,8 @@
 #include "app/command_line.h"
 #include "app/identity.h"
 #include "app/identity_reader.h"
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
+#include "platform/description/loader.h"
 #include "platform/graphics/bitmap_reader.h"
 #include "platform/runtime/resources.h"
 #include "platform/runtime/runtime.h"
@@ -74,6 +75,8 @@ int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
   }
   platform::SetCommandLine(task.args);
   platform::RegisterResources(trelvo::resources::All());
+  // The forms' descriptions are read by the floor above the forms, handed down here.
+  platform::SetDescriptionLoader(&platform::description::LoadDescription);
   platform::TApplication application(*driver);
   application.SetIcon(platform::LoadBitmap(kIconResource));
   application.SetModuleName(std::string(kModuleName));

@@ -1,7 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
+#include "platform/description/loader.h"
 #include "platform/drivers/headless/headless_driver.h"
 #include "platform/runtime/resources.h"
 #include "resources/embedded.h"
@@ -17,6 +18,7 @@ void BM_SaverLoopIteration(benchmark::State& state) {
   platform::HeadlessDriver driver(1920, 1080);
   driver.SetTimeLimit(platform::kForever);
   platform::RegisterResources(trelvo::resources::All());
+  platform::SetDescriptionLoader(&platform::description::LoadDescription);
   {
     platform::TApplication app(driver);
     app.CreateForm(Scrn::ScrnFrm);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
 #include "platform/core/cursor.h"
 #include "platform/runtime/runtime.h"
 #include "saver/canvas_surface.h"

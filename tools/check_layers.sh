@@ -20,13 +20,8 @@ drivers 5
 description 6
 '
 
-# Upward includes still to be removed, as "file include": the application object keeps the list
-# of forms, shows the message box and loads descriptions. Its header only names TForm.
-known='
-platform/core/application.cpp platform/controls/form.h
-platform/core/application.cpp platform/controls/message_box.h
-platform/core/application.cpp platform/description/loader.h
-'
+# Upward includes still to be removed, as "file include"; none are left.
+known=''
 
 # One awk over every file, so that the known list is checked as a whole.
 mapfile -d '' files < <(find platform -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
 #include "platform/core/timer.h"
 #include "platform/drivers/x11/x11_driver.h"
 #include "platform/graphics/pixel_buffer.h"

@@ -1,6 +1,6 @@
 #include "platform/controls/button.h"
 
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
 #include "platform/core/property_table.h"
 #include "platform/graphics/canvas.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/base/exception.h"
+#include "platform/controls/application.h"
 #include "platform/controls/control.h"
-#include "platform/core/application.h"
 #include "platform/core/property_table.h"
 
 namespace platform {

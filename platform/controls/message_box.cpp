@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/controls/application.h"
 #include "platform/controls/button.h"
 #include "platform/controls/label.h"
-#include "platform/core/application.h"
 #include "platform/graphics/text_wrap.h"
 
 namespace platform {

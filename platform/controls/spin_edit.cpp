@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/controls/application.h"
 #include "platform/controls/form.h"
-#include "platform/core/application.h"
 #include "platform/core/property_table.h"
 #include "platform/core/timer.h"
 #include "platform/graphics/canvas.h"

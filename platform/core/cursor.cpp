@@ -1,19 +1,19 @@
 #include "platform/core/cursor.h"
 
-#include "platform/core/application.h"
+#include "platform/core/message_loop.h"
 
 namespace platform {
 
 int ShowCursor(bool show) {
-  return Application->ShowCursor(show);
+  return MessageLoop->ShowCursor(show);
 }
 
 TPoint GetCursorPos() {
-  return Application->GetDriver().CursorPos();
+  return MessageLoop->GetDriver().CursorPos();
 }
 
 bool CursorPosKnown() {
-  return Application->GetDriver().CursorPosKnown();
+  return MessageLoop->GetDriver().CursorPosKnown();
 }
 
 }  // namespace platform

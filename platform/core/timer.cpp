@@ -1,12 +1,12 @@
 #include "platform/core/timer.h"
 
-#include "platform/core/application.h"
+#include "platform/core/message_loop.h"
 #include "platform/core/property_table.h"
 
 namespace platform {
 
 TTimer::~TTimer() {
-  if (id_ != 0 && Application) Application->Timers().Stop(id_);
+  if (id_ != 0 && MessageLoop) MessageLoop->Timers().Stop(id_);
 }
 
 void TTimer::SetEnabled(bool enabled) {
@@ -28,11 +28,11 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 
 // A system timer runs only while there is something for it to do.
 void TTimer::UpdateTimer() {
-  TimerService& timers = Application->Timers();
+  TimerService& timers = MessageLoop->Timers();
   if (id_ != 0) timers.Stop(id_);
   id_ = 0;
   if (enabled_ && interval_ != 0 && onTimer_)
-    id_ = timers.Start(*this, interval_, Application->GetDriver().Now());
+    id_ = timers.Start(*this, interval_, MessageLoop->GetDriver().Now());
 }
 
 void TTimer::Timer() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/exception.h"
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
 #include "platform/core/timer.h"
 #include "platform/drivers/headless/headless_driver.h"
 #include "tests/support/program_run.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/controls/application.h"
 #include "platform/controls/bit_btn.h"
 #include "platform/controls/spin_edit.h"
-#include "platform/core/application.h"
 #include "platform/drivers/headless/headless_driver.h"
 #include "platform/graphics/bitmap_reader.h"
 #include "platform/runtime/resources.h"

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/exception.h"
+#include "platform/controls/application.h"
 #include "platform/controls/form.h"
-#include "platform/core/application.h"
 #include "platform/core/timer.h"
+#include "platform/description/loader.h"
 #include "platform/drivers/headless/headless_driver.h"
 #include "platform/runtime/resources.h"
 
@@ -110,6 +111,21 @@ TEST_F(DescriptionLoader, FaultsNameTheFileAndLine) {
 
 TEST_F(DescriptionLoader, DescriptionOfAnotherClassIsRefused) {
   EXPECT_THROW(Load("object Probe: TOtherFrm\nend\n"), platform::EDescriptionError);
+}
+
+// The forms sit below the descriptions and load them only through what start-up hands down:
+// without it a form that has a description is not created half-made.
+TEST_F(DescriptionLoader, FormWithADescriptionAndNoLoaderIsRefused) {
+  platform::SetDescriptionLoader(nullptr);
+  try {
+    Load("object Probe: TProbeFrm\nend\n");
+    ADD_FAILURE() << "created without a loader";
+  } catch (const platform::Exception& error) {
+    EXPECT_NE(std::string_view(error.what()).find("probe.form"), std::string_view::npos);
+  }
+  platform::SetDescriptionLoader(&platform::description::LoadDescription);
+  EXPECT_EQ(form_, nullptr);
+  EXPECT_TRUE(app_.Forms().empty());
 }
 
 }  // namespace

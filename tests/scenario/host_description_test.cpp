@@ -17,7 +17,7 @@
 
 #include "app/command_line.h"
 #include "app/identity.h"
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
 #include "settings/cfg.h"
 #include "tests/support/config_folder.h"
 #include "tests/support/program_run.h"

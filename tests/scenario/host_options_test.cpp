@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
 #include "saver/scrn.h"
 #include "settings/cfg.h"
 #include "tests/support/config_folder.h"

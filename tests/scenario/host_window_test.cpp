@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/exception.h"
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
 #include "saver/scrn.h"
 #include "tests/support/config_folder.h"
 #include "tests/support/lit_pixels.h"

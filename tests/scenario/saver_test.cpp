@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
 #include "saver/scrn.h"
 #include "tests/support/lit_pixels.h"
 #include "tests/support/program_run.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
 #include "platform/runtime/runtime.h"
 #include "saver/scrn.h"
 #include "settings/cfg.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/application.h"
 #include "platform/controls/form.h"
-#include "platform/core/application.h"
 
 namespace test {
 

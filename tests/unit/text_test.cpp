@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/application.h"
 #include "platform/controls/form.h"
-#include "platform/core/application.h"
 #include "platform/drivers/headless/headless_driver.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/pixel_buffer.h"

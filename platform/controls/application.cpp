@@ -1,12 +1,11 @@
-#include "platform/core/application.h"
+#include "platform/controls/application.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "platform/base/exception.h"
 #include "platform/controls/form.h"
 #include "platform/controls/message_box.h"
-#include "platform/core/timer.h"
-#include "platform/description/loader.h"
 #include "platform/runtime/runtime.h"
 
 namespace platform {
@@ -22,17 +21,16 @@ std::string DefaultTitle() {
   return name.substr(0, name.find('.'));
 }
 
-// The run-time generator's time of day: the running application's driver, 0 when there is none.
-std::uint32_t ApplicationTimeOfDayMs() {
-  return Application ? Application->GetDriver().TimeOfDayMs() : 0u;
-}
+TDescriptionLoader descriptionLoader = nullptr;
 
 }  // namespace
 
-TApplication::TApplication(Driver& driver)
-    : TComponent(nullptr), driver_(driver), timers_(driver), wokeAt_(driver.Now()) {
+void SetDescriptionLoader(TDescriptionLoader loader) {
+  descriptionLoader = loader;
+}
+
+TApplication::TApplication(Driver& driver) : TMessageLoop(driver) {
   Application = this;
-  SetTimeOfDaySource(&ApplicationTimeOfDayMs);
   title_ = DefaultTitle();
 }
 
@@ -52,7 +50,13 @@ void TApplication::SetTitle(std::string title) {
 
 void TApplication::AddForm(TForm& form) {
   forms_.push_back(&form);
-  if (!form.DescriptionName().empty()) description::LoadDescription(form);
+  if (!form.DescriptionName().empty()) LoadDescription(form);
+}
+
+void TApplication::LoadDescription(TForm& form) {
+  if (!descriptionLoader)
+    throw Exception("No description loader for " + std::string(form.DescriptionName()));
+  descriptionLoader(form);
 }
 
 void TApplication::DestroyForm(TForm* form) {
@@ -63,7 +67,7 @@ void TApplication::DestroyForm(TForm* form) {
 void TApplication::InitializeForm(TForm& form, std::function<void()> forget) {
   forms_.push_back(&form);
   references_.push_back(Created{&form, std::move(forget)});
-  if (!form.DescriptionName().empty()) description::LoadDescription(form);
+  if (!form.DescriptionName().empty()) LoadDescription(form);
   form.DoCreate();
   if (!mainForm_) mainForm_ = &form;
 }
@@ -88,110 +92,25 @@ TForm* TApplication::FindForm(WindowId window) const {
 
 void TApplication::Run() {
   if (mainForm_) mainForm_->Show();
-  while (!terminated_)
+  while (!Terminated())
     HandleMessage();
 }
 
-void TApplication::HandleMessage() {
-  TMsg msg;
-  if (!TakeMessage(msg)) {
-    PumpDriver();
-    return;
-  }
-  NoteKeyState(msg);
-  try {
-    bool handled = false;
-    // Called through a copy: a hook may remove itself while it runs, as the saver's does when
-    // it closes its window.
-    if (onMessage_) {
-      TMessageEvent hook = onMessage_;
-      hook(msg, handled);
-    }
-    if (handled || IsDialogKey(msg)) return;
-    Translate(msg);
-    Dispatch(msg);
-  } catch (const std::exception& error) {
-    HandleException(error);
-  }
-}
-
-void TApplication::NoteKeyState(const TMsg& msg) {
-  switch (msg.message) {
-    case wm::KeyDown:
-    case wm::SysKeyDown:
-      keysDown_.set(msg.wParam & 0xFF);
-      break;
-    case wm::KeyUp:
-    case wm::SysKeyUp:
-      keysDown_.reset(msg.wParam & 0xFF);
-      break;
-    default:
-      break;
-  }
-}
-
-TShiftState TApplication::ShiftState() const {
-  return TShiftState{KeyPressed(vk::Shift), KeyPressed(vk::Control), KeyPressed(vk::Menu)};
-}
-
-// Tab and the keys a dialog's buttons answer to are the dialog's, not the focused control's:
-// they never become characters.
-bool TApplication::IsDialogKey(const TMsg& msg) {
-  if (msg.message != wm::KeyDown) return false;
+bool TApplication::DialogKey(const TMsg& msg) {
   TForm* form = FindForm(msg.hwnd);
   return form && form->DialogKey(msg.wParam, ShiftState());
 }
 
-// A key that types a character is followed by that character, taken next.
-void TApplication::Translate(const TMsg& msg) {
-  if (msg.message != wm::KeyDown && msg.message != wm::SysKeyDown) return;
-  std::uint8_t typed = driver_.TranslateKey(msg);
-  if (typed == 0) return;
-  TMsg character = msg;
-  character.message = msg.message == wm::KeyDown ? wm::Char : wm::SysChar;
-  character.wParam = typed;
-  queue_.PushFront(character);
-}
-
-// Ticks are taken as of the last wake: those that fall due while the loop works wait for the
-// next one, so a fast timer costs one wake and one present per batch, not one per tick. Input
-// that the wake brought in goes first.
-bool TApplication::TakeMessage(TMsg& msg) {
-  if (queue_.Pop(msg)) return true;
-  if (!timers_.TakeDue(wokeAt_, msg)) return false;
-  msg.time = static_cast<std::uint32_t>(wokeAt_ / 1000);
-  // As of the wake too: asking the system once for a whole batch of ticks, not once a tick,
-  // which would be a round trip to the server each while nobody holds the pointer.
-  if (!cursorAtWake_) cursorAtWake_ = driver_.CursorPos();
-  msg.pt = *cursorAtWake_;
-  return true;
-}
-
-void TApplication::PumpDriver() {
-  PresentForms();
-  if (!driver_.Pump(timers_.NextWake(), *this)) Terminate();
-  wokeAt_ = driver_.Now();
-  cursorAtWake_.reset();
-}
-
-void TApplication::PresentForms() {
-  for (TForm* form : forms_) {
-    form->PaintInvalid();
-    if (!form->Visible() || form->Pixels().Dirty().IsEmpty()) continue;
-    driver_.Present(form->Handle(), form->Pixels().TakeDirty());
-  }
-}
-
-void TApplication::Dispatch(TMsg& msg) {
-  if (msg.message == wm::Timer && msg.hwnd == 0) {
-    if (TTimer* timer = timers_.Find(msg.wParam)) timer->Timer();
-    return;
-  }
+void TApplication::DispatchToWindow(TMsg& msg) {
   if (TForm* form = FindForm(msg.hwnd)) form->WndProc(msg);
 }
 
-void TApplication::PostMessage(const TMsg& msg) {
-  queue_.Push(msg);
+void TApplication::PresentWindows() {
+  for (TForm* form : forms_) {
+    form->PaintInvalid();
+    if (!form->Visible() || form->Pixels().Dirty().IsEmpty()) continue;
+    GetDriver().Present(form->Handle(), form->Pixels().TakeDirty());
+  }
 }
 
 void TApplication::HandleException(const std::exception& error) {
@@ -210,13 +129,6 @@ void TApplication::MessageBox(std::string_view text, std::string_view caption) {
   DestroyForm(box);
 }
 
-int TApplication::ShowCursor(bool show) {
-  bool wasVisible = cursorCount_ >= 0;
-  cursorCount_ += show ? 1 : -1;
-  if ((cursorCount_ >= 0) != wasVisible) driver_.SetCursorVisible(!wasVisible);
-  return cursorCount_;
-}
-
 void TApplication::FormShown(TForm& form) {
   std::erase(shownOrder_, &form);
   shownOrder_.push_back(&form);
@@ -228,7 +140,7 @@ void TApplication::FormHidden(TForm& form) {
   if (activeForm_ != &form) return;
   // The window shown last before it takes the keyboard back.
   TForm* next = shownOrder_.empty() ? nullptr : shownOrder_.back();
-  if (next) driver_.ActivateWindow(next->Handle());
+  if (next) GetDriver().ActivateWindow(next->Handle());
   Activate(next);
 }
 
@@ -241,8 +153,7 @@ void TApplication::Activate(TForm* form) {
 }
 
 void TApplication::WindowActivated(WindowId window, bool active) {
-  // Keys released while another window had the keyboard never reach us.
-  if (!active) keysDown_.reset();
+  if (!active) ForgetKeys();
   TForm* form = FindForm(window);
   if (!form || !form->Visible()) return;
   if (active) {
@@ -272,21 +183,12 @@ void TApplication::ScreenChanged() {
 // A shown form stays shown: the native window comes back, with all it held.
 void TApplication::WindowHiddenByOther(WindowId window) {
   TForm* form = FindForm(window);
-  if (form && form->Visible()) driver_.SetWindowVisible(window, true);
+  if (form && form->Visible()) GetDriver().SetWindowVisible(window, true);
 }
 
 // Ends the form's showing as a close request would: the main form ends the run.
 void TApplication::WindowDestroyedByOther(WindowId window) {
   if (FindForm(window)) PostTo(window, wm::Close);
-}
-
-void TApplication::PostTo(WindowId window, std::uint16_t message) {
-  TMsg msg;
-  msg.hwnd = window;
-  msg.message = message;
-  msg.time = static_cast<std::uint32_t>(driver_.Now() / 1000);
-  msg.pt = driver_.CursorPos();
-  PostMessage(msg);
 }
 
 }  // namespace platform
