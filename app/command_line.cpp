@@ -6,6 +6,7 @@
 
 #include "app/identity.h"
 #include "app/version.h"
+#include "platform/runtime/digits.h"
 
 namespace app {
 
@@ -48,17 +49,6 @@ Named Find(std::string_view arg) {
   return {};
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-int HexDigit(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // An optional sign and decimal digits. A value past the range of int saturates, so that it
 // clamps to the end of the speed range it lies beyond, as a smaller one would.
 std::optional<int> ParseSpeed(std::string_view text) {
@@ -67,10 +57,9 @@ std::optional<int> ParseSpeed(std::string_view text) {
     negative = text[0] == '-';
     text.remove_prefix(1);
   }
-  if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit)) return std::nullopt;
-  long long value = 0;
-  for (char c : text)
-    value = std::min<long long>(value * 10 + (c - '0'), 1ll + INT_MAX);
+  const platform::DigitRun run = platform::ReadDigits(text, 10, 1ull + INT_MAX);
+  if (text.empty() || run.length != text.size()) return std::nullopt;
+  auto value = static_cast<long long>(run.value);
   if (negative) value = -value;
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
@@ -104,16 +93,10 @@ std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
     base = 16;
     text.remove_prefix(2);
   }
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    int digit = base == 16 ? HexDigit(c) : (IsDigit(c) ? c - '0' : -1);
-    if (digit < 0) return std::nullopt;
-    value = value * base + digit;
-    if (value > UINT32_MAX) return std::nullopt;
-  }
-  if (value == 0) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
+  const platform::DigitRun run = platform::ReadDigits(text, base, UINT32_MAX);
+  if (text.empty() || run.length != text.size() || run.overflow || run.value == 0)
+    return std::nullopt;
+  return static_cast<std::uint32_t>(run.value);
 }
 
 CommandLine ParseCommandLine(std::span<const std::string> args, const char* screensaverWindow) {

@@ -52,19 +52,6 @@ bool Dismisses(const platform::TMsg& msg, platform::TPoint captured) {
   }
 }
 
-const platform::PublishedMembers* TScrnFrm::Published() const {
-  static const platform::PublishedTable<TScrnFrm> table(
-      {platform::PublishedField<&TScrnFrm::tmrTick>("tmrTick")},
-      {
-          {"startup", &TScrnFrm::startup},
-          {"FormShow", &TScrnFrm::FormShow},
-          {"FormHide", &TScrnFrm::FormHide},
-          {"FormActivate", &TScrnFrm::FormActivate},
-          {"tmrTickTimer", &TScrnFrm::tmrTickTimer},
-      });
-  return &table;
-}
-
 void TScrnFrm::startup(platform::TObject*) {
   Walk.Initialise();
 }

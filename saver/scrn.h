@@ -2,6 +2,7 @@
 
 #include "platform/controls/form.h"
 #include "platform/core/messages.h"
+#include "platform/core/published.h"
 #include "platform/core/timer.h"
 #include "saver/line_walk.h"
 
@@ -16,15 +17,18 @@ class TScrnFrm : public platform::TForm {
 
   std::string_view ClassName() const override { return kClassName; }
   std::string_view DescriptionName() const override { return "scrn_frm.form"; }
-  const platform::PublishedMembers* Published() const override;
 
-  platform::TTimer* tmrTick = nullptr;
+  // The component of scrn_frm.form this class reaches, and the handlers it names.
+#define TRELVO_SCRN_FRM_PUBLISHED(FIELD, HANDLER) \
+  FIELD(platform::TTimer, tmrTick)                \
+  HANDLER(startup)                                \
+  HANDLER(FormShow)                               \
+  HANDLER(FormHide)                               \
+  HANDLER(FormActivate)                           \
+  HANDLER(tmrTickTimer)
+  TRELVO_PUBLISHED(TRELVO_SCRN_FRM_PUBLISHED)
+#undef TRELVO_SCRN_FRM_PUBLISHED
 
-  void startup(platform::TObject* sender);
-  void FormShow(platform::TObject* sender);
-  void FormHide(platform::TObject* sender);
-  void FormActivate(platform::TObject* sender);
-  void tmrTickTimer(platform::TObject* sender);
   // The message hook while shown: closes the window on input that asks the saver to stop.
   void AppMessage(platform::TMsg& msg, bool& handled);
 };

@@ -7,25 +7,6 @@ namespace Cfg {
 
 TCfgFrm* CfgFrm = nullptr;
 
-const platform::PublishedMembers* TCfgFrm::Published() const {
-  using platform::PublishedField;
-  static const platform::PublishedTable<TCfgFrm> table(
-      {
-          PublishedField<&TCfgFrm::Label3>("Label3"),
-          PublishedField<&TCfgFrm::spnSpeed>("spnSpeed"),
-          PublishedField<&TCfgFrm::btnOK>("btnOK"),
-          PublishedField<&TCfgFrm::btnCancel>("btnCancel"),
-          PublishedField<&TCfgFrm::btnTest>("btnTest"),
-      },
-      {
-          {"FormCreate", &TCfgFrm::FormCreate},
-          {"btnOKClick", &TCfgFrm::btnOKClick},
-          {"btnCancelClick", &TCfgFrm::btnCancelClick},
-          {"btnTestClick", &TCfgFrm::btnTestClick},
-      });
-  return &table;
-}
-
 // Setting the control's value clamps it, so a stored speed out of range never reaches the saver.
 void TCfgFrm::FormCreate(platform::TObject*) {
   spnSpeed->SetValue(LoadSpeed());

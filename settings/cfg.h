@@ -4,6 +4,7 @@
 #include "platform/controls/form.h"
 #include "platform/controls/label.h"
 #include "platform/controls/spin_edit.h"
+#include "platform/core/published.h"
 
 namespace Cfg {
 
@@ -17,18 +18,20 @@ class TCfgFrm : public platform::TForm {
 
   std::string_view ClassName() const override { return kClassName; }
   std::string_view DescriptionName() const override { return "cfg_frm.form"; }
-  const platform::PublishedMembers* Published() const override;
 
-  platform::TLabel* Label3 = nullptr;
-  platform::TSpinEdit* spnSpeed = nullptr;
-  platform::TBitBtn* btnOK = nullptr;
-  platform::TBitBtn* btnCancel = nullptr;
-  platform::TBitBtn* btnTest = nullptr;
-
-  void FormCreate(platform::TObject* sender);
-  void btnOKClick(platform::TObject* sender);
-  void btnCancelClick(platform::TObject* sender);
-  void btnTestClick(platform::TObject* sender);
+  // The components of cfg_frm.form this class reaches, and the handlers it names.
+#define TRELVO_CFG_FRM_PUBLISHED(FIELD, HANDLER) \
+  FIELD(platform::TLabel, Label3)                \
+  FIELD(platform::TSpinEdit, spnSpeed)           \
+  FIELD(platform::TBitBtn, btnOK)                \
+  FIELD(platform::TBitBtn, btnCancel)            \
+  FIELD(platform::TBitBtn, btnTest)              \
+  HANDLER(FormCreate)                            \
+  HANDLER(btnOKClick)                            \
+  HANDLER(btnCancelClick)                        \
+  HANDLER(btnTestClick)
+  TRELVO_PUBLISHED(TRELVO_CFG_FRM_PUBLISHED)
+#undef TRELVO_CFG_FRM_PUBLISHED
 };
 
 extern TCfgFrm* CfgFrm;

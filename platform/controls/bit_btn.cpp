@@ -59,13 +59,11 @@ void TBitBtn::SetNumGlyphs(int count) {
   Invalidate();
 }
 
-void TBitBtn::PaintFace(TCanvas& canvas, const TRect& face, bool down) {
+void TBitBtn::PaintFace(TCanvas& canvas, const TRect& face, const TRect& area) {
   if (glyph_.Empty()) {
-    TButton::PaintFace(canvas, face, down);
+    TButton::PaintFace(canvas, face, area);
     return;
   }
-  TRect area = face;
-  if (down) area = TRect{area.left + 1, area.top + 1, area.right + 1, area.bottom + 1};
   canvas.SetFont(Font());
   const int imageWidth = glyph_.Width() / numGlyphs_;
   const int imageHeight = glyph_.Height();

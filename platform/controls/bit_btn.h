@@ -30,7 +30,7 @@ class TBitBtn : public TButton {
   void SetNumGlyphs(int count);
 
  protected:
-  void PaintFace(TCanvas& canvas, const TRect& face, bool down) override;
+  void PaintFace(TCanvas& canvas, const TRect& face, const TRect& area) override;
 
  private:
   static constexpr int kSpacing = 4;  // between the glyph and the caption

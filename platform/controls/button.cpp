@@ -105,12 +105,11 @@ void TButton::Paint(TCanvas& canvas) {
     rect = TRect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
   }
   TRect face = canvas.DrawEdge(rect, pressed_ ? TEdgeStyle::Pressed : TEdgeStyle::Raised);
-  PaintFace(canvas, face, pressed_);
+  PaintFace(canvas, face,
+            pressed_ ? TRect{face.left + 1, face.top + 1, face.right + 1, face.bottom + 1} : face);
 }
 
-void TButton::PaintFace(TCanvas& canvas, const TRect& face, bool down) {
-  TRect area = face;
-  if (down) area = TRect{area.left + 1, area.top + 1, area.right + 1, area.bottom + 1};
+void TButton::PaintFace(TCanvas& canvas, const TRect& face, const TRect& area) {
   canvas.SetFont(Font());
   int textLeft = area.left + (area.Width() - canvas.TextWidth(caption_)) / 2;
   PaintFocusMark(canvas, PaintCaption(canvas, area, textLeft), face);

@@ -42,8 +42,9 @@ class TButton : public TControl {
 
  protected:
   bool Focusable() const override { return true; }
-  // The face inside the frame and bevel, and whether it is held down; the caption goes there.
-  virtual void PaintFace(TCanvas& canvas, const TRect& face, bool down);
+  // The face inside the frame and bevel, and the area on it the caption goes in: the face
+  // itself, or while the button is held down the face one pixel right and down.
+  virtual void PaintFace(TCanvas& canvas, const TRect& face, const TRect& area);
   // Draws the caption centred on `area`, etched while disabled; returns where its text went.
   TRect PaintCaption(TCanvas& canvas, const TRect& area, int textLeft);
   // The dotted mark around the caption while the button has the focus.

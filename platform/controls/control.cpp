@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/font_properties.h"
 #include "platform/controls/form.h"
 #include "platform/core/property_table.h"
 #include "platform/graphics/canvas.h"
@@ -29,9 +30,8 @@ TControl::~TControl() {
 
 const description::PropertyTable& TControl::Properties() const {
   using P = description::Published<TControl>;
-  using description::PropertyReader;
   static const description::PropertyTable table(
-      &TComponent::Properties(), {
+      &TComponent::Properties(), WithFontProperties<TControl>({
                                      P::Integer("Left", -32768, 32767, &TControl::SetLeft),
                                      P::Integer("Top", -32768, 32767, &TControl::SetTop),
                                      P::Integer("Width", 0, 32767, &TControl::SetWidth),
@@ -40,26 +40,7 @@ const description::PropertyTable& TControl::Properties() const {
                                      P::Boolean("Enabled", &TControl::SetEnabled),
                                      P::Integer("TabOrder", 0, 32767, &TControl::SetTabOrder),
                                      P::Boolean("TabStop", &TControl::SetTabStop),
-                                     P::Custom("Font.Name",
-                                               [](TControl& c, const PropertyReader& r) {
-                                                 TFont font = c.Font();
-                                                 font.name = r.String();
-                                                 c.SetFont(font);
-                                               }),
-                                     P::Custom("Font.Height",
-                                               [](TControl& c, const PropertyReader& r) {
-                                                 TFont font = c.Font();
-                                                 font.height =
-                                                     static_cast<int>(r.Integer(-32768, 32767));
-                                                 c.SetFont(font);
-                                               }),
-                                     P::Custom("Font.Color",
-                                               [](TControl& c, const PropertyReader& r) {
-                                                 TFont font = c.Font();
-                                                 font.color = r.Color();
-                                                 c.SetFont(font);
-                                               }),
-                                 });
+                                 }));
   return table;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/base/exception.h"
 #include "platform/controls/application.h"
 #include "platform/controls/control.h"
+#include "platform/controls/font_properties.h"
 #include "platform/core/property_table.h"
 
 namespace platform {
@@ -30,7 +31,7 @@ const description::PropertyTable& TForm::Properties() const {
   using description::PropertyReader;
   static const description::PropertyTable table(
       &TComponent::Properties(),
-      {
+      WithFontProperties<TForm>({
           P::String("Caption", &TForm::SetCaption),
           P::Color("Color", &TForm::SetColor),
           P::Integer("Left", -32768, 32767, &TForm::SetLeft),
@@ -60,20 +61,12 @@ const description::PropertyTable& TForm::Properties() const {
           P::Choice<TWindowState>(
               "WindowState", &TForm::SetWindowState,
               {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}}),
-          P::Custom("Font.Name",
-                    [](TForm& form, const PropertyReader& r) { form.font_.name = r.String(); }),
-          P::Custom("Font.Height",
-                    [](TForm& form, const PropertyReader& r) {
-                      form.font_.height = static_cast<int>(r.Integer(-32768, 32767));
-                    }),
-          P::Custom("Font.Color",
-                    [](TForm& form, const PropertyReader& r) { form.font_.color = r.Color(); }),
           P::Event("OnCreate", &TForm::SetOnCreate),
           P::Event("OnShow", &TForm::SetOnShow),
           P::Event("OnHide", &TForm::SetOnHide),
           P::Event("OnActivate", &TForm::SetOnActivate),
           P::Event("OnDeactivate", &TForm::SetOnDeactivate),
-      });
+      }));
   return table;
 }
 

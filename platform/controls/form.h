@@ -66,6 +66,7 @@ class TForm : public TComponent {
   void SetPosition(TPosition position) { position_ = position; }
   TFont& Font() { return font_; }
   const TFont& Font() const { return font_; }
+  void SetFont(const TFont& font) { font_ = font; }
 
   // While shown, the window lies above every other client's windows and takes all keyboard and
   // pointer input, as a screen saver's does. Takes effect when the native window is made.

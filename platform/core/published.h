@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -29,11 +30,8 @@ class PublishedMembers {
   ~PublishedMembers() = default;
 };
 
-// The published members of the form class Form, as two tables:
-//
-//   static const platform::PublishedTable<TCfgFrm> kPublished(
-//       {platform::PublishedField<&TCfgFrm::spnSpeed>("spnSpeed")},
-//       {{"FormCreate", &TCfgFrm::FormCreate}});
+// The published members of the form class Form, as two tables. A form class does not build one
+// itself: TRELVO_PUBLISHED below writes it from the list that declares the members.
 template <typename Form>
 class PublishedTable final : public PublishedMembers {
  public:
@@ -84,3 +82,28 @@ PublishedMembers::Field PublishedField(std::string_view name) {
 }
 
 }  // namespace platform
+
+// Declares a form class's published fields and handlers from one list, and its Published() table
+// from the same list, so a member is named once in its class. In the class, a list macro
+// TRELVO_CFG_FRM_PUBLISHED(FIELD, HANDLER) expanding to
+//
+//   FIELD(platform::TSpinEdit, spnSpeed) HANDLER(FormCreate)
+//
+// and then TRELVO_PUBLISHED(TRELVO_CFG_FRM_PUBLISHED) declare `platform::TSpinEdit* spnSpeed`,
+// `void FormCreate(platform::TObject*)` and the Published() override that binds spnSpeed to the
+// component of that name and resolves the handler name FormCreate.
+#define TRELVO_PUBLISHED(LIST)                                       \
+  LIST(TRELVO_DETAIL_DECLARE_FIELD, TRELVO_DETAIL_DECLARE_HANDLER)   \
+  const ::platform::PublishedMembers* Published() const override {   \
+    using Self = std::remove_cvref_t<decltype(*this)>;               \
+    static const ::platform::PublishedTable<Self> table(             \
+        {LIST(TRELVO_DETAIL_FIELD_ENTRY, TRELVO_DETAIL_NOTHING)},    \
+        {LIST(TRELVO_DETAIL_NOTHING, TRELVO_DETAIL_HANDLER_ENTRY)}); \
+    return &table;                                                   \
+  }
+
+#define TRELVO_DETAIL_DECLARE_FIELD(Class, name) Class* name = nullptr;
+#define TRELVO_DETAIL_DECLARE_HANDLER(name) void name(::platform::TObject* sender);
+#define TRELVO_DETAIL_FIELD_ENTRY(Class, name) ::platform::PublishedField<&Self::name>(#name),
+#define TRELVO_DETAIL_HANDLER_ENTRY(name) {#name, &Self::name},
+#define TRELVO_DETAIL_NOTHING(...)

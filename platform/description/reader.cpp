@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/exception.h"
+#include "platform/runtime/digits.h"
 
 namespace platform::description {
 namespace {
@@ -20,15 +21,7 @@ bool IsIdentifierStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 bool IsIdentifierChar(char c) {
-  return IsIdentifierStart(c) || (c >= '0' && c <= '9');
-}
-
-int DigitValue(char c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  return value < base ? value : -1;
+  return IsIdentifierStart(c) || DigitValue(c, 10) >= 0;
 }
 
 std::string Quoted(std::string_view text) {
@@ -188,7 +181,7 @@ class Reader {
     } else if (c == '[') {
       value.kind = Value::Kind::Set;
       value.items = ReadSet();
-    } else if (c == '+' || c == '-' || c == '$' || (c >= '0' && c <= '9')) {
+    } else if (c == '+' || c == '-' || c == '$' || DigitValue(c, 10) >= 0) {
       value.kind = Value::Kind::Integer;
       value.integer = ReadInteger();
     } else if (IsIdentifierStart(c)) {
@@ -208,22 +201,16 @@ class Reader {
     // The magnitude of INT64_MIN is one more than INT64_MAX.
     const std::uint64_t limit =
         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
-    std::uint64_t magnitude = 0;
-    std::size_t digits = 0;
-    bool overflow = false;
-    for (int d; !AtEnd() && (d = DigitValue(line_[pos_], base)) >= 0; ++pos_, ++digits) {
-      const auto digit = static_cast<std::uint64_t>(d);
-      if (magnitude > (limit - digit) / static_cast<std::uint64_t>(base)) overflow = true;
-      if (!overflow) magnitude = magnitude * static_cast<std::uint64_t>(base) + digit;
-    }
+    const DigitRun run = ReadDigits(line_.substr(pos_), base, limit);
+    pos_ += run.length;
     const bool junk = !AtEnd() && IsIdentifierChar(line_[pos_]);  // such as 12a
     while (!AtEnd() && IsIdentifierChar(line_[pos_]))
       ++pos_;
     const std::string_view token = line_.substr(start, pos_ - start);
-    if (digits == 0 || junk) Fail("bad integer " + Quoted(token));
-    if (overflow) Fail("integer out of range " + Quoted(token));
+    if (run.length == 0 || junk) Fail("bad integer " + Quoted(token));
+    if (run.overflow) Fail("integer out of range " + Quoted(token));
     // Unsigned negation wraps, and the conversion is modular, so INT64_MIN comes out right.
-    return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+    return static_cast<std::int64_t>(negative ? 0 - run.value : run.value);
   }
 
   std::string ReadString() {

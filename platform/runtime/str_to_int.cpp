@@ -1,21 +1,19 @@
 #include "platform/runtime/str_to_int.h"
 
-#include <charconv>
 #include <cstdint>
+
+#include "platform/runtime/digits.h"
 
 namespace platform {
 
 namespace {
 
 // All of `digits` as an unsigned 32-bit number; none when empty, not all digits, or too big.
+// A sign is no digit, so any sign here is refused.
 std::optional<std::uint32_t> ParseUnsigned(std::string_view digits, int base) {
-  if (digits.empty()) return std::nullopt;
-  // from_chars takes no sign of its own for unsigned types, so any sign here is refused.
-  std::uint32_t value = 0;
-  const char* end = digits.data() + digits.size();
-  const auto [ptr, error] = std::from_chars(digits.data(), end, value, base);
-  if (error != std::errc() || ptr != end) return std::nullopt;
-  return value;
+  const DigitRun run = ReadDigits(digits, base, UINT32_MAX);
+  if (digits.empty() || run.length != digits.size() || run.overflow) return std::nullopt;
+  return static_cast<std::uint32_t>(run.value);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/base/exception.h"
 #include "platform/controls/application.h"
 #include "platform/controls/form.h"
+#include "platform/core/published.h"
 #include "platform/core/timer.h"
 #include "platform/description/loader.h"
 #include "platform/drivers/headless/headless_driver.h"
@@ -20,15 +21,17 @@ class TProbeFrm : public platform::TForm {
   using TForm::TForm;
   std::string_view ClassName() const override { return "TProbeFrm"; }
   std::string_view DescriptionName() const override { return "probe.form"; }
-  const platform::PublishedMembers* Published() const override {
-    static const platform::PublishedTable<TProbeFrm> table(
-        {platform::PublishedField<&TProbeFrm::tick>("tick")}, {{"Poke", &TProbeFrm::Poke}});
-    return &table;
-  }
-  void Poke(platform::TObject*) { ++pokes; }
-  platform::TTimer* tick = nullptr;
+#define PROBE_PUBLISHED(FIELD, HANDLER) \
+  FIELD(platform::TTimer, tick)         \
+  HANDLER(Poke)
+  TRELVO_PUBLISHED(PROBE_PUBLISHED)
+#undef PROBE_PUBLISHED
   int pokes = 0;
 };
+
+void TProbeFrm::Poke(platform::TObject*) {
+  ++pokes;
+}
 
 class DescriptionLoader : public ::testing::Test {
  protected:
