@@ -9,13 +9,20 @@ namespace {
 using platform::EditBuffer;
 
 // The text with the selection in brackets and the caret as '|', e.g. "1[2|]3".
+// Built by appending: GCC's optimiser sees overlapping copies in inserts that have none.
 std::string Show(const EditBuffer& edit) {
-  std::string text = edit.Text();
-  if (!edit.HasSelection()) return text.insert(edit.Caret(), "|");
-  bool caretAtEnd = edit.Caret() == edit.SelEnd();
-  text.insert(edit.SelEnd(), caretAtEnd ? "|]" : "]");
-  text.insert(edit.SelStart(), caretAtEnd ? "[" : "[|");
-  return text;
+  const std::string& text = edit.Text();
+  std::string shown;
+  if (!edit.HasSelection())
+    return shown.append(text, 0, edit.Caret()).append("|").append(text, edit.Caret());
+  const std::size_t start = edit.SelStart();
+  const std::size_t end = edit.SelEnd();
+  const bool caretAtEnd = edit.Caret() == end;
+  return shown.append(text, 0, start)
+      .append(caretAtEnd ? "[" : "[|")
+      .append(text, start, end - start)
+      .append(caretAtEnd ? "|]" : "]")
+      .append(text, end);
 }
 
 TEST(EditBuffer, KeyboardEditsAsAnEditFieldDoes) {
