@@ -10,11 +10,12 @@
 #include "app/startup.h"
 #include "platform/drivers/default_driver.h"
 #include "platform/system/environment.h"
+#include "platform/system/program_arguments.h"
 #include "platform/system/single_instance.h"
 
 int main(int argc, char** argv) {
   app::TaskStartup task;
-  task.args.assign(argv, argv + argc);
+  task.args = platform::ProgramArguments(argc, argv);
   // A host runs one of us per monitor, and a preview besides, each in a window of its own: the
   // single-instance rule is for the program's own saver and dialog.
   const std::optional<std::string> hostWindow = platform::HostWindowName();

@@ -15,6 +15,7 @@ graphics 1
 files 2
 core 3
 posix 4
+win32 4
 controls 5
 drivers 5
 description 6

@@ -1,0 +1,9 @@
+#include "platform/files/profile_location.h"
+
+namespace platform {
+
+std::string ProfileFolder() {
+  return {};
+}
+
+}  // namespace platform
