@@ -85,6 +85,39 @@ CommandLine Failed(std::string error) {
 
 constexpr std::string_view kWindowIdForm = "decimal, or hexadecimal after 0x";
 
+// "/P" or "/C" in any case, with its window after a colon or as the next argument.
+struct ChooserOption {
+  char letter = 0;  // 'P' or 'C'; 0: none
+  std::optional<std::string_view> window;
+};
+
+ChooserOption ReadChooserOption(std::span<const std::string> args) {
+  const std::string_view first = args[0];
+  if (first.size() < 2 || first[0] != '/') return {};
+  const char letter = static_cast<char>(first[1] & ~0x20);
+  if ((letter != 'P' && letter != 'C') || (first.size() > 2 && first[2] != ':')) return {};
+  if (first.size() > 3) return {letter, first.substr(3)};
+  if (first.size() == 2 && args.size() > 1) return {letter, args[1]};
+  return {letter, std::nullopt};
+}
+
+CommandLine ParseChooserOption(const ChooserOption& option) {
+  CommandLine result;
+  std::optional<std::uint32_t> window;
+  if (option.window) window = ParseWindowId(*option.window);
+  if (option.letter == 'C') {
+    // The dialog opens whatever the chooser passed; a window it cannot read owns nothing.
+    if (window) result.owner = *window;
+    return result;
+  }
+  if (!window)
+    return Failed("/P needs the preview window's id (" + std::string(kWindowIdForm) + ")" +
+                  (option.window ? ", not " + Quoted(*option.window) : std::string()));
+  result.hostConventions = true;
+  result.host = HostWindow{*window};
+  return result;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
@@ -99,9 +132,15 @@ std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
   return static_cast<std::uint32_t>(run.value);
 }
 
-CommandLine ParseCommandLine(std::span<const std::string> args, const char* screensaverWindow) {
+CommandLine ParseCommandLine(std::span<const std::string> args, const char* screensaverWindow,
+                             bool chooserOptions) {
   CommandLine result;
-  if (args.empty() || !Find(args[0]).option) return result;
+  if (args.empty()) return result;
+  if (chooserOptions) {
+    if (ChooserOption option = ReadChooserOption(args); option.letter != 0)
+      return ParseChooserOption(option);
+  }
+  if (!Find(args[0]).option) return result;
   result.hostConventions = true;
 
   bool root = false;

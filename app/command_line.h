@@ -15,6 +15,12 @@ namespace app {
 //   -speed N, --speed N           the speed for this run instead of the stored one
 //   --help, --version, --identity
 //
+// Where the system's screen-saver chooser starts savers (Windows), it passes its own options
+// instead, and these come first:
+//
+//   /P ID, /P:ID    draw in the chooser's preview window ID (decimal), as -window-id does
+//   /C:ID, /C ID    the settings dialog, owned by window ID; /C alone: unowned
+//
 // Value options also take "--name=value". A command line follows these conventions only when its
 // first argument is one of them; any other command line keeps its meaning ("/S" first: saver,
 // anything else: settings), so "/S --root" is a saver run and "-S" opens the settings.
@@ -34,6 +40,7 @@ struct CommandLine {
   // the first argument as ever.
   bool hostConventions = false;
   std::optional<HostWindow> host;  // set: draw in a host's window
+  std::uint32_t owner = 0;         // the window a settings dialog belongs to; 0 for none
   std::optional<int> speed;        // as given, clamped later like any value the control takes
 };
 
@@ -41,7 +48,9 @@ struct CommandLine {
 // when unset; empty counts as unset). The arguments are read left to right: --help, --version or
 // --identity ends the reading, and so does the first fault. Beside --root, --window-id decides:
 // a window named outright is the more precise request.
-CommandLine ParseCommandLine(std::span<const std::string> args, const char* screensaverWindow);
+// `chooserOptions`: read the chooser's /P and /C too.
+CommandLine ParseCommandLine(std::span<const std::string> args, const char* screensaverWindow,
+                             bool chooserOptions = false);
 
 // Decimal digits, or "0x" or "0X" and hexadecimal digits; nothing else, and never 0.
 std::optional<std::uint32_t> ParseWindowId(std::string_view text);

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   // single-instance rule is for the program's own saver and dialog.
   const std::optional<std::string> hostWindow = platform::HostWindowName();
   const bool inHostWindow = app::ParseCommandLine(std::span(task.args).subspan(1),
-                                                  hostWindow ? hostWindow->c_str() : nullptr)
+                                                  hostWindow ? hostWindow->c_str() : nullptr,
+                                                  platform::ChooserCommandLine())
                                 .host.has_value();
   std::optional<platform::SingleInstance> lock;
   if (!inHostWindow) {

@@ -40,8 +40,9 @@ void CreateSaverForms(platform::TApplication& application) {
 int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
   std::span<const std::string> args(task.args);
   const std::optional<std::string> hostWindow = platform::HostWindowName();
-  const CommandLine commandLine = ParseCommandLine(args.empty() ? args : args.subspan(1),
-                                                   hostWindow ? hostWindow->c_str() : nullptr);
+  const CommandLine commandLine =
+      ParseCommandLine(args.empty() ? args : args.subspan(1),
+                       hostWindow ? hostWindow->c_str() : nullptr, platform::ChooserCommandLine());
   // Answered even while another instance runs: they touch no window and no settings.
   switch (commandLine.action) {
     case Action::ShowHelp:
@@ -104,6 +105,8 @@ int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
   }
   // Its own window covers the screen and takes all input while shown, as saver and as preview.
   if (mode != Mode::Host) Scrn::ScrnFrm->SetExclusiveInput(true);
+  // The chooser that opened the dialog waits for it, below it.
+  if (commandLine.owner != 0) Cfg::CfgFrm->SetOwnerWindow(commandLine.owner);
   // After the dialog has loaded the stored speed, and through the control, which clamps it.
   if (commandLine.speed) Cfg::CfgFrm->spnSpeed->SetValue(*commandLine.speed);
   application.Run();

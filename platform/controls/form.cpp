@@ -178,6 +178,7 @@ void TForm::HandleNeeded() {
   style.background = color_;
   if (!Application->Icon().Empty()) style.icon = &Application->Icon();
   style.windowClass = Application->ModuleName();
+  style.owner = ownerWindow_;
   handle_ = driver.CreateNativeWindow(style, pixels_);
   Place(style.bounds);
 }

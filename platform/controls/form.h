@@ -76,6 +76,8 @@ class TForm : public TComponent {
   // own window) instead of one of its own; maximised, it takes that window's size. Takes effect
   // when the native window is made, which throws when the host's window cannot be had.
   void SetHostWindow(std::uint64_t native) { hostWindow_ = native; }
+  // Another program's window that the form's window belongs to (0: none).
+  void SetOwnerWindow(std::uint64_t native) { ownerWindow_ = native; }
 
   // Design bounds of the client area, used while the form is not maximised.
   int Left() const { return left_; }
@@ -174,6 +176,7 @@ class TForm : public TComponent {
   TFormStyle formStyle_ = fsNormal;
   bool exclusiveInput_ = false;
   std::optional<std::uint64_t> hostWindow_;
+  std::uint64_t ownerWindow_ = 0;
   TPosition position_ = poDesigned;
   TWindowState windowState_ = wsNormal;
   TFont font_;

@@ -30,6 +30,9 @@ struct WindowStyle {
   TColor background = 0;          // what shows where the pixels have not been drawn on
   const TBitmap* icon = nullptr;  // the application's icon, for frames that show one
   std::string windowClass;        // the application's module name; empty: the driver's choice
+  // Another program's window this one belongs to, by its native id (0: none): it stays above
+  // that window, where the system has owners (Windows).
+  std::uint64_t owner = 0;
 };
 
 // How the driver hands native happenings back to the application object.
@@ -109,6 +112,9 @@ class Driver {
   // The character a key-down message types, with the modifiers held as that key went down; 0
   // when it types none. The loop asks this as it translates the message.
   virtual std::uint8_t TranslateKey(const TMsg& keyDown) = 0;
+  // A message the loop has dispatched to its window: what the system does with one that the
+  // program leaves (Alt+F4, the window menu on Alt+Space), where it does anything.
+  virtual void DefaultProcessing(const TMsg& msg) = 0;
   // Measures and draws text; it lives as long as the driver.
   virtual TextService& Text() = 0;
 

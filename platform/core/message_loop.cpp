@@ -112,6 +112,7 @@ void TMessageLoop::Dispatch(TMsg& msg) {
     return;
   }
   DispatchToWindow(msg);
+  driver_.DefaultProcessing(msg);
 }
 
 void TMessageLoop::PostMessage(const TMsg& msg) {

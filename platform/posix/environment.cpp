@@ -15,4 +15,8 @@ std::optional<std::string> HostWindowName() {
   return window;
 }
 
+bool ChooserCommandLine() {
+  return false;
+}
+
 }  // namespace platform

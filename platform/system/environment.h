@@ -15,4 +15,8 @@ std::string DisplayName();
 // stands; nothing when unset.
 std::optional<std::string> HostWindowName();
 
+// Whether the system's screen-saver chooser starts savers with its own options ("/P <window>",
+// "/C:<window>"): on Windows.
+bool ChooserCommandLine();
+
 }  // namespace platform

@@ -12,4 +12,8 @@ std::optional<std::string> HostWindowName() {
   return std::nullopt;
 }
 
+bool ChooserCommandLine() {
+  return true;
+}
+
 }  // namespace platform

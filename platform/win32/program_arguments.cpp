@@ -1,7 +1,8 @@
 #include "platform/system/program_arguments.h"
 
+#include "platform/win32/windows_api.h"
+
 #include <shellapi.h>
-#include <windows.h>
 
 #include "platform/win32/wide_text.h"
 

@@ -1,6 +1,6 @@
 #include "platform/system/single_instance.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include "platform/win32/wide_text.h"
 
@@ -10,11 +10,12 @@ namespace platform {
 // session, dropped by the system however the process ends.
 class InstanceLock {
  public:
-  explicit InstanceLock(std::string_view moduleName)
-      : handle_(CreateMutexW(
-            nullptr, FALSE,
-            win32::Wide("Local\\" + std::string(moduleName) + ".SingleInstance").c_str())),
-        heldByAnother_(handle_ && GetLastError() == ERROR_ALREADY_EXISTS) {}
+  explicit InstanceLock(std::string_view moduleName) {
+    const std::wstring name = win32::Wide("Local\\" + std::string(moduleName) + ".SingleInstance");
+    handle_ = CreateMutexW(nullptr, FALSE, name.c_str());
+    // Read at once: freeing a temporary string may set the thread's last error.
+    heldByAnother_ = handle_ && GetLastError() == ERROR_ALREADY_EXISTS;
+  }
   ~InstanceLock() {
     if (handle_) CloseHandle(handle_);
   }
@@ -25,8 +26,8 @@ class InstanceLock {
   bool HeldByAnother() const { return heldByAnother_; }
 
  private:
-  HANDLE handle_;
-  bool heldByAnother_;
+  HANDLE handle_ = nullptr;
+  bool heldByAnother_ = false;
 };
 
 // The session is the display: the name it runs on does not enter the mutex's name.

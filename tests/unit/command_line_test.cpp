@@ -173,3 +173,52 @@ TEST(CommandLine, UsageNamesEveryOptionAndVersionTheBuildsVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ChooserCase {
+  std::vector<std::string> args;
+  Action action;
+  std::optional<std::uint32_t> host;
+  std::uint32_t owner;
+  std::string error = "";
+};
+
+TEST(CommandLine, TheWindowsChoosersPreviewAndConfigureOptions) {
+  const ChooserCase cases[] = {
+      {{"/p", "1234"}, Action::Run, 1234u, 0},
+      {{"/P:5678"}, Action::Run, 5678u, 0},
+      {{"/P", "0x1F"}, Action::Run, 0x1Fu, 0},
+      {{"/c:4242"}, Action::Run, {}, 4242u},
+      {{"/C", "77"}, Action::Run, {}, 77u},
+      {{"/C"}, Action::Run, {}, 0},
+      {{"/c:junk"}, Action::Run, {}, 0},  // the dialog opens whatever the chooser passed
+      {{"/S"}, Action::Run, {}, 0},
+      {{"/Pa"}, Action::Run, {}, 0},  // no chooser option: the settings dialog as ever
+      {{"/p"}, Action::Fail, {}, 0, "/P needs the preview window's id"},
+      {{"/p", "0"}, Action::Fail, {}, 0, "not '0'"},
+      {{"/p:12x"}, Action::Fail, {}, 0, "not '12x'"},
+  };
+  for (const ChooserCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    app::CommandLine line = app::ParseCommandLine(c.args, nullptr, true);
+    EXPECT_EQ(line.action, c.action);
+    std::optional<std::uint32_t> host;
+    if (line.host) host = line.host->id;
+    EXPECT_EQ(host, c.host);
+    EXPECT_EQ(line.owner, c.owner);
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+  }
+}
+
+TEST(CommandLine, ChooserOptionsMeanNothingWhereThereIsNoChooser) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/p", "1234"}, {"/P:5678"}, {"/c:4242"}}) {
+    app::CommandLine line = app::ParseCommandLine(args, nullptr);
+    EXPECT_EQ(line.action, Action::Run);
+    EXPECT_FALSE(line.host);
+    EXPECT_EQ(line.owner, 0u);
+  }
+}
+
+}  // namespace

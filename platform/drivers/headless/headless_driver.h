@@ -114,6 +114,7 @@ class HeadlessDriver final : public Driver {
   bool CursorPosKnown() override { return cursorKnown_; }
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   std::uint8_t TranslateKey(const TMsg& keyDown) override;
+  void DefaultProcessing(const TMsg&) override {}
   TextService& Text() override { return text_; }
   void Beep() override { ++beeps_; }
   void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;

@@ -49,6 +49,8 @@ class X11Driver final : public Driver {
   bool CursorPosKnown() override { return !connection_->XWayland(); }
   void SetCursorVisible(bool visible) override;
   std::uint8_t TranslateKey(const TMsg& keyDown) override { return input_.TypedBy(keyDown); }
+  // The window manager sees the keys it wants before we do.
+  void DefaultProcessing(const TMsg&) override {}
   TextService& Text() override { return text_; }
   void Beep() override;
   void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/driver.h"
+#include "platform/drivers/win32/win32_pending.h"
+#include "platform/drivers/win32/win32_wait.h"
+#include "platform/drivers/win32/win32_window.h"
+
+namespace platform::win32 {
+
+// The platform driver on the Win32 desktop: forms' windows, their pixels in DIB sections, the
+// thread's message queue as the platform's queued messages, and the wait for the next message
+// or deadline. Input messages are handed to the platform's loop untranslated and undispatched;
+// the loop's hook and dialog keys see them first, the system's TranslateMessage makes their
+// characters when the loop asks (keyboard layouts, dead keys), and what a form leaves of them
+// goes to the system's default processing. Everything else the system sends the windows is
+// recorded by their procedure and delivered by the pump (PendingEvents).
+class Win32Driver final : public Driver {
+ public:
+  Win32Driver();
+  ~Win32Driver() override;
+  bool Registered() const { return windowClass_ != 0; }
+
+  Micros Now() override;
+  std::uint32_t TimeOfDayMs() override;
+  TRect ScreenRect() override;
+  TRect PrimaryMonitorRect() override;
+  TRect MaximizedBounds(WindowId window) override;
+  bool AllocateTimer() override;
+  void FreeTimer() override;
+  WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
+  WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
+                             std::string& error) override;
+  void DestroyNativeWindow(WindowId window) override;
+  void SetWindowVisible(WindowId window, bool visible) override;
+  void ActivateWindow(WindowId window) override;
+  void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
+  void SetWindowCaption(WindowId window, std::string_view caption) override;
+  void Present(WindowId window, const TRect& dirty) override;
+  bool Pump(Micros deadline, DriverEvents& events) override;
+  TPoint CursorPos() override;
+  bool CursorPosKnown() override { return true; }
+  void SetCursorVisible(bool visible) override;
+  std::uint8_t TranslateKey(const TMsg& keyDown) override;
+  void DefaultProcessing(const TMsg& msg) override;
+  TextService& Text() override;
+  void Beep() override;
+  void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
+
+ private:
+  NativeWindow* Find(WindowId window) const;
+  NativeWindow* FindByHandle(void* hwnd) const;
+  // Takes what the thread's queue holds; false once the system asked the program to end.
+  bool Drain(DriverEvents& events);
+  bool AnyExclusiveShown() const;
+
+  PendingEvents pending_;
+  WindowContext context_{pending_};
+  MessageWait wait_;
+  std::uint16_t windowClass_ = 0;  // ATOM
+  void* icon_ = nullptr;           // HICON: MAINICON from the executable's resources
+  std::unique_ptr<TextService> text_;
+  std::vector<std::unique_ptr<NativeWindow>> windows_;
+  WindowId nextId_ = 1;
+  bool quit_ = false;
+  bool cursorHidden_ = false;  // as the program asked; applied through the system's counter
+  bool counterLowered_ = false;
+  // The native key-down message behind each key message handed over, by virtual key, for
+  // TranslateMessage when the loop asks for its character.
+  struct NativeKey {
+    void* hwnd = nullptr;
+    unsigned message = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+    std::uint32_t time = 0;
+    long x = 0;
+    long y = 0;
+  };
+  std::array<NativeKey, 256> keys_{};
+};
+
+}  // namespace platform::win32

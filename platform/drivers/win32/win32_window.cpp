@@ -1,0 +1,300 @@
+#include "platform/drivers/win32/win32_window.h"
+
+#include "platform/win32/windows_api.h"
+
+#include "platform/drivers/win32/win32_clock.h"
+#include "platform/graphics/pixel_buffer.h"
+#include "platform/win32/wide_text.h"
+
+namespace platform::win32 {
+
+namespace {
+
+struct Styles {
+  DWORD style;
+  DWORD exStyle;
+};
+
+Styles StylesFor(const WindowStyle& style) {
+  Styles s{WS_POPUP | WS_CLIPCHILDREN, 0};
+  switch (style.frame) {
+    case FrameStyle::None:
+      break;
+    case FrameStyle::Dialog:
+      // A fixed frame: no sizing border, and no minimise or maximise box.
+      s.style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+      s.exStyle = WS_EX_WINDOWEDGE;
+      break;
+    case FrameStyle::Sizeable:
+      s.style = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
+      s.exStyle = WS_EX_WINDOWEDGE;
+      break;
+  }
+  if (style.frame != FrameStyle::None && style.systemMenu) s.style |= WS_SYSMENU;
+  if (style.stayOnTop || style.exclusive) s.exStyle |= WS_EX_TOPMOST;
+  // The saver is no application of its own to switch to: no taskbar button, no Alt+Tab entry.
+  if (style.exclusive) s.exStyle |= WS_EX_TOOLWINDOW;
+  return s;
+}
+
+RECT WindowRectFor(const TRect& client, const Styles& styles) {
+  RECT rect{client.left, client.top, client.right, client.bottom};
+  AdjustWindowRectEx(&rect, styles.style, FALSE, styles.exStyle);
+  return rect;
+}
+
+// The owner a host named, when it is a window still there.
+HWND OwnerOf(const WindowStyle& style) {
+  HWND owner = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(style.owner));
+  return owner && IsWindow(owner) ? owner : nullptr;
+}
+
+std::int16_t Coordinate(LONG value) {
+  return static_cast<std::int16_t>(value);
+}
+
+}  // namespace
+
+NativeWindow::NativeWindow(WindowContext& context, WindowId id, const WindowStyle& style,
+                           PixelBuffer& pixels, const wchar_t* windowClass, void* icon)
+    : context_(context), id_(id), style_(style), pixels_(pixels) {
+  const Styles styles = StylesFor(style);
+  const RECT rect = WindowRectFor(style.bounds, styles);
+  ourChange_ = true;
+  hwnd_ = CreateWindowExW(styles.exStyle, windowClass, Wide(style.caption).c_str(), styles.style,
+                          rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                          OwnerOf(style), nullptr, GetModuleHandleW(nullptr), this);
+  ourChange_ = false;
+  if (!hwnd_) return;
+  HWND hwnd = static_cast<HWND>(hwnd_);
+  dc_ = GetDC(hwnd);
+  if (icon) {
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  }
+  if (style.frame != FrameStyle::None && style.systemMenu) TrimSystemMenu();
+  pixels_.UseMemory(&memory_);
+}
+
+NativeWindow::NativeWindow(WindowContext& context, WindowId id, void* host, PixelBuffer& pixels,
+                           const wchar_t* windowClass)
+    : context_(context), id_(id), pixels_(pixels), host_(host) {
+  RECT client{};
+  if (!GetClientRect(static_cast<HWND>(host), &client)) return;
+  style_.bounds = TRect{0, 0, client.right, client.bottom};
+  style_.frame = FrameStyle::None;
+  // Disabled: the host keeps the mouse and the keyboard for itself.
+  ourChange_ = true;
+  hwnd_ = CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_DISABLED | WS_CLIPSIBLINGS, 0, 0,
+                          client.right, client.bottom, static_cast<HWND>(host), nullptr,
+                          GetModuleHandleW(nullptr), this);
+  ourChange_ = false;
+  if (!hwnd_) return;
+  dc_ = GetDC(static_cast<HWND>(hwnd_));
+  pixels_.UseMemory(&memory_);
+}
+
+NativeWindow::~NativeWindow() {
+  pixels_.UseMemory(nullptr);
+  if (!hwnd_) return;
+  HWND hwnd = static_cast<HWND>(hwnd_);
+  if (visible_) {
+    if (Exclusive()) ReleaseCapture();
+  }
+  ourChange_ = true;
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);  // nothing more reaches this object
+  if (dc_) ReleaseDC(hwnd, static_cast<HDC>(dc_));
+  if (!destroyed_) DestroyWindow(hwnd);
+}
+
+// Close stays; Move stays for a frame that has a title bar to drag. A fixed frame offers no
+// size, minimise or maximise, and neither does its menu.
+void NativeWindow::TrimSystemMenu() {
+  HMENU menu = GetSystemMenu(static_cast<HWND>(hwnd_), FALSE);
+  if (!menu) return;
+  for (UINT command : {SC_RESTORE, SC_MINIMIZE, SC_MAXIMIZE})
+    DeleteMenu(menu, command, MF_BYCOMMAND);
+  if (style_.frame != FrameStyle::Sizeable) DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
+}
+
+void NativeWindow::SetVisible(bool visible, bool aboveAll) {
+  if (!hwnd_) return;
+  HWND hwnd = static_cast<HWND>(hwnd_);
+  ourChange_ = true;
+  if (!visible) {
+    if (visible_ && Exclusive()) ReleaseCapture();
+    visible_ = false;
+    ShowWindow(hwnd, SW_HIDE);
+    ourChange_ = false;
+    return;
+  }
+  visible_ = true;
+  if (Adopted()) {
+    ShowWindow(hwnd, SW_SHOWNA);
+    ourChange_ = false;
+    return;
+  }
+  // Every pixel goes out with the first paint the showing causes.
+  HWND after = Exclusive() || aboveAll || style_.stayOnTop ? HWND_TOPMOST : HWND_TOP;
+  SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ourChange_ = false;
+  Activate();
+}
+
+void NativeWindow::Activate() {
+  if (!hwnd_ || !visible_ || Adopted()) return;
+  HWND hwnd = static_cast<HWND>(hwnd_);
+  SetForegroundWindow(hwnd);
+  SetActiveWindow(hwnd);
+  SetFocus(hwnd);
+  // The saver covers the screen: every move and click is its own, even at the very edge.
+  if (Exclusive()) SetCapture(hwnd);
+}
+
+void NativeWindow::SetBounds(const TRect& clientBounds) {
+  if (!hwnd_ || Adopted()) return;
+  style_.bounds = clientBounds;
+  const RECT rect = WindowRectFor(clientBounds, StylesFor(style_));
+  ourChange_ = true;
+  SetWindowPos(static_cast<HWND>(hwnd_), nullptr, rect.left, rect.top, rect.right - rect.left,
+               rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ourChange_ = false;
+}
+
+void NativeWindow::SetCaption(std::string_view caption) {
+  style_.caption = caption;
+  if (hwnd_) SetWindowTextW(static_cast<HWND>(hwnd_), Wide(caption).c_str());
+}
+
+void NativeWindow::Present(const TRect& dirty) {
+  if (dc_ && visible_) memory_.Blit(dc_, pixels_, dirty);
+}
+
+bool NativeWindow::FollowHost() {
+  if (!host_) return true;
+  if (destroyed_ || !IsWindow(static_cast<HWND>(host_))) return false;
+  RECT client{};
+  if (!GetClientRect(static_cast<HWND>(host_), &client)) return false;
+  if (client.right == style_.bounds.right && client.bottom == style_.bounds.bottom) return true;
+  style_.bounds = TRect{0, 0, client.right, client.bottom};
+  ourChange_ = true;
+  MoveWindow(static_cast<HWND>(hwnd_), 0, 0, client.right, client.bottom, FALSE);
+  ourChange_ = false;
+  Record(PendingEvents::Kind::Resized, client.right, client.bottom);
+  return true;
+}
+
+void NativeWindow::Record(PendingEvents::Kind kind, int width, int height) {
+  PendingEvents::Event event;
+  event.kind = kind;
+  event.window = id_;
+  event.width = width;
+  event.height = height;
+  context_.pending.Add(event);
+}
+
+void NativeWindow::RecordClose() {
+  PendingEvents::Event event;
+  event.kind = PendingEvents::Kind::Post;
+  event.msg.hwnd = id_;
+  event.msg.message = wm::Close;
+  event.msg.time = static_cast<std::uint32_t>(MonotonicMicros() / 1000);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  event.msg.pt = TPoint{Coordinate(cursor.x), Coordinate(cursor.y)};
+  context_.pending.Add(event);
+}
+
+// Repaints what the system asks for from the pixels: a window covered and uncovered, or just
+// shown.
+void NativeWindow::Paint() {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(static_cast<HWND>(hwnd_), &paint);
+  if (dc) {
+    const RECT& r = paint.rcPaint;
+    memory_.Blit(dc, pixels_, TRect{r.left, r.top, r.right, r.bottom});
+  }
+  EndPaint(static_cast<HWND>(hwnd_), &paint);
+}
+
+std::intptr_t NativeWindow::Procedure(void* hwnd, unsigned message, std::uintptr_t wParam,
+                                      std::intptr_t lParam) {
+  HWND window = static_cast<HWND>(hwnd);
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    auto* self = static_cast<NativeWindow*>(create->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->hwnd_ = window;
+  }
+  auto* self = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  return self->Handle(message, wParam, lParam);
+}
+
+std::intptr_t NativeWindow::Handle(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+  HWND hwnd = static_cast<HWND>(hwnd_);
+  switch (message) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the pixels cover the whole client area
+    case WM_SETCURSOR:
+      if (context_.cursorHidden && LOWORD(lParam) == HTCLIENT && !Adopted()) {
+        SetCursor(nullptr);
+        return TRUE;
+      }
+      break;
+    case WM_MOUSEACTIVATE:
+      if (Adopted()) return MA_NOACTIVATE;
+      break;
+    case WM_ACTIVATE:
+      Record(LOWORD(wParam) == WA_INACTIVE ? PendingEvents::Kind::Deactivated
+                                           : PendingEvents::Kind::Activated);
+      break;
+    case WM_ACTIVATEAPP:
+      if (!wParam && visible_) Record(PendingEvents::Kind::ApplicationDeactivated);
+      break;
+    case WM_CLOSE:
+      // The form decides: the close rule hides it or ends the run.
+      RecordClose();
+      return 0;
+    case WM_SIZE:
+      // Creation and our own moves size it as asked; anything else is the user's or the
+      // system's doing (a DPI change, another program).
+      if (!ourChange_ && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) &&
+          (LOWORD(lParam) != style_.bounds.Width() || HIWORD(lParam) != style_.bounds.Height())) {
+        style_.bounds.right = style_.bounds.left + LOWORD(lParam);
+        style_.bounds.bottom = style_.bounds.top + HIWORD(lParam);
+        Record(PendingEvents::Kind::Resized, LOWORD(lParam), HIWORD(lParam));
+      }
+      break;
+    case WM_DISPLAYCHANGE:
+      Record(PendingEvents::Kind::ScreenChanged);
+      break;
+    case WM_SHOWWINDOW:
+      // Another program hid it (ShowWindow on our handle) or minimised its owner.
+      if (!wParam && !ourChange_ && visible_) {
+        visible_ = false;
+        if (Exclusive()) ReleaseCapture();
+        Record(PendingEvents::Kind::HiddenByOther);
+      }
+      break;
+    case WM_NCDESTROY:
+      if (!ourChange_) {
+        // With the host's window, or by another program: the next showing makes a new one.
+        destroyed_ = true;
+        visible_ = false;
+        hwnd_ = nullptr;
+        dc_ = nullptr;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        Record(PendingEvents::Kind::DestroyedByOther);
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace platform::win32
