@@ -1,8 +1,6 @@
 #include "platform/drivers/win32/gdi_text.h"
 
-#include <windows.h>
-// <windows.h> makes DrawText a macro, which would rename the method defined here.
-#undef DrawText
+#include "platform/win32/windows_api.h"
 
 #include <algorithm>
 #include <array>

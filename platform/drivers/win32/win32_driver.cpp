@@ -7,7 +7,6 @@
 
 #include "platform/drivers/win32/win32_clock.h"
 #include "platform/drivers/win32/win32_driver_impl.h"
-#include "platform/drivers/win32/win32_text.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -62,7 +61,7 @@ bool IsInput(UINT message) {
 
 }  // namespace
 
-Win32Driver::Win32Driver() : text_(MakeText()) {
+Win32Driver::Win32Driver() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   icon_ = LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
   WNDCLASSEXW windowClass{};
@@ -299,7 +298,7 @@ void Win32Driver::DefaultProcessing(const TMsg& msg) {
 }
 
 TextService& Win32Driver::Text() {
-  return *text_;
+  return text_;
 }
 
 void Win32Driver::Beep() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/driver.h"
+#include "platform/drivers/win32/gdi_text.h"
 #include "platform/drivers/win32/win32_pending.h"
 #include "platform/drivers/win32/win32_wait.h"
 #include "platform/drivers/win32/win32_window.h"
@@ -64,7 +65,7 @@ class Win32Driver final : public Driver {
   MessageWait wait_;
   std::uint16_t windowClass_ = 0;  // ATOM
   void* icon_ = nullptr;           // HICON: MAINICON from the executable's resources
-  std::unique_ptr<TextService> text_;
+  GdiText text_;
   std::vector<std::unique_ptr<NativeWindow>> windows_;
   WindowId nextId_ = 1;
   bool quit_ = false;
