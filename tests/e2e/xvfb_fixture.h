@@ -129,8 +129,8 @@ class XvfbTest : public ::testing::Test {
   // A WM_DELETE_WINDOW request, as a window manager sends it for the close box.
   void SendDeleteWindow(Window window);
 
-  // The environment a program under test gets.
-  std::vector<std::string> ChildEnvironment() const;
+  // The environment a program under test gets; a fixture may add to it (Wine's prefix).
+  virtual std::vector<std::string> ChildEnvironment() const;
   const std::string& TempDir() const { return tempDir_; }
 
  private:
