@@ -14,10 +14,11 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// The title the platform gives an application that sets none: its executable's name.
+// The title the platform gives an application that sets none: its executable's name. Windows
+// hands the program its path with backslashes.
 std::string DefaultTitle() {
   std::string path = ParamStr(0);
-  std::string name = path.substr(path.find_last_of('/') + 1);
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
   return name.substr(0, name.find('.'));
 }
 
