@@ -314,6 +314,8 @@ void Win32Driver::MessageBoxShown(WindowId, std::string_view caption, std::strin
   line += "\n";
   OutputDebugStringW(Wide(line).c_str());
   std::fputs(line.c_str(), stderr);
+  // The C library buffers stderr when it is a file (a log): the line goes out with the box.
+  std::fflush(stderr);
 }
 
 }  // namespace platform::win32
