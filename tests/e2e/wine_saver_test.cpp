@@ -101,6 +101,34 @@ TEST_F(WineSaverTest, EndsOnAMoveOfMoreThanFivePixelsOrAKeyOnly) {
   }
 }
 
+// Speed 1 draws a segment every 811 ms, speed 10 every millisecond: over a fixed second of
+// watching, the screen changes at most twice at the one and at nearly every look at the other.
+TEST_F(WineSaverTest, DrawsAtTheStoredSpeed) {
+  struct Case {
+    int speed;
+    int fewestChanges;
+    int mostChanges;
+  };
+  const Case cases[] = {{1, 0, 2}, {10, 10, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Speed=" << c.speed);
+    WriteFile(SettingsPath(), "[Config]\r\nSpeed=" + std::to_string(c.speed) + "\r\n");
+    ASSERT_NE(StartSaver(), None);
+    int changes = 0;
+    Shot last = Screen();
+    const auto end = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < end) {
+      Shot now = Screen();
+      if (now.pixels != last.pixels) ++changes;
+      last = std::move(now);
+    }
+    EXPECT_GE(changes, c.fewestChanges);
+    EXPECT_LE(changes, c.mostChanges);
+    ASSERT_TRUE(XdoTool({"key", "a"}));
+    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+  }
+}
+
 // One saver a session: a second start, of either mode, ends at once and leaves the first.
 TEST_F(WineSaverTest, ASecondStartEndsAtOnceWithZero) {
   Window window = StartSaver();
