@@ -48,3 +48,25 @@ add_executable(trelvo WIN32 app/main.cpp app/identity_note.cpp ${icon_header} ${
 set_target_properties(trelvo PROPERTIES SUFFIX .scr)
 target_link_libraries(trelvo PRIVATE trelvo_program trelvo_driver_default)
 target_link_options(trelvo PRIVATE -static)
+
+# The installer, with Debian's nsis: trelvo-setup.exe beside trelvo.scr.
+find_program(MAKENSIS makensis)
+if(MAKENSIS)
+  set(installer_script ${CMAKE_CURRENT_SOURCE_DIR}/data/windows/installer.nsi)
+  set(installer ${CMAKE_CURRENT_BINARY_DIR}/trelvo-setup.exe)
+  set(makensis_werror)
+  if(TRELVO_WERROR)
+    set(makensis_werror -WX)
+  endif()
+  add_custom_command(
+    OUTPUT ${installer}
+    COMMAND ${MAKENSIS} -V2 ${makensis_werror} -NOCD -DSCR=$<TARGET_FILE:trelvo> -DICON=${icon_ico}
+            -DOUTFILE=${installer} -DVERSION=${PROJECT_VERSION}
+            "-DDISPLAY_NAME=${identity_DisplayName}" ${installer_script}
+    DEPENDS trelvo ${icon_ico} ${installer_script}
+    COMMENT "Making the installer"
+    VERBATIM)
+  add_custom_target(trelvo_installer ALL DEPENDS ${installer})
+else()
+  message(STATUS "No makensis (Debian package nsis): the installer is not made")
+endif()
