@@ -46,6 +46,8 @@ class Installer : public test::WineTest {
 TEST_F(Installer, InstallsSetsTheCurrentSaverWhenAskedAndUninstalls) {
   const std::string scr = test::ReadBytes(TRELVO_WINDOWS_BUILD "/trelvo.scr");
   ASSERT_FALSE(scr.empty());
+  ASSERT_TRUE(fs::exists(TRELVO_WINDOWS_BUILD "/trelvo-setup.exe"))
+      << "the Windows build makes the installer when it finds makensis (package nsis)";
   {
     SCOPED_TRACE("installed without /CURRENT: another saver stays the current one");
     SetCurrentSaver(kOtherSaver);
