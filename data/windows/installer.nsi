@@ -9,7 +9,8 @@
 ; removes the file, its entry, and the current saver when that is this one.
 
 ; 64-bit like the saver: the system folder and the registry are then the real ones, not the
-; 32-bit views Windows gives a 32-bit installer.
+; 32-bit views Windows gives a 32-bit installer (no x64.nsh redirection switches needed), and a
+; 32-bit Windows, which could not run the saver either, refuses to start it.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 ; The system folder and the machine's list of programs.
@@ -19,7 +20,6 @@ RequestExecutionLevel admin
 !include LogicLib.nsh
 !include Sections.nsh
 !include WinMessages.nsh
-!include x64.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Trelvo"
 !define DESKTOP_KEY "Control Panel\Desktop"
@@ -70,11 +70,6 @@ Section "Make it the current screen saver" SecCurrent
 SectionEnd
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "${DISPLAY_NAME} needs 64-bit Windows." /SD IDOK
-    Abort
-  ${EndIf}
-  SetRegView 64
   ; Offered, and chosen unless the install is silent, where /CURRENT asks for it.
   ${GetParameters} $0
   ClearErrors
@@ -84,10 +79,6 @@ Function .onInit
   ${ElseIf} ${Silent}
     !insertmacro UnselectSection ${SecCurrent}
   ${EndIf}
-FunctionEnd
-
-Function un.onInit
-  SetRegView 64
 FunctionEnd
 
 Section "Uninstall"
