@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "app/identity.h"
+#include "app/identity_note.h"
 #include "app/version.h"
 #include "platform/runtime/digits.h"
 
@@ -225,7 +226,8 @@ std::string UsageText() {
          "  --help         print this and exit\n"
          "  --version      print the version and exit\n"
          "  --identity     print the module name and description, and the icon's size, read\n"
-         "                 from the executable's own .note.trelvo section, and exit\n";
+         "                 from the executable's own " +
+         std::string(kNoteSection) + " section, and exit\n";
 }
 
 std::string VersionText() {

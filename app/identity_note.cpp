@@ -1,5 +1,6 @@
-// The module identity as ELF notes. Only the executable links this file: nothing refers to the
-// notes, so the linker would leave them out of a program that took them from a library.
+// The module identity as ELF notes (in a section of their own on Windows too). Only the executable
+// links this file: nothing refers to the notes, so the linker would leave them out of a program
+// that took them from a library.
 
 #include <array>
 #include <cstddef>
@@ -49,8 +50,8 @@ static_assert(sizeof(IdentityNotes) ==
               3 * (12 + Padded(kNoteOwner.size() + 1)) + Padded(kModuleName.size()) +
                   Padded(kModuleDescription.size()) + Padded(sizeof(kMainIconPng)));
 
-// The section is named as kNoteSection; a name starting ".note" makes it a note section.
-[[gnu::used, gnu::section(".note.trelvo"), gnu::aligned(4)]] constexpr IdentityNotes kNotes = {
+// A name starting ".note" makes it a note section, on Linux and to the Windows reader alike.
+[[gnu::used, gnu::section(TRELVO_NOTE_SECTION), gnu::aligned(4)]] constexpr IdentityNotes kNotes = {
     MakeNote<kModuleName.size()>(kNoteModuleName, kModuleName),
     MakeNote<kModuleDescription.size()>(kNoteModuleDescription, kModuleDescription),
     MakeNote<sizeof(kMainIconPng)>(kNoteIcon, kMainIconPng),

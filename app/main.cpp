@@ -9,11 +9,13 @@
 #include "app/identity.h"
 #include "app/startup.h"
 #include "platform/drivers/default_driver.h"
+#include "platform/system/console.h"
 #include "platform/system/environment.h"
 #include "platform/system/program_arguments.h"
 #include "platform/system/single_instance.h"
 
 int main(int argc, char** argv) {
+  platform::UseParentConsole();
   app::TaskStartup task;
   task.args = platform::ProgramArguments(argc, argv);
   // A host runs one of us per monitor, and a preview besides, each in a window of its own: the

@@ -18,14 +18,16 @@ jobs=$(nproc)
 # installed program under, on a private session bus of dbus-daemon's; openbox, xfwm4 and i3-wm
 # are the window managers other tests run it under beside twm; sway with xwayland is the Wayland
 # desktop whose X server another runs it on, grim reads that desktop's screen back and wtype types
-# through it. libxfixes-dev lets the Wine tests read back the cursor the server shows.
+# through it; nsis's makensis makes the Windows build's installer (trelvo-setup.exe);
+# libxfixes-dev lets the Wine tests read back the cursor the server shows.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
   libpng-dev libxml2-dev libbrotli-dev xscreensaver
   desktop-file-utils mate-screensaver dbus-daemon
-  openbox xfwm4 i3-wm sway xwayland grim wtype libxfixes-dev)
+  openbox xfwm4 i3-wm sway xwayland grim wtype
+  nsis libxfixes-dev)
 
 fail() {
   echo "$0: $*" >&2

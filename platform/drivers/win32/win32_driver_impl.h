@@ -26,6 +26,11 @@ class Win32Driver final : public Driver {
   Win32Driver();
   ~Win32Driver() override;
   bool Registered() const { return windowClass_ != 0; }
+  // The HWND behind a window; nullptr for none.
+  void* NativeHandle(WindowId window) const {
+    NativeWindow* native = Find(window);
+    return native ? native->Handle() : nullptr;
+  }
 
   Micros Now() override;
   std::uint32_t TimeOfDayMs() override;

@@ -1,0 +1,7 @@
+#include "platform/system/console.h"
+
+namespace platform {
+
+void UseParentConsole() {}
+
+}  // namespace platform
