@@ -192,7 +192,7 @@ void Win32Driver::Present(WindowId window, const TRect& dirty) {
   if (NativeWindow* native = Find(window)) native->Present(dirty);
 }
 
-bool Win32Driver::Drain(DriverEvents& events) {
+bool Win32Driver::Drain(DriverEvents& events, bool& posted) {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
@@ -220,6 +220,7 @@ bool Win32Driver::Drain(DriverEvents& events) {
           msg.hwnd, msg.message, msg.wParam, msg.lParam, static_cast<std::uint32_t>(msg.time),
           msg.pt.x, msg.pt.y};
     events.PostMessage(input);
+    posted = true;
   }
   return true;
 }
@@ -227,7 +228,8 @@ bool Win32Driver::Drain(DriverEvents& events) {
 bool Win32Driver::Pump(Micros deadline, DriverEvents& events) {
   if (quit_) return false;
   for (bool waited = false;; waited = true) {
-    if (!Drain(events)) return false;
+    bool posted = false;
+    if (!Drain(events, posted)) return false;
     for (auto& window : windows_)
       if (window->Adopted() && window->Valid() && !window->FollowHost()) {
         PendingEvents::Event gone;
@@ -235,7 +237,9 @@ bool Win32Driver::Pump(Micros deadline, DriverEvents& events) {
         gone.window = window->Id();
         pending_.Add(gone);
       }
-    const bool delivered = !pending_.Empty();
+    // Input taken off the queue counts too: the wait below wakes only for messages that arrive
+    // after it, so a click drained here would otherwise sit until the next one came.
+    const bool delivered = posted || !pending_.Empty();
     pending_.DeliverTo(events);
     if (waited || delivered) return true;
     wait_.Until(deadline == kForever ? kForever : deadline - Now());

@@ -61,8 +61,9 @@ class Win32Driver final : public Driver {
  private:
   NativeWindow* Find(WindowId window) const;
   NativeWindow* FindByHandle(void* hwnd) const;
-  // Takes what the thread's queue holds; false once the system asked the program to end.
-  bool Drain(DriverEvents& events);
+  // Takes what the thread's queue holds, `posted` set when input went to the platform's queue;
+  // false once the system asked the program to end.
+  bool Drain(DriverEvents& events, bool& posted);
   bool AnyExclusiveShown() const;
 
   PendingEvents pending_;
