@@ -1,7 +1,9 @@
 #include "platform/system/program_arguments.h"
 
-#include <shellapi.h>
+// <shellapi.h> needs what <windows.h> defines first.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include "platform/win32/wide_text.h"
 
