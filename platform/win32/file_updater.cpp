@@ -52,13 +52,11 @@ bool MakeFolders(const std::wstring& folder) {
          (GetLastError() == ERROR_ALREADY_EXISTS && IsFolder(folder));
 }
 
-// The file a symbolic link or junction at `path` ends at, so that the link stays a link and its
-// target is replaced; `path` itself when it is no link. A dangling link stays as it is, and the
-// save then fails rather than putting a file in its place.
+// The file a symbolic link at `path` ends at, so that the link stays a link and its target is
+// replaced; `path` itself when nothing is there yet. Asked of every file, not only of those that
+// say they are a reparse point: Wine shows a POSIX symlink as a plain file, and replacing it there
+// would put a file in the link's place and lose the one it pointed at.
 std::wstring FinalTarget(const std::wstring& path) {
-  const DWORD attributes = AttributesOf(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-    return path;
   const HANDLE handle =
       CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -122,6 +120,15 @@ class TemporaryFile {
     return flushed && closed;
   }
 
+  // What the file has of these the new one gets too. The system's replace carries them over
+  // itself, but not every implementation of it does (Wine 8 drops them).
+  bool TakeAttributes(DWORD attributes) {
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD kept = attributes & kKept;
+    return SetFileAttributesW(path_.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
+  }
+
   // Over an existing file, which keeps its attributes, security and creation time; a failure to
   // carry any of them over fails the save rather than drop them silently.
   bool Replace(const std::wstring& target) {
@@ -171,8 +178,8 @@ bool UpdateFile(const std::string& path, const FileUpdate& update) {
 
   TemporaryFile temporary(target);
   if (!temporary.IsOpen() || !temporary.Write(*updated) || !temporary.Close()) return false;
-  return current.state == WholeFile::State::Read ? temporary.Replace(target)
-                                                 : temporary.MoveTo(target);
+  if (current.state != WholeFile::State::Read) return temporary.MoveTo(target);
+  return temporary.TakeAttributes(attributes) && temporary.Replace(target);
 }
 
 }  // namespace platform

@@ -162,4 +162,90 @@ TEST_F(SystemProfileTest, FilesReadTheSameThroughBoth) {
   }
 }
 
+TEST_F(SystemProfileTest, IntegersReadTheSameThroughBoth) {
+  const struct {
+    const char* value;  // null: no such key
+    int trelvo;
+    std::optional<int> system = std::nullopt;
+    const char* why = "";
+  } cases[] = {
+      {nullptr, -99},
+      {"7", 7},
+      {" 7 ", 7},
+      {"\"7\"", 7},
+      {"-3", -3},
+      {"+5", 5},
+      {"2147483647", 2147483647},
+      {"", -99},
+      {"0x1A", 26},
+      {"010", 10},
+      {"$1A", 26, 0,
+       "Trelvo reads the run-time library's \"$\" for hexadecimal; the system does not"},
+      {"12abc", -99, 12,
+       "a value that is not a number as a whole is not taken for one; the system stops at the "
+       "first letter"},
+      {"fast", -99, 0,
+       "the system reads no digits as 0, a speed out of range; the default is the "
+       "answer the settings give for anything unreadable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(no key)");
+    const fs::path path = NewFile();
+    WriteBytes(path, c.value ? std::string("[Config]\nSpeed=") + c.value + "\n" : "[Config]\n");
+    EXPECT_EQ(platform::TIniFile(Utf8(path)).ReadInteger("Config", "Speed", -99), c.trelvo);
+    EXPECT_EQ(SystemReadInteger(path, "Config", "Speed", -99), c.system.value_or(c.trelvo))
+        << c.why;
+  }
+}
+
+TEST_F(SystemProfileTest, WhatTrelvoWritesReadsBackThroughTheSystem) {
+  // Every key of each file, read through the system before and after Trelvo sets one.
+  const std::vector<Entry> keys = {
+      {"Config", "Speed", ""}, {"Config", "Pace", ""}, {"Other", "Speed", ""}, {"New", "Key", ""}};
+  const struct {
+    const char* name;
+    MakeFile make;
+    Entry write;
+  } cases[] = {
+      {"a new file", [](const fs::path&) {}, {"Config", "Speed", "7"}},
+      {"a file the system wrote",
+       BySystem({{"Other", "Speed", "1"}, {"Config", "Speed", "3"}}),
+       {"Config", "Speed", "7"}},
+      {"a new key in a section",
+       BySystem({{"Config", "Pace", "2"}, {"Other", "Speed", "1"}}),
+       {"Config", "Speed", "7"}},
+      {"a new section", BySystem({{"Config", "Speed", "3"}}), {"New", "Key", "x y"}},
+      {"a quoted value",
+       ByHand("[Config]\r\nSpeed = \"3\" \r\nPace=2\r\n"),
+       {"Config", "Speed", "7"}},
+      {"LF only", ByHand("[Other]\nSpeed=1\n[Config]\nSpeed=3\n"), {"Config", "Speed", "7"}},
+      {"UTF-16",
+       ByHand(Utf16Le(u"\xFEFF[Config]\r\nSpeed=3\r\n[Other]\r\nSpeed=\u00FC\r\n")),
+       {"Config", "Speed", "7"}},
+      {"UTF-16, a new key beyond ASCII",
+       ByHand(Utf16Le(u"\xFEFF[Config]\r\nSpeed=3\r\n")),
+       {"New", "Key",
+        "Gr\xC3\xBC\xC3\x9F"
+        "e"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Read before on a copy, so that the file Trelvo writes was never in the system's cache.
+    const fs::path before = NewFile();
+    const fs::path written = NewFile();
+    c.make(before);
+    if (fs::exists(before)) fs::copy_file(before, written);
+    platform::TIniFile file(Utf8(written));
+    file.WriteString(c.write.section, c.write.key, c.write.value);
+    for (const Entry& key : keys) {
+      SCOPED_TRACE(key.section + "." + key.key);
+      const bool changed = key.section == c.write.section && key.key == c.write.key;
+      const std::string expected =
+          changed ? c.write.value : SystemReadString(before, key.section, key.key, kDefault);
+      EXPECT_EQ(SystemReadString(written, key.section, key.key, kDefault), expected);
+      EXPECT_EQ(file.ReadString(key.section, key.key, kDefault), expected);
+    }
+  }
+}
+
 }  // namespace

@@ -27,8 +27,10 @@ class TempFolder {
  public:
   TempFolder() {
     static std::atomic<unsigned> counter{0};
-    root_ = fs::temp_directory_path() / ("trelvo-test-" + std::to_string(GetCurrentProcessId()) +
-                                         "-" + std::to_string(counter++));
+    // Wine numbers processes from the same few ids in every run: the clock tells runs apart.
+    root_ = fs::temp_directory_path() /
+            ("trelvo-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+             std::to_string(GetTickCount64()) + "-" + std::to_string(counter++));
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
