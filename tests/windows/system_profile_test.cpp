@@ -55,6 +55,10 @@ std::string AnsiAsUtf8(std::string_view bytes) {
   return platform::win32::Utf8(wide);
 }
 
+MakeFile Then(MakeFile first, MakeFile second) {
+  return [first, second](const fs::path& path) { first(path), second(path); };
+}
+
 std::string Utf16Le(std::u16string_view text) {
   return Utf16Bytes(text, false);
 }
@@ -141,6 +145,15 @@ TEST_F(SystemProfileTest, FilesReadTheSameThroughBoth) {
                   "e"),
        "the system reads a file without a mark in the ANSI code page; editors save UTF-8 "
        "without one today, and Trelvo gives its bytes as they are"},
+      {"UTF-16 with an odd byte at its end",
+       ByHand(Utf16Le(u"\xFEFF[Config]\r\nSpeed=7\r\n") + "x"), "Config", "Speed", "7"},
+      {"UTF-16, a key the system added",
+       Then(ByHand(Utf16Le(u"\xFEFF[Config]\r\nSpeed=3\r\n")), BySystem({{"Config", "Name",
+                                                                          "Gr\xC3\xBC\xC3\x9F"
+                                                                          "e"}})),
+       "Config", "Name",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
       {"a value past 255 characters", ByHand("[Config]\nName=" + longValue + "\n"), "Config",
        "Name", std::string(255, 'v'), longValue,
        "the classic read buffer held 255 characters; the system reads into the caller's buffer"},
