@@ -27,9 +27,13 @@ WholeFile ReadProfileFile(const ProfilePlace& place) {
 
 bool UpdateProfileFile(const ProfilePlace& place, const FileUpdate& update) {
   const std::optional<std::string> legacy = LegacyBytes(place);
-  return UpdateFile(place.path, [&](std::string_view current) {
-    // Still empty: missing when looked at above, or made empty since, which loses nothing.
-    return update(legacy && current.empty() ? std::string_view(*legacy) : current);
+  return UpdateFile(place.path, [&](std::string_view current) -> std::optional<std::string> {
+    // Still empty: missing when looked at above, or made empty since, which loses nothing. A
+    // legacy file the update cannot start from (a broken UTF-16 one) must not keep every save
+    // from being made: the new file then starts empty.
+    if (legacy && current.empty())
+      if (std::optional<std::string> updated = update(*legacy)) return updated;
+    return update(current);
   });
 }
 

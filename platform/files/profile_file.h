@@ -13,7 +13,7 @@ WholeFile ReadProfileFile(const ProfilePlace& place);
 
 // Updates the file at place.path, never the legacy one. A file made there starts from the legacy
 // file's bytes, so that every value which read before the first save reads the same after it,
-// but the one changed.
+// but the one changed; where the update cannot start from those bytes, it starts from none.
 bool UpdateProfileFile(const ProfilePlace& place, const FileUpdate& update);
 
 }  // namespace platform

@@ -105,6 +105,13 @@ TEST_F(ProfileFileTest, AFirstSaveStartsFromTheLegacyFileAndLeavesIt) {
   Write(UserFile(), "");
   EXPECT_TRUE(UpdateProfileFile(Place(), append));
   EXPECT_EQ(Read(UserFile()), "+");
+  // A legacy file the update cannot start from does not keep the save from being made.
+  fs::remove(UserFile());
+  EXPECT_TRUE(UpdateProfileFile(Place(), [](std::string_view current) {
+    return current.empty() ? std::optional<std::string>("fresh") : std::nullopt;
+  }));
+  EXPECT_EQ(Read(UserFile()), "fresh");
+  EXPECT_EQ(Read(LegacyFile()), "legacy");
   // A save that gives up makes nothing.
   fs::remove(UserFile());
   EXPECT_FALSE(
