@@ -1,6 +1,6 @@
 #include "platform/files/file_reader.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include "platform/win32/wide_text.h"
 

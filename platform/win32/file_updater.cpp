@@ -1,6 +1,6 @@
 #include "platform/files/file_updater.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <atomic>
 #include <string>
