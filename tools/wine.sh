@@ -16,7 +16,8 @@
 #
 #   stop_wine
 #
-# ends every Wine process of the prefix and its server, for the caller's clean-up.
+# ends every Wine process of the prefix start_wine made and its server, for the caller's
+# clean-up; it does nothing when start_wine made none.
 wine_loader=/usr/lib/wine/wine64
 
 start_wine() {
@@ -25,6 +26,7 @@ start_wine() {
   mkdir -p "$WINEPREFIX"
   wine_log="$folder/wine.log"
   wineserver -p
+  wine_started=1
   (
     # No .NET or HTML engine: nothing here uses them, and Wine would offer to install them. No
     # display either, where nothing needs to show.
@@ -47,10 +49,12 @@ wait_wine() {
 }
 
 stop_wine() {
-  [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] || return 0
+  # Only the prefix start_wine made: a WINEPREFIX the caller's environment names is not ours.
+  [ -n "${wine_started:-}" ] || return 0
+  wine_started=
   [ -n "${wine_boot_pid:-}" ] && kill "$wine_boot_pid" 2>/dev/null
   wineserver -k 2>/dev/null
-  # The server is gone only when its last client is: removing the prefix before would race it.
+  # Until the server has ended, so that removing the prefix afterwards does not race it.
   wineserver -w 2>/dev/null
   return 0
 }
