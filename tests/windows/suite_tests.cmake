@@ -4,7 +4,8 @@
 # The suites are asked of the executable when it is newer than the list kept from the last time,
 # so neither configuring nor building starts Wine.
 #
-# Set by the including file: emulator, executable, list (the kept list), labels, timeout.
+# Set by the including file: emulator, executable, list (the kept list), labels, timeout and
+# cmake (the cmake program).
 
 if(NOT EXISTS "${list}" OR "${executable}" IS_NEWER_THAN "${list}")
   execute_process(COMMAND ${emulator} "${executable}" --gtest_list_tests
@@ -13,7 +14,7 @@ if(NOT EXISTS "${list}" OR "${executable}" IS_NEWER_THAN "${list}")
     get_filename_component(name "${executable}" NAME_WE)
     message(WARNING "${executable} --gtest_list_tests failed (${result}): ${errors}")
     # A test that fails, so that ctest's summary shows it too.
-    add_test("${name}_NOT_LISTED" "${CMAKE_COMMAND}" -E false)
+    add_test("${name}_NOT_LISTED" "${cmake}" -E false)
     return()
   endif()
   file(WRITE "${list}" "${listed}")
