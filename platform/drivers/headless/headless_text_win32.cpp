@@ -1,17 +1,17 @@
 #include "platform/drivers/headless/headless_text.h"
 
-// GdiText is being written beside this; until it is in, the headless driver has no text.
-#if __has_include("platform/drivers/win32/gdi_text.h")
+// TRELVO_GDI_TEXT: the build has GdiText, which is being written beside this (see
+// platform/CMakeLists.txt); until it is in, the headless driver has no text.
+#ifdef TRELVO_GDI_TEXT
 #include "platform/drivers/win32/gdi_text.h"
-#define TRELVO_HEADLESS_GDI_TEXT 1
 #endif
 
 namespace platform {
 
 namespace {
 
-#ifndef TRELVO_HEADLESS_GDI_TEXT
-// TODO(lead): remove with the __has_include above once GdiText is merged. A font that cannot be
+#ifndef TRELVO_GDI_TEXT
+// TODO(lead): remove, with TRELVO_GDI_TEXT, once GdiText is merged. A font that cannot be
 // had, by the text service's rule: measures 0 and draws nothing.
 class NoText final : public TextService {
  public:
@@ -26,7 +26,7 @@ class NoText final : public TextService {
 }  // namespace
 
 std::unique_ptr<TextService> MakeHeadlessText(std::string_view) {
-#ifdef TRELVO_HEADLESS_GDI_TEXT
+#ifdef TRELVO_GDI_TEXT
   return std::make_unique<win32::GdiText>();
 #else
   return std::make_unique<NoText>();
