@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/profile_location.h"
 #include "tests/support/config_folder.h"
 
 namespace {
@@ -32,6 +33,8 @@ TEST(TestEnvironment, VariablesReachTheSystemsCopy) {
   EXPECT_EQ(std::getenv("TRELVO_PROBE"), nullptr);
 }
 
+// The profile folder takes APPDATA first, as on Linux XDG_CONFIG_HOME, so that each test has one
+// of its own: the tests run side by side in one Wine prefix, whose own folder they would share.
 TEST(TestEnvironment, AConfigFolderIsTheProfileFolderWhileItLives) {
   const std::optional<std::wstring> before = SystemVariable(L"APPDATA");
   std::filesystem::path root;
@@ -40,6 +43,7 @@ TEST(TestEnvironment, AConfigFolderIsTheProfileFolderWhileItLives) {
     root = folder.Root();
     EXPECT_TRUE(std::filesystem::is_directory(root));
     EXPECT_EQ(SystemVariable(L"APPDATA"), root.wstring());
+    EXPECT_EQ(std::filesystem::path(platform::ProfileFolder()), root);
   }
   EXPECT_EQ(SystemVariable(L"APPDATA"), before);
   EXPECT_FALSE(std::filesystem::exists(root));
