@@ -30,7 +30,8 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   libpng-dev libxml2-dev libbrotli-dev xscreensaver
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
-  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64 googletest)
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
+  wine wine64)
 
 fail() {
   echo "$0: $*" >&2
@@ -128,7 +129,7 @@ run_tests() {
   local wine
   new_scratch wine
   start_wine "$wine"
-  # Windows first: the Linux build's end-to-end tests run its trelvo.scr under Wine.
+  # Windows first: the Linux build's end-to-end tests are told where its trelvo.scr is.
   build win all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
   build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON \

@@ -1,5 +1,6 @@
-#include "platform/drivers/freetype/freetype_text.h"
 #include "platform/drivers/headless/headless_text.h"
+
+#include "platform/drivers/freetype/freetype_text.h"
 
 namespace platform {
 
@@ -8,6 +9,7 @@ std::unique_ptr<TextService> MakeHeadlessText(std::string_view fontFile) {
 }
 
 bool PinHeadlessFontFile(TextService& text, std::string path) {
+  // Made by MakeHeadlessText above.
   static_cast<FreeTypeText&>(text).SetLocator(std::make_unique<PinnedFontLocator>(std::move(path)));
   return true;
 }
