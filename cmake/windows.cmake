@@ -83,3 +83,6 @@ if(TRELVO_BENCH)
     target_link_options(${bench_program} PRIVATE -static)
   endforeach()
 endif()
+
+enable_testing()
+add_subdirectory(tests/windows)
