@@ -132,7 +132,7 @@ run_tests() {
   start_wine "$wine"
   # Windows first: the Linux build's end-to-end tests are told where its trelvo.scr is.
   build win all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
   build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON \
     -DTRELVO_WINDOWS_BUILD="$root/build/win"
   build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON

@@ -27,15 +27,18 @@ std::wstring EnvironmentVariable(const wchar_t* name) {
 
 }  // namespace
 
-// Not verified to exist: a first save makes it, as it makes any missing folder.
+// %APPDATA% first, as the environment the program was started with names it (as
+// XDG_CONFIG_HOME on Linux), else where the system keeps the user's roaming folder. Not
+// verified to exist: a first save makes it, as it makes any missing folder.
 std::string ProfileFolder() {
-  PWSTR known = nullptr;
-  std::wstring folder;
-  if (SUCCEEDED(
-          SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &known)))
-    folder = known;
-  CoTaskMemFree(known);
-  if (!IsAbsolute(folder)) folder = EnvironmentVariable(L"APPDATA");
+  std::wstring folder = EnvironmentVariable(L"APPDATA");
+  if (!IsAbsolute(folder)) {
+    PWSTR known = nullptr;
+    if (SUCCEEDED(
+            SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &known)))
+      folder = known;
+    CoTaskMemFree(known);
+  }
   return IsAbsolute(folder) ? win32::Utf8(folder) : std::string();
 }
 
