@@ -84,6 +84,9 @@ if(TRELVO_BENCH)
   endforeach()
 endif()
 
+enable_testing()
+add_subdirectory(tests/windows)
+
 # The end-to-end tests' stand-in for the system's chooser: a window to draw in (/p) or to own
 # the dialog (/c:), found next to trelvo.scr.
 add_executable(trelvo_preview_host tests/windows/preview_host_main.cpp)

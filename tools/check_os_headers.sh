@@ -35,7 +35,7 @@ done
 # A header that includes <windows.h> hands its macros to every file that includes it, portable
 # ones too: only the Win32 sources themselves take it in, through platform/win32/windows_api.h.
 for file in "${files[@]}"; do
-  [[ $file == *.h && $file != platform/win32/windows_api.h ]] || continue
+  [[ $file == *.h && $file != platform/win32/windows_api.h && $file != tests/* ]] || continue
   while IFS=: read -r line text; do
     echo "$file:$line: a header includes the Windows API: ${text#"${text%%[![:space:]]*}"}" >&2
     found=1

@@ -6,6 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tools/xvfb.sh
 . "$root/tools/xvfb.sh"
+# shellcheck source=tools/wine.sh
+. "$root/tools/wine.sh"
 jobs=$(nproc)
 # Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
 # xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb, xmessage in x11-utils, xrandr and xhost in
@@ -18,7 +20,10 @@ jobs=$(nproc)
 # installed program under, on a private session bus of dbus-daemon's; openbox, xfwm4 and i3-wm
 # are the window managers other tests run it under beside twm; sway with xwayland is the Wayland
 # desktop whose X server another runs it on, grim reads that desktop's screen back and wtype types
-# through it; nsis's makensis makes the Windows build's installer (trelvo-setup.exe);
+# through it. The Windows build: mingw-w64's compilers (the -posix ones, whose C++ library has
+# threads), headers and binutils cross-build it, googletest is GoogleTest's sources it builds its
+# tests with, Wine runs them (wine64 the 64-bit programs), and nsis's makensis makes its
+# installer (trelvo-setup.exe);
 # libxfixes-dev lets the Wine tests read back the cursor the server shows.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
@@ -27,7 +32,8 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   libpng-dev libxml2-dev libbrotli-dev xscreensaver
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
-  nsis libxfixes-dev)
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
+  wine wine64 nsis libxfixes-dev)
 
 fail() {
   echo "$0: $*" >&2
@@ -63,6 +69,7 @@ build() {
 scratch=()
 cleanup() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_wine
   [ ${#scratch[@]} -gt 0 ] && rm -rf "${scratch[@]}"
   return 0
 }
@@ -119,17 +126,40 @@ run_tests() {
   sources | (cd "$root" && xargs -0 clang-format --dry-run -Werror)
   "$root/tools/check_os_headers.sh"
   "$root/tools/check_layers.sh"
-  build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
+  # One Wine prefix for every test of the run that starts a Windows program, made while the
+  # builds run.
+  local wine
+  new_scratch wine
+  start_wine "$wine"
+  # Windows first: the Linux build's end-to-end tests are told where its trelvo.scr is.
+  build win all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
+  build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON \
+    -DTRELVO_WINDOWS_BUILD="$root/build/win"
   build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
   # The optimiser warns of things the other builds never see: the program alone, as released.
   build release-werror trelvo -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
   unset DISPLAY
   fuzz
-  local dir
-  for dir in ci sanitize; do
+  wait_wine || fail "no Wine prefix for the Windows tests"
+  # Every set runs, so that one failing set hides none of the others' failures. The Windows
+  # tests that make real windows have them drawn on a private X server.
+  local dir failed_sets=()
+  for dir in win ci sanitize; do
     echo "== tests: $dir"
-    ctest --test-dir "$root/build/$dir" -j "$jobs" --output-on-failure --timeout 300
+    if [ "$dir" = win ]; then
+      start_xvfb "$wine" 1024x768x24 || fail "no virtual display for Wine"
+    fi
+    ctest --test-dir "$root/build/$dir" -j "$jobs" --output-on-failure --timeout 300 \
+      || failed_sets+=("$dir")
+    if [ "$dir" = win ]; then
+      kill "$xvfb_pid" 2>/dev/null || true
+      wait "$xvfb_pid" 2>/dev/null || true
+      xvfb_pid=
+      unset DISPLAY
+    fi
   done
+  [ ${#failed_sets[@]} -eq 0 ] || fail "tests failed in: ${failed_sets[*]}"
 }
 
 # Builds the fuzz targets with clang and runs them side by side for a bounded time, starting from

@@ -21,7 +21,8 @@ struct WholeFile {
 };
 
 // Reads a regular file whole. Never blocks on a FIFO or device put in the file's place.
-// Implemented per operating system (platform/posix/file_reader.cpp).
+// Implemented per operating system (platform/posix/file_reader.cpp,
+// platform/win32/file_reader.cpp).
 WholeFile ReadWholeFile(const std::string& path);
 
 }  // namespace platform

@@ -15,9 +15,11 @@ using FileUpdate = std::function<std::optional<std::string>(std::string_view cur
 // was or whole as updated, never in between, even across a crash. Its folder is created when
 // missing; a symlink is followed and its target replaced, the link staying a link; the file's
 // permission bits (and owner, where allowed) are kept. A new file gets 0666 less the umask, as
-// any file the user creates does; the private folder it is made in keeps it to the user. False on
-// any failure, and then the old file is untouched and nothing is left behind. Implemented per
-// operating system (platform/posix/file_updater.cpp).
+// any file the user creates does; the private folder it is made in keeps it to the user. On
+// Windows the file keeps its attributes and security instead, a read-only one is not replaced
+// and a link to nothing is not written through. False on any failure, and then the old file is
+// untouched and nothing is left behind. Implemented per operating system
+// (platform/posix/file_updater.cpp, platform/win32/file_updater.cpp).
 bool UpdateFile(const std::string& path, const FileUpdate& update);
 
 }  // namespace platform

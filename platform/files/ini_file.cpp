@@ -3,10 +3,8 @@
 #include <optional>
 
 #include "platform/base/exception.h"
-#include "platform/files/file_reader.h"
-#include "platform/files/file_updater.h"
 #include "platform/files/profile_encoding.h"
-#include "platform/files/profile_location.h"
+#include "platform/files/profile_file.h"
 #include "platform/runtime/str_to_int.h"
 
 namespace platform {
@@ -15,7 +13,7 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident,
                                  std::string_view defaultValue) const {
-  const WholeFile file = ReadWholeFile(ProfilePath(fileName_));
+  const WholeFile file = ReadProfileFile(LocateProfile(fileName_));
   if (file.state == WholeFile::State::Read)
     if (std::optional<std::string> value = profile::ReadFileValue(file.bytes, section, ident))
       return std::move(*value);
@@ -31,7 +29,7 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view id
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident,
                            std::string_view value) {
-  const bool written = UpdateFile(ProfilePath(fileName_), [&](std::string_view current) {
+  const bool written = UpdateProfileFile(LocateProfile(fileName_), [&](std::string_view current) {
     return profile::WriteFileValue(current, section, ident, value);
   });
   if (!written) throw Exception("Unable to write to " + fileName_);

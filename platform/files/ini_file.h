@@ -10,7 +10,8 @@ namespace platform {
 
 // A private profile file, read and updated key by key as the system's profile functions do (the
 // format is in profile_text.h, the encodings a file may have in profile_encoding.h). A bare file
-// name lives in the user's configuration folder (profile_location.h). Every read looks at the
+// name lives in the user's configuration folder (profile_location.h), and is read from the
+// legacy folder while it is not there yet (profile_file.h). Every read looks at the
 // file afresh; a read never fails and never creates anything, an unusable file reading as a
 // missing one. A failed write throws Exception "Unable to write to <FileName()>" and leaves the
 // file as it was.

@@ -2,12 +2,24 @@
 
 namespace platform {
 
-std::string ProfilePath(std::string_view fileName) {
-  if (fileName.find('/') != std::string_view::npos) return std::string(fileName);
-  std::string folder = ProfileFolder();
+namespace {
+
+std::string InFolder(std::string folder, std::string_view fileName) {
   if (folder.empty() || fileName.empty()) return {};
-  if (folder.back() != '/') folder += '/';
+  if (folder.back() != '/' && folder.back() != PathSeparator()) folder += PathSeparator();
   return folder + std::string(fileName);
+}
+
+}  // namespace
+
+std::string ProfilePath(std::string_view fileName) {
+  if (IsPathName(fileName)) return std::string(fileName);
+  return InFolder(ProfileFolder(), fileName);
+}
+
+ProfilePlace LocateProfile(std::string_view fileName) {
+  if (IsPathName(fileName)) return {std::string(fileName), {}};
+  return {InFolder(ProfileFolder(), fileName), InFolder(LegacyProfileFolder(), fileName)};
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/system/executable_notes.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,30 +1,26 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "tests/support/test_environment.h"
+
 namespace test {
 
-// A private settings folder for one test: XDG_CONFIG_HOME points into a fresh temporary folder
-// while it lives, and everything in it goes afterwards.
+// A private settings folder for one test: XDG_CONFIG_HOME (APPDATA on Windows) points into a fresh
+// temporary folder while it lives, and everything in it goes afterwards.
 class ConfigFolder {
  public:
-  ConfigFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trelvo-config-XXXXXX");
-    if (!mkdtemp(pattern.data())) std::abort();
-    root_ = pattern;
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+  ConfigFolder()
+      : root_(testing_support::MakeTempFolder("trelvo-config-")),
+        saved_(testing_support::GetVariable(testing_support::kProfileFolderVariable)) {
+    testing_support::SetVariable(testing_support::kProfileFolderVariable, root_.string().c_str());
   }
   ~ConfigFolder() {
-    if (saved_)
-      setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+    testing_support::SetVariable(testing_support::kProfileFolderVariable, saved_);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,23 +9,25 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/test_environment.h"
+
 namespace testing_support {
 
-// A private place for the user's configuration during one test: XDG_CONFIG_HOME points at
-// Root()/config and HOME at Root()/home, neither created yet. The environment is restored and
-// everything removed afterwards, so no test touches the real configuration.
+// A private place for the user's configuration during one test: XDG_CONFIG_HOME (APPDATA on
+// Windows) points at Root()/config and HOME at Root()/home, neither created yet. The environment
+// is restored and everything removed afterwards, so no test touches the real configuration.
 class TempConfigHome {
  public:
-  TempConfigHome() : savedConfigHome_(Get("XDG_CONFIG_HOME")), savedHome_(Get("HOME")) {
-    char pattern[] = "/tmp/trelvo-config-test-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    root_ = pattern;
-    setenv("XDG_CONFIG_HOME", ConfigFolder().c_str(), 1);
-    setenv("HOME", (root_ + "/home").c_str(), 1);
+  TempConfigHome()
+      : savedConfigHome_(GetVariable(kProfileFolderVariable)),
+        savedHome_(GetVariable("HOME")),
+        root_(MakeTempFolder("trelvo-config-test-").string()) {
+    SetVariable(kProfileFolderVariable, ConfigFolder().c_str());
+    SetVariable("HOME", (root_ + "/home").c_str());
   }
   ~TempConfigHome() {
-    Restore("XDG_CONFIG_HOME", savedConfigHome_);
-    Restore("HOME", savedHome_);
+    SetVariable(kProfileFolderVariable, savedConfigHome_);
+    SetVariable("HOME", savedHome_);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
@@ -40,17 +39,6 @@ class TempConfigHome {
   std::string SettingsPath() const { return ConfigFolder() + "/Morvalen.INI"; }
 
  private:
-  static std::optional<std::string> Get(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  }
-  static void Restore(const char* name, const std::optional<std::string>& value) {
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-
   std::optional<std::string> savedConfigHome_;
   std::optional<std::string> savedHome_;
   std::string root_;
@@ -79,7 +67,7 @@ inline std::map<std::string, std::string> Snapshot(const std::string& root) {
     if (fs::is_symlink(status))
       description += "link " + fs::read_symlink(entry.path()).string();
     else if (fs::is_regular_file(status))
-      description += "file " + ReadBytes(entry.path());
+      description += "file " + ReadBytes(entry.path().string());
     else if (fs::is_directory(status))
       description += "folder";
     else

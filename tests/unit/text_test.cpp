@@ -19,6 +19,14 @@ constexpr TColor kPaper = clWhite;
 constexpr TColor kInk = 0x00206090;  // a channel each of low, middle and high value
 constexpr TRect kNoClip{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 
+// Whether the headless text is the pinned face, whose measures the tests know. On Windows it is
+// the system's own fonts through GDI, which measure as that system's faces do.
+#ifdef _WIN32
+constexpr bool kPinnedFace = false;
+#else
+constexpr bool kPinnedFace = true;
+#endif
+
 int Channel(TColor color, int shift) {
   return static_cast<int>((color >> shift) & 0xFF);
 }
@@ -42,9 +50,11 @@ class TextTest : public ::testing::Test {
 };
 
 TEST_F(TextTest, DialogFontMeasuresAsPinnedAndWidthsAddUp) {
-  EXPECT_EQ(Width("Speed:"), 44);
-  EXPECT_EQ(canvas.TextMetrics(), (TFontMetrics{12, 3, 15}));
-  EXPECT_EQ(canvas.TextHeight(), 15);
+  if (kPinnedFace) {
+    EXPECT_EQ(Width("Speed:"), 44);
+    EXPECT_EQ(canvas.TextMetrics(), (TFontMetrics{12, 3, 15}));
+    EXPECT_EQ(canvas.TextHeight(), 15);
+  }
   EXPECT_EQ(Width(""), 0);
 
   // Whole-pixel advances, no kerning: a string is as wide as its parts, and every letter moves
@@ -74,14 +84,22 @@ TEST_F(TextTest, HeightIsTheEmWhenNegativeAndTheCellWhenPositive) {
     int height;
     int cell;  // 0: only bounded
   };
+  const int dialogCell = kPinnedFace ? 15 : 0;  // an em of 13 pixels, as the face makes it
+  // clang-format off
   const HeightCase cases[] = {
-      {-13, 15}, {0, 15},  // the default is the dialog size
-      {13, 13},  {16, 16}, {20, 20}, {-1, 0}, {1, 0}, {-100000, 0}, {INT_MIN, 0}, {INT_MAX, 0},
+      {-13, dialogCell}, {0, dialogCell},  // the default is the dialog size
+      {13, 13}, {16, 16}, {20, 20}, {-1, 0}, {1, 0}, {-100000, 0}, {INT_MIN, 0}, {INT_MAX, 0},
   };
+  // clang-format on
+  canvas.Font().height = 0;
+  const TFontMetrics byDefault = canvas.TextMetrics();
   for (const HeightCase& c : cases) {
     SCOPED_TRACE(c.height);
     canvas.Font().height = c.height;
     const TFontMetrics metrics = canvas.TextMetrics();
+    if (c.height == -13) {
+      EXPECT_EQ(metrics, byDefault);
+    }
     if (c.cell != 0) {
       EXPECT_EQ(metrics.height, c.cell);
     }
@@ -100,6 +118,8 @@ TEST_F(TextTest, HeightIsTheEmWhenNegativeAndTheCellWhenPositive) {
 // in the font's colour.
 TEST_F(TextTest, DrawsAntiAliasedInkInsideItsBoxAndTheClip) {
   constexpr TPoint kAt{3, 2};
+  const int width = Width("Speed:");
+  const int height = canvas.TextHeight();
   struct ClipCase {
     const char* name;
     TPoint origin;
@@ -128,7 +148,7 @@ TEST_F(TextTest, DrawsAntiAliasedInkInsideItsBoxAndTheClip) {
     canvas.SetClipRect(c.clip);
     canvas.TextOut(kAt.x, kAt.y, "Speed:");
 
-    const TRect box{at.x, at.y, at.x + 44, at.y + 15};
+    const TRect box{at.x, at.y, at.x + width, at.y + height};
     int full = 0;
     int partial = 0;
     TRect changed;
@@ -171,6 +191,9 @@ TEST_F(TextTest, DrawsAntiAliasedInkInsideItsBoxAndTheClip) {
 }
 
 TEST_F(TextTest, FaceThatCannotBeLoadedMeasuresZeroAndDrawsNothing) {
+  if (!driver.SetFontFile(std::string(HeadlessDriver::kFontFile))) {
+    GTEST_SKIP() << "the system's text draws its own faces and takes no face files";
+  }
   const std::string notFonts[] = {"/nonexistent/face.ttf",
                                   std::string(TRELVO_SOURCE_DIR) + "/README.md"};
   for (const std::string& path : notFonts) {
@@ -204,7 +227,8 @@ TEST(TextOnAForm, FormCanvasMeasuresWithTheDriversText) {
   HeadlessDriver driver;
   TApplication app(driver);
   app.CreateForm(form);
-  EXPECT_EQ(form->Canvas().TextWidth("Speed:"), 44);
+  EXPECT_GT(form->Canvas().TextWidth("Speed:"), 0);
+  EXPECT_EQ(form->Canvas().TextWidth("Speed:"), driver.Text().TextWidth(TFont{}, "Speed:"));
   EXPECT_EQ(form->Font(), TFont{}) << "the form's font is the dialog font unless described";
 }
 

@@ -20,7 +20,7 @@ namespace {
 // The file's path as Windows names it: a Unix path is on Wine's Z: drive.
 std::wstring ScrPath() {
   std::wstring path;
-  for (const char* c = TRELVO_SCR; *c; ++c)
+  for (const char* c = TRELVO_SCR_PATH; *c; ++c)
     path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
   return path.starts_with(L"\\") ? L"Z:" + path : path;
 }

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/drivers/headless/headless_text.h"
+
 namespace platform {
 
 HeadlessDriver::HeadlessDriver(int screenWidth, int screenHeight)
-    : text_(std::make_unique<PinnedFontLocator>(std::string(kFontFile))) {
+    : text_(MakeHeadlessText(kFontFile)) {
   SetScreenSize(screenWidth, screenHeight);
 }
 
-void HeadlessDriver::SetFontFile(std::string path) {
-  text_.SetLocator(std::make_unique<PinnedFontLocator>(std::move(path)));
+bool HeadlessDriver::SetFontFile(std::string path) {
+  return PinHeadlessFontFile(*text_, std::move(path));
 }
 
 void HeadlessDriver::SetScreenSize(int width, int height) {

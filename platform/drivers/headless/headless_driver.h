@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/driver.h"
-#include "platform/drivers/freetype/freetype_text.h"
 
 namespace platform {
 
@@ -31,7 +31,8 @@ class HeadlessDriver final : public Driver {
     std::string text;
   };
 
-  // Every font name is this face, so that text comes out the same pixels on every machine.
+  // Where text comes from face files (on Linux), every font name is this face, so that text
+  // comes out the same pixels on every machine.
   static constexpr std::string_view kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
   explicit HeadlessDriver(int screenWidth = 1024, int screenHeight = 768);
@@ -71,8 +72,9 @@ class HeadlessDriver final : public Driver {
   void SetTimeLimit(Micros limit) { timeLimit_ = limit; }
   void SetTimeOfDayMs(std::uint32_t msAtStart) { timeOfDayAtStart_ = msAtStart; }
   void SetScreenSize(int width, int height);
-  // Another face for every font name; the fonts loaded so far are let go.
-  void SetFontFile(std::string path);
+  // Another face for every font name; the fonts loaded so far are let go. False, changing
+  // nothing, where the text draws the system's faces (on Windows).
+  bool SetFontFile(std::string path);
   // Whether the cursor position the driver tells is known, or only where it was last seen.
   void SetCursorPosKnown(bool known) { cursorKnown_ = known; }
   // Where the cursor rests before anything is scripted; no message comes of it.
@@ -115,7 +117,7 @@ class HeadlessDriver final : public Driver {
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   std::uint8_t TranslateKey(const TMsg& keyDown) override;
   void DefaultProcessing(const TMsg&) override {}
-  TextService& Text() override { return text_; }
+  TextService& Text() override { return *text_; }
   void Beep() override { ++beeps_; }
   void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
 
@@ -158,7 +160,7 @@ class HeadlessDriver final : public Driver {
   std::vector<ErrorBox> errorBoxes_;
   bool messageBoxesClose_ = true;
   std::map<std::uint16_t, std::uint8_t> typed_;  // what each key typed as it last went down
-  FreeTypeText text_;
+  std::unique_ptr<TextService> text_;
 };
 
 }  // namespace platform

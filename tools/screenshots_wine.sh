@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Makes the README's Windows pictures from the cross-built trelvo.scr under Wine, on a private
+# virtual display and Wine prefix: docs/settings-wine.png (the settings dialog) and
+# docs/saver-wine.png (the saver after a few seconds).
+#   tools/screenshots_wine.sh [WINDOWS_BUILD_DIR]     (default build/win)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+scr="${1:-$root/build/win}/trelvo.scr"
+wine=/usr/lib/wine/wine64
+[ -f "$scr" ] || { echo "$0: no $scr: cross-build it first (see the README)" >&2; exit 1; }
+for tool in Xvfb xdotool xwd xwdtopnm pnmtopng "$wine"; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (./tools/dev.sh installs it)" >&2; exit 1; }
+done
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "${WINEPREFIX:-}" ] && /usr/lib/wine/wineserver -k 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# shellcheck source=tools/xvfb.sh
+. "$root/tools/xvfb.sh"
+start_xvfb "$tmp" 1024x768x24 || exit 1
+pids+=("$xvfb_pid")
+export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
+"$wine" wineboot -i >/dev/null 2>&1
+# Without a window manager Wine draws its own frames.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | grep -v /Public/ | head -n1)
+settings() { printf '[Config]\r\nSpeed=%s\r\n' "$1" >"$appdata/Morvalen.INI"; }
+
+shot() {
+  local which=(-id "$1")
+  [ "$1" = root ] && which=(-root)
+  xwd "${which[@]}" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$tmp/shot.png" 2>/dev/null
+  [ -s "$tmp/shot.png" ] || { echo "$0: no picture of window $1" >&2; exit 1; }
+  mv "$tmp/shot.png" "$2"
+}
+
+wait_for_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$id" ] && {
+      echo "$id"
+      return
+    }
+    sleep 0.1
+  done
+  echo "$0: no window named '$1' appeared" >&2
+  exit 1
+}
+
+settings 7
+"$wine" "$scr" &
+pids+=($!)
+dialog=$(wait_for_window '^Trelvo Settings$')
+sleep 1  # the first paint
+# Wine's own frame is the X window's parent of the client: the picture takes the whole frame.
+shot "$dialog" "$root/docs/settings-wine.png"
+xdotool key Escape
+wait "${pids[-1]}" || true
+
+settings 10
+xdotool mousemove 1023 767
+"$wine" "$scr" /s &
+pids+=($!)
+sleep 4
+shot root "$root/docs/saver-wine.png"
+xdotool key Escape
+echo "docs/settings-wine.png and docs/saver-wine.png written"

@@ -1,0 +1,60 @@
+# shellcheck shell=bash
+# Sourced by the project's scripts: a private Wine prefix for one run, which the Windows build's
+# tests and the end-to-end tests of the Windows program share.
+#
+#   start_wine FOLDER
+#
+# exports WINEPREFIX (FOLDER/prefix) and WINEDEBUG, starts a persistent wineserver for that
+# prefix (each start of a program then costs about a tenth of a second instead of starting a
+# server too) and makes the prefix in the background, logged in FOLDER/wine.log, so that the
+# builds go on meanwhile.
+#
+#   wait_wine
+#
+# waits until the prefix is made; returns 1, with the log's last words on standard error, when
+# it could not be made.
+#
+#   stop_wine
+#
+# ends every Wine process of the prefix start_wine made and its server, for the caller's
+# clean-up; it does nothing when start_wine made none.
+wine_loader=/usr/lib/wine/wine64
+
+start_wine() {
+  local folder=$1
+  export WINEPREFIX="$folder/prefix" WINEDEBUG=-all
+  mkdir -p "$WINEPREFIX"
+  wine_log="$folder/wine.log"
+  wineserver -p
+  wine_started=1
+  (
+    # No .NET or HTML engine: nothing here uses them, and Wine would offer to install them. No
+    # display either, where nothing needs to show.
+    env -u DISPLAY -u WAYLAND_DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" \
+      "$wine_loader" wineboot -i &&
+      # No window manager runs in the tests: a managed window's end waits two seconds for one.
+      "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+  ) >"$wine_log" 2>&1 &
+  wine_boot_pid=$!
+}
+
+wait_wine() {
+  [ -n "${wine_boot_pid:-}" ] || return 0
+  local pid=$wine_boot_pid
+  wine_boot_pid=
+  if ! wait "$pid"; then
+    echo "The Wine prefix could not be made: $(tail -n 3 "$wine_log")" >&2
+    return 1
+  fi
+}
+
+stop_wine() {
+  # Only the prefix start_wine made: a WINEPREFIX the caller's environment names is not ours.
+  [ -n "${wine_started:-}" ] || return 0
+  wine_started=
+  [ -n "${wine_boot_pid:-}" ] && kill "$wine_boot_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  # Until the server has ended, so that removing the prefix afterwards does not race it.
+  wineserver -w 2>/dev/null
+  return 0
+}
