@@ -155,6 +155,27 @@ TEST_F(Win32DriverTest, AltF4ThatTheFormLeavesBecomesACloseRequest) {
   Inside([&] { driver_.DestroyNativeWindow(window); });
 }
 
+// A pump that finds input on the queue hands it over and returns: the wait wakes only for what
+// arrives after it starts, so a click it had taken would sit until the deadline.
+TEST_F(Win32DriverTest, InputAlreadyQueuedIsHandedOverWithoutWaitingForTheDeadline) {
+  platform::PixelBuffer pixels;
+  WindowId window = MakeWindow(platform::FrameStyle::Dialog, false, pixels);
+  Inside([&] { driver_.SetWindowVisible(window, true); });
+  HWND hwnd = HandleOf(window);
+  ASSERT_NE(hwnd, nullptr);
+  PumpNow();  // what showing it caused
+  events_.posted.clear();
+  PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+  PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+  const platform::Micros start = driver_.Now();
+  ASSERT_TRUE(driver_.Pump(start + 5'000'000, events_));
+  EXPECT_LT(driver_.Now() - start, 1'000'000) << "the click waited for the deadline";
+  ASSERT_EQ(events_.posted.size(), 2u);
+  EXPECT_EQ(events_.posted[0].message, platform::wm::LButtonDown);
+  EXPECT_EQ(events_.posted[1].message, platform::wm::LButtonUp);
+  Inside([&] { driver_.DestroyNativeWindow(window); });
+}
+
 LRESULT CALLBACK HostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
