@@ -6,6 +6,7 @@
 #include "platform/controls/application.h"
 #include "platform/core/timer.h"
 #include "platform/drivers/headless/headless_driver.h"
+#include "platform/runtime/runtime.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_forms.h"
 
@@ -36,6 +37,23 @@ TEST(Application, CreationHandlerRunsBeforeTheNextFormAndTheFirstIsMain) {
   CreateJournalForm(app, journal, "b");
   EXPECT_EQ(journal, (Journal{"a.constructed", "a.create", "b.constructed", "b.create"}));
   EXPECT_EQ(app.MainForm(), first);
+}
+
+// Without a title of its own the application takes its executable's name, by a path of either
+// system.
+TEST(Application, DefaultTitleIsTheExecutablesNameWithoutFolderOrExtension) {
+  std::vector<std::string> saved;
+  for (int i = 0; i <= platform::ParamCount(); ++i)
+    saved.push_back(platform::ParamStr(i));
+  for (const char* path : {"/usr/libexec/xscreensaver/trelvo", "trelvo",
+                           "C:\\Windows\\System32\\trelvo.scr", "Z:\\tmp\\a.b\\trelvo.scr"}) {
+    SCOPED_TRACE(path);
+    platform::SetCommandLine({path});
+    HeadlessDriver driver;
+    TApplication app(driver);
+    EXPECT_EQ(app.Title(), "trelvo");
+  }
+  platform::SetCommandLine(saved);
 }
 
 TEST_F(ApplicationTest, RunShowsTheMainFormWithShowThenActivate) {
