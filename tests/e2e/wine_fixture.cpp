@@ -66,9 +66,9 @@ bool Contains(const std::string& path, const std::string& text) {
 
 // The Wine tests' own prefix beside the test command's, made once for the whole run by the
 // first test that needs it (the lock orders them, should ctest not). A copy of the command's
-// prefix is quick, but its server writes the registry to disk only now and then: a copy whose
-// user.reg lacks the last key the command's set-up writes (unmanaged windows) may be a torn one,
-// and is made again from nothing instead.
+// prefix is quick, but its server writes the registry to disk only now and then (every 30 s, and
+// as it ends): a copy whose user.reg lacks the last key the command's set-up writes (unmanaged
+// windows) holds less than the set-up did, and is made again from nothing instead.
 std::string MakePrefix(const std::string& base, const std::string& log, std::string& error) {
   const std::string prefix = base + "-e2e";
   const std::string ready = prefix + "/.trelvo-e2e-ready";
@@ -85,7 +85,8 @@ std::string MakePrefix(const std::string& base, const std::string& log, std::str
     std::filesystem::remove_all(prefix, ignored);
     const std::string managed = "[Software\\\\Wine\\\\X11 Driver]";
     bool copied = RunToEnd({"cp", "-a", base, prefix}, env, log, kPrefixBound) == 0 &&
-                  Contains(prefix + "/user.reg", managed);
+                  Contains(prefix + "/user.reg", managed) &&
+                  Contains(prefix + "/user.reg", "\"Managed\"=\"N\"");
     if (!copied) {
       std::filesystem::remove_all(prefix, ignored);
       std::filesystem::create_directories(prefix, ignored);
