@@ -92,15 +92,15 @@ std::string MakePrefix(const std::string& base, const std::string& log, std::str
       std::filesystem::create_directories(prefix, ignored);
       if (RunToEnd({kLoader, "wineboot", "-i"}, env, log, kPrefixBound) != 0)
         error = "wineboot could not make " + prefix;
+      // No window manager runs in these tests: a managed window's end waits for one.
+      if (error.empty() && RunToEnd({kLoader, "reg", "add", "HKCU\\Software\\Wine\\X11 Driver",
+                                     "/v", "Managed", "/d", "N", "/f"},
+                                    env, log, kPrefixBound) != 0)
+        error = "cannot set unmanaged windows in " + prefix;
+      // Its server writes the registry as it ends.
+      RunToEnd({"wineserver", "-k"}, env, log, kServerEndBound);
+      RunToEnd({"wineserver", "-w"}, env, log, kServerEndBound);
     }
-    // No window manager runs in these tests: a managed window's end waits for one.
-    if (error.empty() && RunToEnd({kLoader, "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v",
-                                   "Managed", "/d", "N", "/f"},
-                                  env, log, kPrefixBound) != 0)
-      error = "cannot set unmanaged windows in " + prefix;
-    // Its server writes the registry as it ends.
-    RunToEnd({"wineserver", "-k"}, env, log, kServerEndBound);
-    RunToEnd({"wineserver", "-w"}, env, log, kServerEndBound);
     if (error.empty()) std::ofstream(ready) << "made\n";
   }
   close(lock);
