@@ -149,6 +149,7 @@ run_tests() {
     echo "== tests: $dir"
     if [ "$dir" = win ]; then
       start_xvfb "$wine" 1024x768x24 || fail "no virtual display for Wine"
+      start_wine_desktop || fail "no Wine desktop on the virtual display"
     fi
     ctest --test-dir "$root/build/$dir" -j "$jobs" --output-on-failure --timeout 300 \
       || failed_sets+=("$dir")

@@ -9,14 +9,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/graphics/bitmap_reader.h"
+#include "platform/graphics/bitmap.h"
+#include "tools/picture_tool.h"
 
 namespace {
 
@@ -124,31 +123,10 @@ std::string EncodeIco(const platform::TBitmap& bitmap) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s INPUT.bitmap OUTPUT.ico\n", argv[0]);
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in.is_open()) {
-    std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
-    return 1;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    const std::string name = argv[1];
-    const std::string ico =
-        EncodeIco(platform::ReadBitmap(text.str(), name.substr(name.find_last_of('/') + 1)));
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    if (!out.write(ico.data(), static_cast<std::streamsize>(ico.size())) || !out.flush()) {
-      out.close();
-      std::remove(argv[2]);
-      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
-      return 1;
-    }
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
-    return 1;
-  }
-  return 0;
+  return tools::RunPictureTool(
+      argc, argv, "ico", [](const platform::TBitmap& bitmap, const char* path) {
+        const std::string ico = EncodeIco(bitmap);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        return out.write(ico.data(), static_cast<std::streamsize>(ico.size())) && out.flush();
+      });
 }

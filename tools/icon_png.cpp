@@ -10,13 +10,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/graphics/bitmap_reader.h"
+#include "platform/graphics/bitmap.h"
+#include "tools/picture_tool.h"
 
 namespace {
 
@@ -101,29 +100,5 @@ bool WritePng(const platform::TBitmap& bitmap, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s INPUT.bitmap OUTPUT.png\n", argv[0]);
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in.is_open()) {
-    std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
-    return 1;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    std::string name = argv[1];
-    platform::TBitmap bitmap =
-        platform::ReadBitmap(text.str(), name.substr(name.find_last_of('/') + 1));
-    if (!WritePng(bitmap, argv[2])) {
-      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
-      std::remove(argv[2]);
-      return 1;
-    }
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
-    return 1;
-  }
-  return 0;
+  return tools::RunPictureTool(argc, argv, "png", &WritePng);
 }

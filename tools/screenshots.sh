@@ -28,27 +28,8 @@ mkdir -m 700 "$tmp/runtime" "$tmp/config"
 export XDG_RUNTIME_DIR="$tmp/runtime" XDG_CONFIG_HOME="$tmp/config"
 printf "[Config]\nSpeed=7\n" >"$tmp/config/Morvalen.INI"
 
-# shot WINDOW OUTPUT: the window's pixels as a PNG, moved into place only when whole.
-shot() {
-  local which=(-id "$1")
-  [ "$1" = root ] && which=(-root)
-  xwd "${which[@]}" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$tmp/shot.png" 2>/dev/null
-  [ -s "$tmp/shot.png" ] || { echo "$0: no picture of window $1" >&2; exit 1; }
-  mv "$tmp/shot.png" "$2"
-}
-
-wait_for_window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$id" ] && {
-      echo "$id"
-      return
-    }
-    sleep 0.1
-  done
-  echo "$0: no window named '$1' appeared" >&2
-  exit 1
-}
+# shellcheck source=tools/screenshot.sh
+. "$root/tools/screenshot.sh"
 
 "$exe" &
 pids+=($!)

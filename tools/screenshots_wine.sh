@@ -34,26 +34,8 @@ export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
 appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | grep -v /Public/ | head -n1)
 settings() { printf '[Config]\r\nSpeed=%s\r\n' "$1" >"$appdata/Morvalen.INI"; }
 
-shot() {
-  local which=(-id "$1")
-  [ "$1" = root ] && which=(-root)
-  xwd "${which[@]}" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$tmp/shot.png" 2>/dev/null
-  [ -s "$tmp/shot.png" ] || { echo "$0: no picture of window $1" >&2; exit 1; }
-  mv "$tmp/shot.png" "$2"
-}
-
-wait_for_window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$id" ] && {
-      echo "$id"
-      return
-    }
-    sleep 0.1
-  done
-  echo "$0: no window named '$1' appeared" >&2
-  exit 1
-}
+# shellcheck source=tools/screenshot.sh
+. "$root/tools/screenshot.sh"
 
 settings 7
 "$wine" "$scr" &

@@ -14,6 +14,12 @@
 # waits until the prefix is made; returns 1, with the log's last words on standard error, when
 # it could not be made.
 #
+#   start_wine_desktop
+#
+# starts the prefix's desktop process on the display DISPLAY names. The first program that makes
+# a window would start it otherwise, and the process would keep that program's output open for as
+# long as it lives: a test runner reading the output would wait for it.
+#
 #   stop_wine
 #
 # ends every Wine process of the prefix start_wine made and its server, for the caller's
@@ -33,7 +39,11 @@ start_wine() {
     env -u DISPLAY -u WAYLAND_DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" \
       "$wine_loader" wineboot -i &&
       # No window manager runs in the tests: a managed window's end waits two seconds for one.
-      "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+      "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f &&
+      # The desktop process the boot left has no display: every window a program made later
+      # would wait for it for seconds. It goes with its server; the next program with a display
+      # starts both again.
+      wineserver -k && wineserver -w
   ) >"$wine_log" 2>&1 &
   wine_boot_pid=$!
 }
@@ -46,6 +56,11 @@ wait_wine() {
     echo "The Wine prefix could not be made: $(tail -n 3 "$wine_log")" >&2
     return 1
   fi
+  wineserver -p
+}
+
+start_wine_desktop() {
+  "$wine_loader" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 }
 
 stop_wine() {
