@@ -176,6 +176,31 @@ TEST_F(Win32DriverTest, InputAlreadyQueuedIsHandedOverWithoutWaitingForTheDeadli
   Inside([&] { driver_.DestroyNativeWindow(window); });
 }
 
+// A message box while the saver covers the screen: shown after it, above it, topmost too.
+TEST_F(Win32DriverTest, AWindowShownWhileTheSaverHoldsTheScreenComesUpAboveIt) {
+  platform::PixelBuffer saverPixels, boxPixels;
+  WindowId saver = MakeWindow(platform::FrameStyle::None, true, saverPixels);
+  WindowId box = MakeWindow(platform::FrameStyle::Dialog, false, boxPixels);
+  Inside([&] {
+    driver_.SetWindowVisible(saver, true);
+    driver_.SetWindowVisible(box, true);
+  });
+  PumpNow();
+  HWND saverHandle = HandleOf(saver);
+  HWND boxHandle = HandleOf(box);
+  EXPECT_TRUE(GetWindowLongW(boxHandle, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  bool saverBelow = false;
+  for (HWND below = GetWindow(boxHandle, GW_HWNDNEXT); below && !saverBelow;
+       below = GetWindow(below, GW_HWNDNEXT))
+    saverBelow = below == saverHandle;
+  EXPECT_TRUE(saverBelow) << "the box lies below the saver";
+  EXPECT_EQ(GetForegroundWindow(), boxHandle);
+  Inside([&] {
+    driver_.DestroyNativeWindow(box);
+    driver_.DestroyNativeWindow(saver);
+  });
+}
+
 LRESULT CALLBACK HostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
