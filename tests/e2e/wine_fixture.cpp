@@ -36,6 +36,8 @@ std::vector<std::string> OwnEnvironment() {
 }
 
 std::string HostProgram() {
+  // Without a Windows build there is none; the tests that need it skip before they ask.
+  if (!kScr) return {};
   return (std::filesystem::path(kScr).parent_path() / "trelvo_preview_host.exe").string();
 }
 
