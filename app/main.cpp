@@ -21,10 +21,16 @@ int main(int argc, char** argv) {
   // A host runs one of us per monitor, and a preview besides, each in a window of its own: the
   // single-instance rule is for the program's own saver and dialog.
   const std::optional<std::string> hostWindow = platform::HostWindowName();
-  const bool inHostWindow = app::ParseCommandLine(std::span(task.args).subspan(1),
-                                                  hostWindow ? hostWindow->c_str() : nullptr,
-                                                  platform::ChooserCommandLine())
-                                .host.has_value();
+  const app::CommandLine commandLine = app::ParseCommandLine(
+      std::span(task.args).subspan(1), hostWindow ? hostWindow->c_str() : nullptr,
+      platform::ChooserCommandLine());
+  const bool inHostWindow = commandLine.host.has_value();
+  // As the program chooses its mode: "/S" first is the saver, unless it is a host's start.
+  const bool saver = !commandLine.hostConventions && task.args.size() >= 2 &&
+                     (task.args[1] == "/S" || task.args[1] == "/s");
+  const platform::DriverUse use = inHostWindow ? platform::DriverUse::HostWindow
+                                  : saver      ? platform::DriverUse::Saver
+                                               : platform::DriverUse::Settings;
   std::optional<platform::SingleInstance> lock;
   if (!inHostWindow) {
     lock.emplace(app::kModuleName, platform::DisplayName());
@@ -36,7 +42,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Driver> driver;
   try {
     return app::RunProgram(task, [&](std::string& error) {
-      driver = platform::OpenDefaultDriver(error);
+      driver = platform::OpenDefaultDriver(use, error);
       return driver.get();
     });
   } catch (const std::exception& error) {

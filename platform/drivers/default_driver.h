@@ -7,7 +7,18 @@
 
 namespace platform {
 
-// The driver for a real run: X11 when DISPLAY is set. nullptr and a one-line reason otherwise.
-std::unique_ptr<Driver> OpenDefaultDriver(std::string& error);
+// What the run shows, which decides the way to the screen where there is more than one.
+enum class DriverUse {
+  Saver,       // the saver's own window over every output
+  Settings,    // the dialog and whatever it shows, its preview among them
+  HostWindow,  // a window a host program (an X screen-saver daemon) hands over
+};
+
+// The driver for a real run. On Linux: the Wayland driver for the saver where WAYLAND_DISPLAY
+// names a compositor with a layer shell; X11 where DISPLAY is set (XWayland on such a
+// compositor: the dialog and a host's window are X's); the Wayland driver, with a fullscreen
+// toplevel for the saver, where only a compositor is there. nullptr and a one-line reason when
+// there is none.
+std::unique_ptr<Driver> OpenDefaultDriver(DriverUse use, std::string& error);
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 
 namespace platform {
 
-std::unique_ptr<Driver> OpenDefaultDriver(std::string& error) {
+std::unique_ptr<Driver> OpenDefaultDriver(DriverUse, std::string& error) {
   return OpenWin32Driver(error);
 }
 

@@ -81,7 +81,7 @@ void InputTranslator::Key(XKeyEvent& event, WindowId window, std::uint32_t time,
   char text[8];
   XLookupString(&event, text, sizeof text, &typed, nullptr);
   KeySym base = XLookupKeysym(&event, 0);
-  bool keypadDigit = (typed >= XK_KP_0 && typed <= XK_KP_9) || typed == XK_KP_Decimal;
+  bool keypadDigit = keysyms::IsKeypadDigit(typed);
   std::uint16_t vkCode = VirtualKey(keypadDigit ? typed : base);
 
   bool press = event.type == KeyPress;

@@ -1,0 +1,184 @@
+#include "platform/drivers/wayland/wayland_driver.h"
+
+#include "platform/drivers/wayland/wayland_driver_impl.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace platform {
+
+std::unique_ptr<Driver> OpenWaylandDriver(std::string& error, bool needLayerShell) {
+  std::unique_ptr<wayland::Connection> connection = wayland::Connection::Open(error);
+  if (!connection) return nullptr;
+  if (needLayerShell && !connection->LayerShell()) {
+    error = "the Wayland compositor offers no layer shell";
+    return nullptr;
+  }
+  return std::make_unique<wayland::WaylandDriver>(std::move(connection));
+}
+
+}  // namespace platform
+
+namespace platform::wayland {
+
+WaylandDriver::WaylandDriver(std::unique_ptr<Connection> connection)
+    : connection_(std::move(connection)),
+      input_(connection_->Seat(), clock_, [this](const wl_surface* surface, Input::Target& target) {
+        return FindSurface(surface, target);
+      }) {
+  connection_->onOutputGone = [this](const Output& output) { OutputGone(output); };
+  // The seat's capabilities and the keymap, which came before anyone listened.
+  if (wl_display_roundtrip(connection_->Display()) < 0) connection_->MarkLost();
+  layout_ = Layout();
+}
+
+WaylandDriver::~WaylandDriver() {
+  windows_.clear();
+  connection_->onOutputGone = nullptr;
+}
+
+std::vector<TRect> WaylandDriver::Layout() const {
+  std::vector<TRect> layout;
+  for (const auto& output : connection_->Outputs())
+    if (output->ready) layout.push_back(output->bounds);
+  return layout;
+}
+
+NativeWindow* WaylandDriver::Find(WindowId window) const {
+  auto it = std::ranges::find_if(windows_, [&](const auto& w) { return w->Id() == window; });
+  return it == windows_.end() ? nullptr : it->get();
+}
+
+bool WaylandDriver::FindSurface(const wl_surface* surface, Input::Target& target) const {
+  for (const auto& window : windows_) {
+    if (!window->Owns(surface, target.screenOrigin)) continue;
+    target.window = window->Id();
+    target.clientOrigin = TPoint{static_cast<std::int16_t>(window->Bounds().left),
+                                 static_cast<std::int16_t>(window->Bounds().top)};
+    return true;
+  }
+  return false;
+}
+
+WindowId WaylandDriver::CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) {
+  if (connection_->Lost()) return 0;
+  windows_.push_back(std::make_unique<NativeWindow>(*connection_, style, pixels));
+  windows_.back()->surfaceGone = [this](const wl_surface* surface) { input_.SurfaceGone(surface); };
+  return windows_.back()->Id();
+}
+
+WindowId WaylandDriver::AdoptNativeWindow(std::uint64_t, PixelBuffer&, std::string& error) {
+  error = "a Wayland compositor lends no other program's window to draw in";
+  return 0;
+}
+
+void WaylandDriver::DestroyNativeWindow(WindowId window) {
+  std::erase_if(windows_, [&](const auto& w) { return w->Id() == window; });
+}
+
+void WaylandDriver::SetWindowVisible(WindowId window, bool visible) {
+  NativeWindow* native = Find(window);
+  if (!native) return;
+  if (visible && native->Exclusive() && !connection_->LayerShell() && !toldNoLayerShell_) {
+    toldNoLayerShell_ = true;
+    std::fprintf(stderr,
+                 "trelvo: the Wayland compositor offers no layer shell: the saver shows as a "
+                 "fullscreen window, which other windows may cover\n");
+  }
+  native->SetVisible(visible);
+}
+
+void WaylandDriver::SetWindowBounds(WindowId window, const TRect& clientBounds) {
+  if (NativeWindow* native = Find(window)) native->SetBounds(clientBounds);
+}
+
+void WaylandDriver::SetWindowCaption(WindowId window, std::string_view caption) {
+  if (NativeWindow* native = Find(window)) native->SetCaption(caption);
+}
+
+void WaylandDriver::Present(WindowId window, const TRect& dirty) {
+  if (NativeWindow* native = Find(window)) native->Present(dirty);
+}
+
+void WaylandDriver::OutputGone(const Output& output) {
+  for (const auto& window : windows_)
+    window->OutputGone(output);
+}
+
+// Events a read left queued are handled before any wait; otherwise one wait, one read and the
+// handling of what it brought.
+bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
+  if (connection_->Lost() || stopping_.Received()) return false;
+  wl_display* display = connection_->Display();
+  input_.SetEvents(&events);
+  int handled = wl_display_dispatch_pending(display);
+  if (handled == 0 && !Wait(deadline)) connection_->MarkLost();
+  if (!connection_->Lost() && wl_display_dispatch_pending(display) < 0) connection_->MarkLost();
+  if (!connection_->Lost()) AfterDispatch(events);
+  input_.SetEvents(nullptr);
+  if (handled < 0 || wl_display_get_error(display) != 0) connection_->MarkLost();
+  return !connection_->Lost() && !stopping_.Received();
+}
+
+void WaylandDriver::AfterDispatch(DriverEvents& events) {
+  std::vector<TRect> layout = Layout();
+  bool moved = layout != layout_;
+  layout_ = std::move(layout);
+  for (const auto& window : windows_) {
+    // New outputs get a surface; closed surfaces go.
+    window->FollowOutputs();
+    if (window->TakeCloseRequest()) {
+      TMsg close;
+      close.hwnd = window->Id();
+      close.message = wm::Close;
+      close.time = static_cast<std::uint32_t>(clock_.Now() / 1000);
+      close.pt = input_.CursorPos();
+      events.PostMessage(close);
+    }
+  }
+  if (WindowId left = input_.TakeDeactivated(); left != 0 && Find(left))
+    events.ApplicationDeactivated(left);
+  if (moved) events.ScreenChanged();
+  for (const auto& window : windows_)
+    window->Flush();
+}
+
+bool WaylandDriver::Wait(Micros deadline) {
+  wl_display* display = connection_->Display();
+  // Events queued meanwhile (by a round trip) must be handled before this thread may read.
+  if (wl_display_prepare_read(display) != 0) return true;
+  short want = POLLIN;
+  if (wl_display_flush(display) < 0) {
+    if (errno != EAGAIN) {
+      wl_display_cancel_read(display);
+      return false;
+    }
+    want |= POLLOUT;  // the socket is full: the rest goes as it drains
+  }
+  int timeout = -1;
+  if (deadline != kForever) {
+    Micros remaining = std::max<Micros>(deadline - clock_.Now(), 0);
+    // Rounded up, so a wait never ends just before its deadline and spins.
+    timeout = static_cast<int>(std::min<Micros>((remaining + 999) / 1000, 1 << 30));
+  }
+  pollfd ready[2] = {{wl_display_get_fd(display), want, 0}, {stopping_.Fd(), POLLIN, 0}};
+  int result = poll(ready, stopping_.Fd() >= 0 ? 2 : 1, timeout);
+  if (result > 0 && (ready[1].revents & POLLIN)) stopping_.Drain();
+  if (result > 0 && (ready[0].revents & POLLIN)) return wl_display_read_events(display) == 0;
+  wl_display_cancel_read(display);
+  if (result > 0 && (ready[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+  if (result > 0 && (ready[0].revents & POLLOUT)) wl_display_flush(display);
+  return true;
+}
+
+// The box itself is a platform form; whoever started the program from a terminal sees the
+// message there too.
+void WaylandDriver::MessageBoxShown(WindowId, std::string_view caption, std::string_view text) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+               static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace platform::wayland

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/driver.h"
+#include "platform/drivers/freetype/fontconfig_locator.h"
+#include "platform/drivers/freetype/freetype_text.h"
+#include "platform/drivers/wayland/wayland_connection.h"
+#include "platform/drivers/wayland/wayland_input.h"
+#include "platform/drivers/wayland/wayland_window.h"
+#include "platform/posix/clock.h"
+#include "platform/posix/termination_signals.h"
+
+namespace platform::wayland {
+
+// The platform driver on a Wayland compositor: forms' surfaces, their pixels in shared
+// memory, input as queued messages and the wait for the next event or deadline. Never the
+// session-lock protocol: that is for lockers, and a compositor keeps the session locked when
+// its client ends, where a saver ends on input.
+class WaylandDriver final : public Driver {
+ public:
+  explicit WaylandDriver(std::unique_ptr<Connection> connection);
+  ~WaylandDriver() override;
+
+  Micros Now() override { return clock_.Now(); }
+  std::uint32_t TimeOfDayMs() override { return clock_.TimeOfDayMs(); }
+  TRect ScreenRect() override { return connection_->ScreenRect(); }
+  TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
+  TRect MaximizedBounds(WindowId) override { return connection_->ScreenRect(); }
+  // Timers are the loop's own deadlines: there is no system resource to run out of.
+  bool AllocateTimer() override { return true; }
+  void FreeTimer() override {}
+  WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
+  WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
+                             std::string& error) override;
+  void DestroyNativeWindow(WindowId window) override;
+  void SetWindowVisible(WindowId window, bool visible) override;
+  // The compositor gives the keyboard; a client cannot take it.
+  void ActivateWindow(WindowId) override {}
+  void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
+  void SetWindowCaption(WindowId window, std::string_view caption) override;
+  void Present(WindowId window, const TRect& dirty) override;
+  bool Pump(Micros deadline, DriverEvents& events) override;
+  TPoint CursorPos() override { return input_.CursorPos(); }
+  bool CursorPosKnown() override { return input_.CursorKnown(); }
+  void SetCursorVisible(bool visible) override { input_.SetCursorVisible(visible); }
+  std::uint8_t TranslateKey(const TMsg& keyDown) override { return input_.TypedBy(keyDown); }
+  // The compositor sees the keys it wants before we do.
+  void DefaultProcessing(const TMsg&) override {}
+  TextService& Text() override { return text_; }
+  // Wayland has no bell for clients.
+  void Beep() override {}
+  void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
+
+ private:
+  NativeWindow* Find(WindowId window) const;
+  bool FindSurface(const wl_surface* surface, Input::Target& target) const;
+  void OutputGone(const Output& output);
+  // What the events just dispatched leave to do: windows following the outputs, messages
+  // that wait for the whole batch, commits the compositor now lets through.
+  void AfterDispatch(DriverEvents& events);
+  // Sends what is queued, sleeps until the compositor sends something, a stopping signal
+  // arrives or the deadline passes, and reads what came; false when the connection is gone.
+  bool Wait(Micros deadline);
+  // The ready outputs' places, to tell when the layout has changed.
+  std::vector<TRect> Layout() const;
+
+  std::unique_ptr<Connection> connection_;
+  TerminationSignals stopping_;
+  Clock clock_;
+  Input input_;
+  FreeTypeText text_{std::make_unique<FontconfigLocator>()};
+  std::vector<TRect> layout_;
+  bool toldNoLayerShell_ = false;
+  std::vector<std::unique_ptr<NativeWindow>> windows_;  // last member: goes first
+};
+
+}  // namespace platform::wayland

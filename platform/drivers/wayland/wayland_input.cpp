@@ -1,0 +1,299 @@
+#include "platform/drivers/wayland/wayland_input.h"
+
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "platform/drivers/keysyms/keysym_keys.h"
+
+namespace platform::wayland {
+
+namespace {
+
+// Key message lParam: repeat count, scan code, Alt held, key down before, key going up.
+constexpr std::uint32_t kRepeatOnce = 1;
+constexpr std::uint32_t kAltHeld = 1u << 29;
+constexpr std::uint32_t kWasDown = 1u << 30;
+constexpr std::uint32_t kGoingUp = 1u << 31;
+
+// xkbcommon's key codes are the kernel's plus 8, as X's are.
+constexpr std::uint32_t kXkbOffset = 8;
+
+std::uint16_t ButtonFlag(std::uint32_t button) {
+  switch (button) {
+    case BTN_LEFT:
+      return mk::LButton;
+    case BTN_MIDDLE:
+      return mk::MButton;
+    case BTN_RIGHT:
+      return mk::RButton;
+    default:
+      return 0;
+  }
+}
+
+std::uint16_t ButtonMessage(std::uint32_t button, bool press) {
+  switch (button) {
+    case BTN_LEFT:
+      return press ? wm::LButtonDown : wm::LButtonUp;
+    case BTN_MIDDLE:
+      return press ? wm::MButtonDown : wm::MButtonUp;
+    case BTN_RIGHT:
+      return press ? wm::RButtonDown : wm::RButtonUp;
+    default:
+      return 0;  // the wheel and the side buttons have no message
+  }
+}
+
+Input& InputOf(void* data) {
+  return *static_cast<Input*>(data);
+}
+
+// The events the platform has no message for.
+struct Ignored {
+  static void Axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
+  static void Frame(void*, wl_pointer*) {}
+  static void AxisSource(void*, wl_pointer*, std::uint32_t) {}
+  static void AxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
+  static void AxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+  static void AxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+  // A held key repeats as the program's own timers would have it: not at all, here.
+  static void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+};
+
+}  // namespace
+
+Input::Input(wl_seat* seat, Clock& clock, Finder find)
+    : seat_(seat), clock_(clock), find_(std::move(find)) {
+  xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (!seat_) return;
+  static const wl_seat_listener listener{.capabilities = Capabilities, .name = SeatName};
+  wl_seat_add_listener(seat_, &listener, this);
+}
+
+Input::~Input() {
+  if (pointer_) wl_pointer_destroy(pointer_);
+  if (keyboard_) wl_keyboard_destroy(keyboard_);
+  if (state_) xkb_state_unref(state_);
+  if (keymap_) xkb_keymap_unref(keymap_);
+  if (xkb_) xkb_context_unref(xkb_);
+}
+
+void Input::Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
+  Input& self = InputOf(data);
+  bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
+  bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+  if (pointer && !self.pointer_) {
+    self.pointer_ = wl_seat_get_pointer(seat);
+    static const wl_pointer_listener listener{
+        .enter = PointerEnter,
+        .leave = PointerLeave,
+        .motion = PointerMotion,
+        .button = PointerButton,
+        .axis = Ignored::Axis,
+        .frame = Ignored::Frame,
+        .axis_source = Ignored::AxisSource,
+        .axis_stop = Ignored::AxisStop,
+        .axis_discrete = Ignored::AxisDiscrete,
+        .axis_value120 = Ignored::AxisValue120,
+    };
+    wl_pointer_add_listener(self.pointer_, &listener, &self);
+  } else if (!pointer && self.pointer_) {
+    wl_pointer_destroy(self.pointer_);
+    self.pointer_ = nullptr;
+    self.pointerSurface_ = nullptr;
+  }
+  if (keyboard && !self.keyboard_) {
+    self.keyboard_ = wl_seat_get_keyboard(seat);
+    static const wl_keyboard_listener listener{
+        .keymap = Keymap,
+        .enter = KeyboardEnter,
+        .leave = KeyboardLeave,
+        .key = Key,
+        .modifiers = Modifiers,
+        .repeat_info = Ignored::RepeatInfo,
+    };
+    wl_keyboard_add_listener(self.keyboard_, &listener, &self);
+  } else if (!keyboard && self.keyboard_) {
+    wl_keyboard_destroy(self.keyboard_);
+    self.keyboard_ = nullptr;
+    self.keyboardSurface_ = nullptr;
+  }
+}
+
+void Input::Post(WindowId window, std::uint16_t message, std::uint16_t wParam,
+                 std::uint32_t lParam) {
+  if (!events_ || window == 0) return;
+  TMsg msg;
+  msg.hwnd = window;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  msg.time = static_cast<std::uint32_t>(clock_.Now() / 1000);
+  msg.pt = cursor_;
+  events_->PostMessage(msg);
+}
+
+void Input::PointerAt(wl_fixed_t x, wl_fixed_t y) {
+  int sx = wl_fixed_to_int(x) + pointerTarget_.screenOrigin.x;
+  int sy = wl_fixed_to_int(y) + pointerTarget_.screenOrigin.y;
+  cursor_ = TPoint{static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)};
+}
+
+void Input::PointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface,
+                         wl_fixed_t x, wl_fixed_t y) {
+  Input& self = InputOf(data);
+  Target target;
+  if (!surface || !self.find_(surface, target)) return;
+  self.pointerSurface_ = surface;
+  self.pointerTarget_ = target;
+  self.enterSerial_ = serial;
+  self.PointerAt(x, y);
+  self.cursorKnown_ = true;
+  if (!self.cursorVisible_) self.HideCursor();
+}
+
+void Input::PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
+  Input& self = InputOf(data);
+  if (surface == self.pointerSurface_) self.pointerSurface_ = nullptr;
+}
+
+void Input::PointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+  Input& self = InputOf(data);
+  if (!self.pointerSurface_) return;
+  self.PointerAt(x, y);
+  const TPoint& client = self.pointerTarget_.clientOrigin;
+  self.Post(self.pointerTarget_.window, wm::MouseMove, self.MouseFlags(),
+            MakeMouseLParam(self.cursor_.x - client.x, self.cursor_.y - client.y));
+}
+
+void Input::PointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t,
+                          std::uint32_t button, std::uint32_t state) {
+  Input& self = InputOf(data);
+  bool press = state == WL_POINTER_BUTTON_STATE_PRESSED;
+  std::uint16_t flag = ButtonFlag(button);
+  self.buttons_ = press ? self.buttons_ | flag : self.buttons_ & ~flag;
+  std::uint16_t message = ButtonMessage(button, press);
+  if (!self.pointerSurface_ || message == 0) return;
+  const TPoint& client = self.pointerTarget_.clientOrigin;
+  self.Post(self.pointerTarget_.window, message, self.MouseFlags(),
+            MakeMouseLParam(self.cursor_.x - client.x, self.cursor_.y - client.y));
+}
+
+void Input::SetCursorVisible(bool visible) {
+  cursorVisible_ = visible;
+  // Showing it again is the compositor's when the pointer next enters: we draw no cursor.
+  if (!visible && pointerSurface_) HideCursor();
+}
+
+void Input::HideCursor() {
+  if (pointer_) wl_pointer_set_cursor(pointer_, enterSerial_, nullptr, 0, 0);
+}
+
+bool Input::ModifierActive(const char* name) const {
+  return state_ && xkb_state_mod_name_is_active(state_, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+}
+
+std::uint16_t Input::MouseFlags() const {
+  std::uint16_t flags = buttons_;
+  if (ModifierActive(XKB_MOD_NAME_SHIFT)) flags |= mk::Shift;
+  if (ModifierActive(XKB_MOD_NAME_CTRL)) flags |= mk::Control;
+  return flags;
+}
+
+void Input::Keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size) {
+  Input& self = InputOf(data);
+  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !self.xkb_) {
+    close(fd);
+    return;
+  }
+  void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (text == MAP_FAILED) return;
+  xkb_keymap* keymap =
+      xkb_keymap_new_from_string(self.xkb_, static_cast<const char*>(text),
+                                 XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  munmap(text, size);
+  if (!keymap) return;
+  if (self.state_) xkb_state_unref(self.state_);
+  if (self.keymap_) xkb_keymap_unref(self.keymap_);
+  self.keymap_ = keymap;
+  self.state_ = xkb_state_new(keymap);
+}
+
+void Input::KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*) {
+  Input& self = InputOf(data);
+  Target target;
+  if (!surface || !self.find_(surface, target)) return;
+  self.keyboardSurface_ = surface;
+  self.keyboardTarget_ = target;
+  self.left_ = 0;
+  if (self.events_) self.events_->WindowActivated(target.window, true);
+}
+
+void Input::KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
+  Input& self = InputOf(data);
+  if (!surface || surface != self.keyboardSurface_) return;
+  WindowId window = self.keyboardTarget_.window;
+  self.keyboardSurface_ = nullptr;
+  self.down_.reset();  // released while we were not looking
+  self.left_ = window;
+  if (self.events_) self.events_->WindowActivated(window, false);
+}
+
+WindowId Input::TakeDeactivated() {
+  WindowId window = keyboardSurface_ ? 0 : left_;
+  left_ = 0;
+  return window;
+}
+
+void Input::SurfaceGone(const wl_surface* surface) {
+  if (surface == pointerSurface_) pointerSurface_ = nullptr;
+  if (surface == keyboardSurface_) keyboardSurface_ = nullptr;
+}
+
+void Input::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+                std::uint32_t state) {
+  Input& self = InputOf(data);
+  if (!self.keyboardSurface_ || !self.state_) return;
+  xkb_keycode_t code = key + kXkbOffset;
+  // The key's identity comes from its unshifted symbol; on the numeric pad the symbol in effect
+  // decides, so Num Lock turns the arrows into digits.
+  xkb_keysym_t typed = xkb_state_key_get_one_sym(self.state_, code);
+  const xkb_keysym_t* levelZero = nullptr;
+  xkb_layout_index_t layout = xkb_state_key_get_layout(self.state_, code);
+  int count = xkb_keymap_key_get_syms_by_level(self.keymap_, code, layout, 0, &levelZero);
+  xkb_keysym_t base = count > 0 ? levelZero[0] : typed;
+  std::uint16_t vkCode = keysyms::VirtualKey(keysyms::IsKeypadDigit(typed) ? typed : base);
+
+  bool press = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+  bool alt = self.ModifierActive(XKB_MOD_NAME_ALT) || (press && keysyms::IsAltKey(base));
+  auto scan = static_cast<std::uint8_t>(key & 0xFF);
+  std::uint32_t lParam =
+      kRepeatOnce | (static_cast<std::uint32_t>(scan) << 16) | (alt ? kAltHeld : 0);
+  WindowId window = self.keyboardTarget_.window;
+  if (press) {
+    if (self.down_.test(scan)) lParam |= kWasDown;
+    self.down_.set(scan);
+    // What it types with the modifiers held now, in Latin-1; the rest types nothing.
+    std::uint32_t utf32 = xkb_state_key_get_utf32(self.state_, code);
+    char latin1 = static_cast<char>(utf32 < 0x100 ? utf32 : 0);
+    self.typed_[scan] = keysyms::TypedChar(typed, &latin1, latin1 ? 1 : 0);
+    self.Post(window, alt ? wm::SysKeyDown : wm::KeyDown, vkCode, lParam);
+  } else {
+    self.down_.reset(scan);
+    self.Post(window, alt ? wm::SysKeyUp : wm::KeyUp, vkCode, lParam | kWasDown | kGoingUp);
+  }
+}
+
+void Input::Modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
+                      std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
+  Input& self = InputOf(data);
+  if (self.state_) xkb_state_update_mask(self.state_, depressed, latched, locked, 0, 0, group);
+}
+
+std::uint8_t Input::TypedBy(const TMsg& keyDown) const {
+  return typed_[(keyDown.lParam >> 16) & 0xFF];
+}
+
+}  // namespace platform::wayland

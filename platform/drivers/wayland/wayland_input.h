@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/drivers/wayland/wayland_protocols.h"
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+
+#include "platform/core/driver.h"
+#include "platform/posix/clock.h"
+
+namespace platform::wayland {
+
+// The seat's pointer and keyboard as the platform's queued messages.
+//
+// Wayland tells no client where the pointer is until it enters one of the client's surfaces.
+// The rule here: the position is unknown (CursorKnown false) until the pointer's first enter
+// over a surface of ours; from then on it is where that enter, and every motion since, put it,
+// in screen coordinates (surface-local plus the surface's place in the layout). The enter
+// itself is no move: the saver measures moves from the position it reports.
+class Input {
+ public:
+  // A surface of ours: the window it belongs to, and where its corner lies on the screen.
+  struct Target {
+    WindowId window = 0;
+    TPoint screenOrigin;
+    TPoint clientOrigin;  // the window's client area's corner on the screen
+  };
+  using Finder = std::function<bool(const wl_surface* surface, Target& target)>;
+
+  Input(wl_seat* seat, Clock& clock, Finder find);
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  // Where messages go while the pump dispatches; nullptr drops them.
+  void SetEvents(DriverEvents* events) { events_ = events; }
+
+  TPoint CursorPos() const { return cursor_; }
+  bool CursorKnown() const { return cursorKnown_; }
+  void SetCursorVisible(bool visible);
+  std::uint8_t TypedBy(const TMsg& keyDown) const;
+
+  // The keyboard left our surfaces for another client's and has not come back within the
+  // events read together: the window it left, once; 0 otherwise.
+  WindowId TakeDeactivated();
+  // A surface of ours is going: it has neither the pointer nor the keyboard any more.
+  void SurfaceGone(const wl_surface* surface);
+
+ private:
+  static void Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities);
+  static void SeatName(void*, wl_seat*, const char*) {}
+
+  static void PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial,
+                           wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+  static void PointerLeave(void* data, wl_pointer* pointer, std::uint32_t serial,
+                           wl_surface* surface);
+  static void PointerMotion(void* data, wl_pointer* pointer, std::uint32_t time, wl_fixed_t x,
+                            wl_fixed_t y);
+  static void PointerButton(void* data, wl_pointer* pointer, std::uint32_t serial,
+                            std::uint32_t time, std::uint32_t button, std::uint32_t state);
+
+  static void Keymap(void* data, wl_keyboard* keyboard, std::uint32_t format, int fd,
+                     std::uint32_t size);
+  static void KeyboardEnter(void* data, wl_keyboard* keyboard, std::uint32_t serial,
+                            wl_surface* surface, wl_array* keys);
+  static void KeyboardLeave(void* data, wl_keyboard* keyboard, std::uint32_t serial,
+                            wl_surface* surface);
+  static void Key(void* data, wl_keyboard* keyboard, std::uint32_t serial, std::uint32_t time,
+                  std::uint32_t key, std::uint32_t state);
+  static void Modifiers(void* data, wl_keyboard* keyboard, std::uint32_t serial,
+                        std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                        std::uint32_t group);
+
+  void Post(WindowId window, std::uint16_t message, std::uint16_t wParam, std::uint32_t lParam);
+  void PointerAt(wl_fixed_t x, wl_fixed_t y);
+  std::uint16_t MouseFlags() const;
+  bool ModifierActive(const char* name) const;
+  void HideCursor();
+
+  wl_seat* seat_;
+  Clock& clock_;
+  Finder find_;
+  DriverEvents* events_ = nullptr;
+  wl_pointer* pointer_ = nullptr;
+  wl_keyboard* keyboard_ = nullptr;
+  xkb_context* xkb_ = nullptr;
+  xkb_keymap* keymap_ = nullptr;
+  xkb_state* state_ = nullptr;
+
+  const wl_surface* pointerSurface_ = nullptr;  // ours, while the pointer is over it
+  Target pointerTarget_;
+  std::uint32_t enterSerial_ = 0;
+  TPoint cursor_;
+  bool cursorKnown_ = false;
+  bool cursorVisible_ = true;
+  std::uint16_t buttons_ = 0;  // mk:: flags of the buttons held
+
+  const wl_surface* keyboardSurface_ = nullptr;
+  Target keyboardTarget_;
+  WindowId left_ = 0;      // the window the keyboard last left, until it comes back or is reported
+  std::bitset<256> down_;  // by scan code, to mark repeats
+  std::array<std::uint8_t, 256> typed_{};  // by scan code: what its last press typed
+};
+
+}  // namespace platform::wayland

@@ -1,0 +1,207 @@
+#include "platform/drivers/wayland/wayland_surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics/pixel_buffer.h"
+
+namespace platform::wayland {
+
+namespace {
+
+constexpr char kNamespace[] = "trelvo";
+
+}  // namespace
+
+Surface::Surface(Connection& connection, Role role, const Output* output, int width, int height,
+                 const std::string& title, const std::string& appId)
+    : connection_(connection),
+      role_(role),
+      output_(output),
+      wantedWidth_(width),
+      wantedHeight_(height) {
+  surface_ = wl_compositor_create_surface(connection.Compositor());
+  wl_output* on = output ? output->output : nullptr;
+  if (role == Role::Layer) {
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(connection.LayerShell(), surface_, on,
+                                                   ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, kNamespace);
+    static const zwlr_layer_surface_v1_listener listener{.configure = LayerConfigure,
+                                                         .closed = LayerClosed};
+    zwlr_layer_surface_v1_add_listener(layer_, &listener, this);
+    // The whole output, whatever panels keep for themselves, and every key.
+    zwlr_layer_surface_v1_set_anchor(
+        layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                    ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, 1);  // exclusive
+    zwlr_layer_surface_v1_set_size(layer_, 0, 0);
+  } else {
+    xdgSurface_ = xdg_wm_base_get_xdg_surface(connection.WmBase(), surface_);
+    static const xdg_surface_listener surfaceListener{.configure = XdgConfigure};
+    xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
+    toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
+    static const xdg_toplevel_listener toplevelListener{
+        .configure = ToplevelConfigure,
+        .close = ToplevelClose,
+        .configure_bounds = [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {},
+        .wm_capabilities = [](void*, xdg_toplevel*, wl_array*) {},
+    };
+    xdg_toplevel_add_listener(toplevel_, &toplevelListener, this);
+    xdg_toplevel_set_title(toplevel_, title.c_str());
+    if (!appId.empty()) xdg_toplevel_set_app_id(toplevel_, appId.c_str());
+    if (role == Role::Fullscreen) {
+      xdg_toplevel_set_fullscreen(toplevel_, on);
+      if (output) {
+        wantedWidth_ = output->bounds.Width();
+        wantedHeight_ = output->bounds.Height();
+      }
+    } else {
+      // A dialog keeps its size.
+      xdg_toplevel_set_min_size(toplevel_, width, height);
+      xdg_toplevel_set_max_size(toplevel_, width, height);
+    }
+  }
+  // No buffer before the first configure: it tells the size.
+  wl_surface_commit(surface_);
+}
+
+Surface::~Surface() {
+  if (frame_) wl_callback_destroy(frame_);
+  if (layer_) zwlr_layer_surface_v1_destroy(layer_);
+  if (toplevel_) xdg_toplevel_destroy(toplevel_);
+  if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
+  wl_surface_destroy(surface_);
+  // The buffers go after the surface that may still show one.
+}
+
+bool Surface::TakeCloseRequest() {
+  bool requested = closeRequested_;
+  closeRequested_ = false;
+  return requested;
+}
+
+void Surface::SetOrigin(int x, int y) {
+  TPoint origin{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+  if (origin == origin_) return;
+  origin_ = origin;
+  damage_ = TRect{0, 0, width_, height_};
+  for (auto& buffer : buffers_)
+    if (buffer) buffer->stale = damage_;
+}
+
+TRect Surface::Area() const {
+  return TRect{origin_.x, origin_.y, origin_.x + width_, origin_.y + height_};
+}
+
+void Surface::Damage(const TRect& pixelsRegion) {
+  TRect area = Area();
+  TRect hit = Intersect(pixelsRegion, area);
+  if (hit.IsEmpty()) return;
+  TRect local{hit.left - area.left, hit.top - area.top, hit.right - area.left,
+              hit.bottom - area.top};
+  damage_ = Union(damage_, local);
+  for (auto& buffer : buffers_)
+    if (buffer) buffer->stale = Union(buffer->stale, local);
+}
+
+void Surface::Resize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  damage_ = TRect{0, 0, width, height};
+}
+
+ShmBuffer* Surface::FreeBuffer() {
+  for (auto& buffer : buffers_) {
+    if (buffer && buffer->Busy()) continue;
+    if (!buffer || buffer->Width() != width_ || buffer->Height() != height_)
+      buffer = ShmBuffer::Create(connection_.Shm(), width_, height_);
+    if (buffer) return buffer.get();
+  }
+  return nullptr;  // both on the screen: the next release lets the damage through
+}
+
+void Surface::Flush(const PixelBuffer& pixels) {
+  if (!configured_ || closed_ || frame_ || damage_.IsEmpty()) return;
+  ShmBuffer* buffer = FreeBuffer();
+  if (!buffer) return;
+  Copy(pixels, *buffer, Intersect(buffer->stale, TRect{0, 0, width_, height_}));
+  buffer->stale = TRect{};
+  wl_surface_attach(surface_, buffer->Get(), 0, 0);
+  wl_surface_damage_buffer(surface_, damage_.left, damage_.top, damage_.Width(), damage_.Height());
+  buffer->Attached();
+  static const wl_callback_listener listener{.done = FrameDone};
+  frame_ = wl_surface_frame(surface_);
+  wl_callback_add_listener(frame_, &listener, this);
+  wl_surface_commit(surface_);
+  damage_ = TRect{};
+}
+
+// Where the surface reaches past the pixels, it shows their background.
+void Surface::Copy(const PixelBuffer& pixels, ShmBuffer& buffer, const TRect& region) const {
+  if (region.IsEmpty()) return;
+  std::uint32_t fill = PixelBuffer::ToNative(pixels.Background());
+  int fromX = std::clamp(region.left + origin_.x, 0, pixels.Width());
+  int toX = std::clamp(region.right + origin_.x, 0, pixels.Width());
+  for (int y = region.top; y < region.bottom; ++y) {
+    std::uint32_t* row = buffer.Row(y);
+    int sy = y + origin_.y;
+    if (sy < 0 || sy >= pixels.Height() || fromX >= toX) {
+      std::fill(row + region.left, row + region.right, fill);
+      continue;
+    }
+    int inside = fromX - origin_.x;  // surface x where the pixels begin
+    int after = toX - origin_.x;     // and end
+    std::fill(row + region.left, row + inside, fill);
+    std::memcpy(row + inside, pixels.Row(sy) + fromX, static_cast<std::size_t>(toX - fromX) * 4);
+    std::fill(row + after, row + region.right, fill);
+  }
+}
+
+void Surface::LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
+                             std::uint32_t width, std::uint32_t height) {
+  Surface& self = *static_cast<Surface*>(data);
+  zwlr_layer_surface_v1_ack_configure(layer, serial);
+  int w = static_cast<int>(width);
+  int h = static_cast<int>(height);
+  if ((w == 0 || h == 0) && self.output_) {
+    w = self.output_->bounds.Width();
+    h = self.output_->bounds.Height();
+  }
+  self.Resize(w, h);
+  self.configured_ = true;
+}
+
+void Surface::LayerClosed(void* data, zwlr_layer_surface_v1*) {
+  static_cast<Surface*>(data)->closed_ = true;
+}
+
+void Surface::XdgConfigure(void* data, xdg_surface* xdgSurface, std::uint32_t serial) {
+  Surface& self = *static_cast<Surface*>(data);
+  xdg_surface_ack_configure(xdgSurface, serial);
+  // 0 leaves the size to us: the output's for a fullscreen one, the window's own otherwise.
+  bool fullscreen = self.role_ == Role::Fullscreen;
+  int w = fullscreen && self.suggestedWidth_ > 0 ? self.suggestedWidth_ : self.wantedWidth_;
+  int h = fullscreen && self.suggestedHeight_ > 0 ? self.suggestedHeight_ : self.wantedHeight_;
+  self.Resize(std::max(w, 1), std::max(h, 1));
+  self.configured_ = true;
+}
+
+void Surface::ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
+                                wl_array*) {
+  Surface& self = *static_cast<Surface*>(data);
+  self.suggestedWidth_ = width;
+  self.suggestedHeight_ = height;
+}
+
+void Surface::ToplevelClose(void* data, xdg_toplevel*) {
+  static_cast<Surface*>(data)->closeRequested_ = true;
+}
+
+void Surface::FrameDone(void* data, wl_callback* callback, std::uint32_t) {
+  Surface& self = *static_cast<Surface*>(data);
+  wl_callback_destroy(callback);
+  self.frame_ = nullptr;
+}
+
+}  // namespace platform::wayland

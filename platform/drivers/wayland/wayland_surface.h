@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/drivers/wayland/wayland_protocols.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/base/types.h"
+#include "platform/drivers/wayland/wayland_buffer.h"
+#include "platform/drivers/wayland/wayland_connection.h"
+
+namespace platform {
+class PixelBuffer;
+}
+
+namespace platform::wayland {
+
+// One surface of a window and the part of the window's pixels it shows, from `origin` on.
+// Two buffers take turns: the one the compositor reads is never written. A change is damage
+// until the surface may commit: configured, the last frame shown (its frame callback done)
+// and a buffer free; it then commits once, with the damage of everything since.
+class Surface {
+ public:
+  enum class Role {
+    Layer,       // the overlay layer of one output, over every client, with the keyboard
+    Fullscreen,  // an xdg toplevel made fullscreen on one output, where there is no layer shell
+    Toplevel,    // an ordinary xdg toplevel of the window's own size
+  };
+
+  // `output` is the output it covers (Layer, Fullscreen); `size` the size a toplevel asks for.
+  Surface(Connection& connection, Role role, const Output* output, int width, int height,
+          const std::string& title, const std::string& appId);
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  wl_surface* Get() const { return surface_; }
+  const Output* OnOutput() const { return output_; }
+  // The compositor took it away (its output went): it is to be destroyed.
+  bool Closed() const { return closed_; }
+  // The compositor asked a toplevel to close; reading it clears it.
+  bool TakeCloseRequest();
+
+  // Where its top-left corner lies in the window's pixels.
+  TPoint Origin() const { return origin_; }
+  void SetOrigin(int x, int y);
+  // The part of the window's pixels it shows, in their coordinates.
+  TRect Area() const;
+
+  // A region of the window's pixels changed; what of it this surface shows goes on the screen.
+  void Damage(const TRect& pixelsRegion);
+  // Commits the damage when it may.
+  void Flush(const PixelBuffer& pixels);
+
+ private:
+  static void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
+                             std::uint32_t width, std::uint32_t height);
+  static void LayerClosed(void* data, zwlr_layer_surface_v1* layer);
+  static void XdgConfigure(void* data, xdg_surface* xdgSurface, std::uint32_t serial);
+  static void ToplevelConfigure(void* data, xdg_toplevel* toplevel, std::int32_t width,
+                                std::int32_t height, wl_array* states);
+  static void ToplevelClose(void* data, xdg_toplevel* toplevel);
+  static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
+  void Resize(int width, int height);
+  ShmBuffer* FreeBuffer();
+  void Copy(const PixelBuffer& pixels, ShmBuffer& buffer, const TRect& region) const;
+
+  Connection& connection_;
+  Role role_;
+  const Output* output_;
+  wl_surface* surface_ = nullptr;
+  zwlr_layer_surface_v1* layer_ = nullptr;
+  xdg_surface* xdgSurface_ = nullptr;
+  xdg_toplevel* toplevel_ = nullptr;
+  wl_callback* frame_ = nullptr;  // the last commit not yet shown
+  std::unique_ptr<ShmBuffer> buffers_[2];
+  int width_ = 0;
+  int height_ = 0;
+  int wantedWidth_ = 0;  // a toplevel's own size, and the one its configure suggests
+  int wantedHeight_ = 0;
+  int suggestedWidth_ = 0;
+  int suggestedHeight_ = 0;
+  TPoint origin_;
+  TRect damage_;  // in surface coordinates, since the last commit
+  bool configured_ = false;
+  bool closed_ = false;
+  bool closeRequested_ = false;
+};
+
+}  // namespace platform::wayland

@@ -1,0 +1,119 @@
+#include "platform/drivers/wayland/wayland_window.h"
+
+#include <algorithm>
+
+#include "platform/graphics/pixel_buffer.h"
+
+namespace platform::wayland {
+
+namespace {
+
+// Ids of the program's windows, as the X driver's are theirs: unique for the run.
+WindowId NextId() {
+  static WindowId next = 0;
+  return ++next;
+}
+
+}  // namespace
+
+NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels)
+    : connection_(connection), style_(style), pixels_(pixels), id_(NextId()) {}
+
+template <typename Predicate>
+void NativeWindow::Drop(Predicate predicate) {
+  std::erase_if(surfaces_, [&](const auto& s) {
+    if (!predicate(*s)) return false;
+    if (surfaceGone) surfaceGone(s->Get());
+    return true;
+  });
+}
+
+Surface::Role NativeWindow::ExclusiveRole() const {
+  return connection_.LayerShell() ? Surface::Role::Layer : Surface::Role::Fullscreen;
+}
+
+void NativeWindow::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  Drop([](const Surface&) { return true; });
+  if (!visible) return;
+  if (Exclusive()) {
+    FollowOutputs();
+    return;
+  }
+  if (!connection_.WmBase()) return;  // a compositor of layer surfaces only shows none
+  surfaces_.push_back(std::make_unique<Surface>(connection_, Surface::Role::Toplevel, nullptr,
+                                                style_.bounds.Width(), style_.bounds.Height(),
+                                                style_.caption, style_.windowClass));
+  Place();
+}
+
+void NativeWindow::SetBounds(const TRect& bounds) {
+  style_.bounds = bounds;
+  Place();
+}
+
+void NativeWindow::Present(const TRect& dirty) {
+  for (const auto& surface : surfaces_)
+    surface->Damage(dirty);
+  Flush();
+}
+
+void NativeWindow::Flush() {
+  for (const auto& surface : surfaces_)
+    surface->Flush(pixels_);
+}
+
+void NativeWindow::FollowOutputs() {
+  Drop([](const Surface& s) { return s.Closed(); });
+  if (!visible_ || !Exclusive()) return;
+  for (const auto& output : connection_.Outputs()) {
+    if (!output->ready) continue;
+    bool covered = std::ranges::any_of(
+        surfaces_, [&](const auto& s) { return s->OnOutput() == output.get(); });
+    if (!covered)
+      surfaces_.push_back(std::make_unique<Surface>(connection_, ExclusiveRole(), output.get(), 0,
+                                                    0, style_.caption, style_.windowClass));
+  }
+  Place();
+}
+
+void NativeWindow::OutputGone(const Output& output) {
+  Drop([&](const Surface& s) { return s.OnOutput() == &output; });
+}
+
+// Each output's surface shows its place in the layout, measured from the window's corner.
+void NativeWindow::Place() {
+  for (const auto& surface : surfaces_) {
+    const Output* output = surface->OnOutput();
+    if (output)
+      surface->SetOrigin(output->bounds.left - style_.bounds.left,
+                         output->bounds.top - style_.bounds.top);
+    else
+      surface->SetOrigin(0, 0);
+  }
+  Flush();
+}
+
+bool NativeWindow::Owns(const wl_surface* surface, TPoint& screenOrigin) const {
+  for (const auto& s : surfaces_) {
+    if (s->Get() != surface) continue;
+    const Output* output = s->OnOutput();
+    // A toplevel's place on the screen is the compositor's secret: its client area counts as
+    // where the form put it.
+    int x = output ? output->bounds.left : style_.bounds.left;
+    int y = output ? output->bounds.top : style_.bounds.top;
+    screenOrigin = TPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+    return true;
+  }
+  return false;
+}
+
+bool NativeWindow::TakeCloseRequest() {
+  bool requested = false;
+  for (const auto& surface : surfaces_)
+    requested = surface->TakeCloseRequest() || requested;
+  return requested;
+}
+
+}  // namespace platform::wayland
