@@ -70,6 +70,7 @@ void SwayTest::SetUp() {
   std::ofstream(base_ / "sway.config") << "xwayland force\n"
                                           "output HEADLESS-1 resolution "
                                        << kScreenWidth << "x" << kScreenHeight << "\n"
+                                       << "output * bg #ff00ff solid_color\n"
                                        << "exec " << (base_ / "report").string() << "\n";
   ASSERT_TRUE(GiveToUnprivileged(base_));
   fs::permissions(base_ / "runtime", fs::perms::owner_all);
@@ -101,9 +102,13 @@ void SwayTest::SetUp() {
   ASSERT_NE(display_, nullptr) << "cannot connect to XWayland on " << displayName_;
 }
 
-void SwayTest::TearDown() {
+void SwayTest::CloseX() {
   if (display_) XCloseDisplay(display_);
   display_ = nullptr;
+}
+
+void SwayTest::TearDown() {
+  CloseX();
   children_.clear();
   std::error_code ignored;
   if (HasFailure()) {
@@ -139,10 +144,10 @@ bool SwayTest::Run(const std::vector<std::string>& argv, bool wayland, milliseco
   return child && child->WaitForExit(bound) == 0;
 }
 
-Child& SwayTest::StartTrelvo(const std::vector<std::string>& args) {
+Child& SwayTest::StartTrelvo(const std::vector<std::string>& args, bool wayland) {
   std::vector<std::string> argv{program_.string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  return Start(argv, "trelvo", false);
+  return Start(argv, "trelvo", wayland);
 }
 
 Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {

@@ -28,15 +28,26 @@ class SwayTest : public ::testing::Test {
   Child& Start(const std::vector<std::string>& argv, const std::string& log, bool wayland);
   // Runs a program as that user and waits for it; true when it succeeded.
   bool Run(const std::vector<std::string>& argv, bool wayland, milliseconds bound = 10s);
-  // The program under test, as an X client of XWayland only.
-  Child& StartTrelvo(const std::vector<std::string>& args);
+  // The desktop's background where no client covers it: swaybg's solid colour.
+  static constexpr std::uint32_t kBackground = 0xFF00FF;
+
+  // The program under test, as an X client of XWayland only, or with `wayland` as a client of
+  // the compositor too (which it then takes for its saver).
+  Child& StartTrelvo(const std::vector<std::string>& args, bool wayland = false);
   // The program's window covering the screen, once XWayland maps it; None if it ends first.
   Window WaitForFullScreenWindow(Child& program, milliseconds bound = 10s);
   // What the compositor shows, read back by grim.
   std::optional<Shot> Screen();
+  // Where the program's copy lies, for commands that start it themselves.
+  const std::filesystem::path& Program() const { return program_; }
+  // A file in the test's folder, which the unprivileged user may write.
+  std::filesystem::path InBase(const std::string& name) const { return base_ / name; }
 
   // The test's own connection to XWayland.
   Display* X() const { return display_; }
+  // Closes it, before a test ends the compositor and XWayland with it: Xlib ends a process
+  // whose server goes away under it.
+  void CloseX();
 
  private:
   std::filesystem::path base_;

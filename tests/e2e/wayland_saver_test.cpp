@@ -1,0 +1,218 @@
+// The saver as a native client of a headless sway: overlay layer surfaces on every output,
+// input through the compositor (the tests' own virtual pointer, wtype's virtual keyboard).
+
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/sway_fixture.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr milliseconds kExitBound = 10s;
+constexpr milliseconds kCoverBound = 10s;
+constexpr milliseconds kObservation = 600ms;
+
+// What a column band of the screen shows: the desktop's background where nothing covers it, and
+// pixels the walk drew (neither black nor the background).
+struct Look {
+  int background = 0;
+  int drawn = 0;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class WaylandSaverTest : public SwayTest {
+ protected:
+  static Look LookAt(const Shot& shot, int fromX, int toX) {
+    Look look;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = fromX; x < toX && x < shot.width; ++x) {
+        std::uint32_t pixel = shot.At(x, y);
+        if (pixel == kBackground)
+          ++look.background;
+        else if (pixel != 0)
+          ++look.drawn;
+      }
+    }
+    return look;
+  }
+
+  void SetUp() override {
+    SwayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    pointer_ = InBase("virtual_pointer");
+    fs::copy_file(TRELVO_VIRTUAL_POINTER, pointer_);
+    ASSERT_TRUE(Run({"true"}, true));  // the copy is the unprivileged user's to run
+    // The background first, so that a screen without it is one the saver covers.
+    ASSERT_TRUE(WaitUntil([&] {
+      std::optional<Shot> shot = Screen();
+      return shot && LookAt(*shot, 0, shot->width).background > 0;
+    })) << "swaybg never painted the desktop";
+  }
+
+  // Starts the saver natively and waits until every output shows it drawing, with none of
+  // the desktop's background left. `outputs`: how many outputs of kScreenWidth lie side by side.
+  ::testing::AssertionResult StartSaver(int outputs = 1) {
+    saver_ = &StartTrelvo({"/S"}, true);
+    return Covers(outputs);
+  }
+  ::testing::AssertionResult Covers(int outputs) {
+    std::string seen = "grim read nothing";
+    bool covered = WaitUntil(
+        [&] {
+          if (!saver_->Running()) return true;
+          std::optional<Shot> shot = Screen();
+          if (!shot) return false;
+          std::ostringstream what;
+          bool all = shot->width >= outputs * kScreenWidth;
+          for (int i = 0; i < outputs; ++i) {
+            Look look = LookAt(*shot, i * kScreenWidth, (i + 1) * kScreenWidth);
+            what << "output " << i + 1 << ": " << look.background << " background, " << look.drawn
+                 << " drawn; ";
+            all = all && look.background == 0 && look.drawn > 0;
+          }
+          seen = what.str();
+          return all;
+        },
+        kCoverBound);
+    if (!saver_->Running())
+      return ::testing::AssertionFailure()
+             << "it ended with exit code " << saver_->WaitForExit(0ms).value_or(-1);
+    if (!covered) return ::testing::AssertionFailure() << "not covered: " << seen;
+    return ::testing::AssertionSuccess();
+  }
+  // A few hundred milliseconds more, in which it stays up and the screen keeps changing.
+  ::testing::AssertionResult KeepsDrawing() {
+    auto end = std::chrono::steady_clock::now() + kObservation;
+    std::optional<Shot> last = Screen();
+    int changes = 0;
+    while (last && std::chrono::steady_clock::now() < end && saver_->Running()) {
+      std::optional<Shot> now = Screen();
+      if (now && now->pixels != last->pixels) ++changes;
+      last = std::move(now);
+    }
+    if (!saver_->Running()) return ::testing::AssertionFailure() << "it did not stay up";
+    if (changes < 2) return ::testing::AssertionFailure() << "the walk does not go on";
+    return ::testing::AssertionSuccess();
+  }
+  bool Pointer(std::vector<std::string> args) {
+    args.insert(args.begin(), pointer_.string());
+    return Run(args, true);
+  }
+
+  fs::path pointer_;
+  Child* saver_ = nullptr;
+};
+
+TEST_F(WaylandSaverTest, CoversEachOutputAsOutputsComeAndGo) {
+  ASSERT_TRUE(StartSaver());
+  ASSERT_TRUE(KeepsDrawing());
+  // A second output beside the first: the saver spans both.
+  ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
+  ASSERT_TRUE(Covers(2)) << "with a second output";
+  // Taken away again: the saver stays on the one left.
+  ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-2", "disable"}, true));
+  ASSERT_TRUE(Covers(1)) << "with the second output gone";
+  ASSERT_TRUE(KeepsDrawing());
+}
+
+// Wayland tells where the pointer is only as it enters one of our surfaces: the first motion
+// sets where later ones are measured from, so a wobble of three pixels and a click without a
+// move keep the saver up.
+TEST_F(WaylandSaverTest, AWobbleAndAClickKeepItUp) {
+  ASSERT_TRUE(StartSaver());
+  ASSERT_TRUE(Pointer({"move", "3", "0", "-3", "0", "3", "2", "-3", "-2"}));
+  ASSERT_TRUE(KeepsDrawing()) << "after the wobble";
+  ASSERT_TRUE(Pointer({"click"}));
+  ASSERT_TRUE(KeepsDrawing()) << "after the click";
+}
+
+TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
+  struct Case {
+    const char* what;
+    std::function<bool()> act;
+  };
+  const Case cases[] = {
+      {"20-pixel move in steps",
+       [&] {
+         return Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"});
+       }},
+      {"key through the compositor",
+       [&] {
+         return Run({"wtype", "a"}, true);
+       }},
+      {"SIGTERM", [&] { return kill(saver_->Pid(), SIGTERM) == 0; }},
+      // Last: the desktop goes with it. swaymsg may see its answer cut off.
+      {"the compositor's exit",
+       [&] {
+         CloseX();
+         Run({"swaymsg", "exit"}, true);
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(StartSaver());
+    ASSERT_TRUE(c.act());
+    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "it did not end with 0";
+    if (saver_->Running()) saver_->Kill();
+  }
+}
+
+// The saver's layer takes every key: a fullscreen terminal below sees none of the key that
+// ends it, and has the keyboard back for the next.
+TEST_F(WaylandSaverTest, AFullscreenTerminalBelowGetsNoKey) {
+  fs::path typed = InBase("typed");
+  Start({"foot", "--fullscreen", "sh", "-c",
+         "read -r line; printf %s \"$line\" >" + typed.string() + ".tmp && mv " + typed.string() +
+             ".tmp " + typed.string()},
+        "foot", true);
+  ASSERT_TRUE(WaitUntil([&] {
+    std::optional<Shot> shot = Screen();
+    return shot && LookAt(*shot, 0, shot->width).background == 0;
+  })) << "foot did not come up over the desktop";
+  ASSERT_TRUE(StartSaver());
+  ASSERT_TRUE(Run({"wtype", "x"}, true));
+  ASSERT_EQ(saver_->WaitForExit(kExitBound), 0);
+  ASSERT_TRUE(Run({"wtype", "y\n"}, true));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(typed); }, kExitBound)) << "foot got no line";
+  EXPECT_EQ(ReadAll(typed), "y");
+}
+
+// The idle daemon starts it, as the README has users do, and it ends itself on a key.
+TEST_F(WaylandSaverTest, SwayidleStartsIt) {
+  Child& idle =
+      Start({"swayidle", "-w", "timeout", "2", Program().string() + " /S"}, "swayidle", true);
+  std::string seen;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::optional<Shot> shot = Screen();
+        if (!shot) return false;
+        Look look = LookAt(*shot, 0, shot->width);
+        return look.background == 0 && look.drawn > 0;
+      },
+      kCoverBound))
+      << "the saver never covered the screen";
+  ASSERT_TRUE(idle.Running());
+  ASSERT_TRUE(Run({"wtype", "a"}, true));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        std::optional<Shot> shot = Screen();
+        return shot && LookAt(*shot, 0, shot->width).background > 0;
+      },
+      kExitBound))
+      << "the saver did not end on the key";
+}
+
+}  // namespace
+}  // namespace e2e
