@@ -149,7 +149,7 @@ TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
        }},
       {"key through the compositor",
        [&] {
-         return Run({"wtype", "a"}, true);
+         return Run({"wtype", "-s", "100", "a"}, true);
        }},
       {"SIGTERM", [&] { return kill(saver_->Pid(), SIGTERM) == 0; }},
       // Last: the desktop goes with it. swaymsg may see its answer cut off.
@@ -170,7 +170,9 @@ TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
 }
 
 // The saver's layer takes every key: a fullscreen terminal below sees none of the key that
-// ends it, and has the keyboard back for the next.
+// ends it, and has the keyboard back for the next. wtype's keyboard is a new device each run,
+// whose keymap a client may not have taken in by its first key if it comes at once: every
+// wtype here types after a pause of its own.
 TEST_F(WaylandSaverTest, AFullscreenTerminalBelowGetsNoKey) {
   fs::path typed = InBase("typed");
   Start({"foot", "--fullscreen", "sh", "-c",
@@ -182,9 +184,9 @@ TEST_F(WaylandSaverTest, AFullscreenTerminalBelowGetsNoKey) {
     return shot && LookAt(*shot, 0, shot->width).background == 0;
   })) << "foot did not come up over the desktop";
   ASSERT_TRUE(StartSaver());
-  ASSERT_TRUE(Run({"wtype", "x"}, true));
+  ASSERT_TRUE(Run({"wtype", "-s", "100", "x"}, true));
   ASSERT_EQ(saver_->WaitForExit(kExitBound), 0);
-  ASSERT_TRUE(Run({"wtype", "y\n"}, true));
+  ASSERT_TRUE(Run({"wtype", "-s", "100", "y\n"}, true));
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(typed); }, kExitBound)) << "foot got no line";
   EXPECT_EQ(ReadAll(typed), "y");
 }
@@ -204,7 +206,7 @@ TEST_F(WaylandSaverTest, SwayidleStartsIt) {
       kCoverBound))
       << "the saver never covered the screen";
   ASSERT_TRUE(idle.Running());
-  ASSERT_TRUE(Run({"wtype", "a"}, true));
+  ASSERT_TRUE(Run({"wtype", "-s", "100", "a"}, true));
   EXPECT_TRUE(WaitUntil(
       [&] {
         std::optional<Shot> shot = Screen();

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   wl_display_roundtrip(display);
   if (!manager) {
     std::fputs("trelvo_virtual_pointer: the compositor offers no virtual pointers\n", stderr);
+    wl_display_disconnect(display);
     return 1;
   }
   zwlr_virtual_pointer_v1* pointer =
@@ -89,6 +90,9 @@ int main(int argc, char** argv) {
     }
   }
   zwlr_virtual_pointer_v1_destroy(pointer);
+  zwlr_virtual_pointer_manager_v1_destroy(manager);
+  if (seat) wl_seat_destroy(seat);
+  wl_registry_destroy(registry);
   wl_display_roundtrip(display);
   wl_display_disconnect(display);
   return 0;
