@@ -216,5 +216,29 @@ TEST_F(WaylandSaverTest, SwayidleStartsIt) {
       << "the saver did not end on the key";
 }
 
+// With no X server beside the compositor, the dialog is a toplevel of its own and its Preview
+// the saver's layer surface: both natively.
+TEST_F(WaylandSaverTest, TheDialogAndItsPreviewRunWithoutX) {
+  saver_ = &Start({"env", "-u", "DISPLAY", Program().string()}, "trelvo", true);
+  auto screenLooks = [&](bool covered) {
+    std::optional<Shot> shot = Screen();
+    if (!shot) return false;
+    Look look = LookAt(*shot, 0, shot->width);
+    return covered ? look.background == 0 && look.drawn > 0 : look.background > 0 && look.drawn > 0;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return !saver_->Running() || screenLooks(false); }, kCoverBound));
+  ASSERT_TRUE(saver_->Running()) << "the dialog did not come up";
+  // Preview is the fourth control in the tab order, after the speed, OK and Cancel.
+  ASSERT_TRUE(
+      Run({"wtype", "-s", "100", "-k", "Tab", "-k", "Tab", "-k", "Tab", "-k", "space"}, true));
+  ASSERT_TRUE(WaitUntil([&] { return screenLooks(true); }, kCoverBound)) << "no preview";
+  ASSERT_TRUE(Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"}));
+  ASSERT_TRUE(WaitUntil([&] { return screenLooks(false); }, kCoverBound))
+      << "the preview did not give way to the dialog";
+  ASSERT_TRUE(saver_->Running());
+  ASSERT_TRUE(Run({"wtype", "-s", "100", "-k", "Escape"}, true));
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+}
+
 }  // namespace
 }  // namespace e2e

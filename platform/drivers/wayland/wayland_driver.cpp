@@ -139,8 +139,15 @@ void WaylandDriver::AfterDispatch(DriverEvents& events) {
       events.PostMessage(close);
     }
   }
-  if (WindowId left = input_.TakeDeactivated(); left != 0 && Find(left))
-    events.ApplicationDeactivated(left);
+  WindowId focused = input_.KeyboardWindow();
+  bool focusComing = false;
+  for (const auto& window : windows_) {
+    if (window->Id() == focused) window->GotKeyboard();
+    focusComing = focusComing || (window->Visible() && window->AwaitingKeyboard());
+  }
+  // The keyboard went to another client, not to a window of ours that is about to take it.
+  WindowId left = input_.TakeDeactivated();
+  if (left != 0 && !focusComing && Find(left)) events.ApplicationDeactivated(left);
   if (moved) events.ScreenChanged();
   for (const auto& window : windows_)
     window->Flush();

@@ -242,7 +242,8 @@ void Input::KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* s
 }
 
 WindowId Input::TakeDeactivated() {
-  WindowId window = keyboardSurface_ ? 0 : left_;
+  // A keyboard that went away (a virtual one ending) gave the focus to nobody.
+  WindowId window = keyboardSurface_ || !keyboard_ ? 0 : left_;
   left_ = 0;
   return window;
 }

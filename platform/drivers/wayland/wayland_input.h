@@ -44,9 +44,11 @@ class Input {
   void SetCursorVisible(bool visible);
   std::uint8_t TypedBy(const TMsg& keyDown) const;
 
-  // The keyboard left our surfaces for another client's and has not come back within the
-  // events read together: the window it left, once; 0 otherwise.
+  // The keyboard left our surfaces and has not come back within the events read together: the
+  // window it left, once; 0 otherwise, and when the keyboard itself went away.
   WindowId TakeDeactivated();
+  // The window whose surface has the keyboard; 0 when no surface of ours has it.
+  WindowId KeyboardWindow() const { return keyboardSurface_ ? keyboardTarget_.window : 0; }
   // A surface of ours is going: it has neither the pointer nor the keyboard any more.
   void SurfaceGone(const wl_surface* surface);
 

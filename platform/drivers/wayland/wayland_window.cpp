@@ -35,6 +35,7 @@ Surface::Role NativeWindow::ExclusiveRole() const {
 void NativeWindow::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
+  awaitingKeyboard_ = visible && Exclusive() && connection_.LayerShell();
   Drop([](const Surface&) { return true; });
   if (!visible) return;
   if (Exclusive()) {

@@ -40,6 +40,11 @@ class NativeWindow {
 
   // The surface of ours `surface` is, and where its top-left corner is on the screen.
   bool Owns(const wl_surface* surface, TPoint& screenOrigin) const;
+  // Shown with the keyboard to itself (a layer surface's exclusive keyboard) and not yet given
+  // it: the compositor moves the keyboard to it once it shows a picture, so the keyboard that
+  // leaves another window meanwhile is coming here, not going to another client.
+  bool AwaitingKeyboard() const { return awaitingKeyboard_; }
+  void GotKeyboard() { awaitingKeyboard_ = false; }
   // Whether the compositor asked a surface of it to close since the last look.
   bool TakeCloseRequest();
 
@@ -58,6 +63,7 @@ class NativeWindow {
   PixelBuffer& pixels_;
   WindowId id_;
   bool visible_ = false;
+  bool awaitingKeyboard_ = false;
   std::vector<std::unique_ptr<Surface>> surfaces_;
 };
 
