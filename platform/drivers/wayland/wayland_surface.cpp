@@ -1,9 +1,8 @@
 #include "platform/drivers/wayland/wayland_surface.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "platform/graphics/pixel_buffer.h"
+#include "platform/drivers/wayland/wayland_copy.h"
 
 namespace platform::wayland {
 
@@ -125,7 +124,8 @@ void Surface::Flush(const PixelBuffer& pixels) {
   if (!configured_ || closed_ || frame_ || damage_.IsEmpty()) return;
   ShmBuffer* buffer = FreeBuffer();
   if (!buffer) return;
-  Copy(pixels, *buffer, Intersect(buffer->stale, TRect{0, 0, width_, height_}));
+  CopyPixels(pixels, origin_, buffer->Row(0), width_,
+             Intersect(buffer->stale, TRect{0, 0, width_, height_}));
   buffer->stale = TRect{};
   wl_surface_attach(surface_, buffer->Get(), 0, 0);
   wl_surface_damage_buffer(surface_, damage_.left, damage_.top, damage_.Width(), damage_.Height());
@@ -135,27 +135,6 @@ void Surface::Flush(const PixelBuffer& pixels) {
   wl_callback_add_listener(frame_, &listener, this);
   wl_surface_commit(surface_);
   damage_ = TRect{};
-}
-
-// Where the surface reaches past the pixels, it shows their background.
-void Surface::Copy(const PixelBuffer& pixels, ShmBuffer& buffer, const TRect& region) const {
-  if (region.IsEmpty()) return;
-  std::uint32_t fill = PixelBuffer::ToNative(pixels.Background());
-  int fromX = std::clamp(region.left + origin_.x, 0, pixels.Width());
-  int toX = std::clamp(region.right + origin_.x, 0, pixels.Width());
-  for (int y = region.top; y < region.bottom; ++y) {
-    std::uint32_t* row = buffer.Row(y);
-    int sy = y + origin_.y;
-    if (sy < 0 || sy >= pixels.Height() || fromX >= toX) {
-      std::fill(row + region.left, row + region.right, fill);
-      continue;
-    }
-    int inside = fromX - origin_.x;  // surface x where the pixels begin
-    int after = toX - origin_.x;     // and end
-    std::fill(row + region.left, row + inside, fill);
-    std::memcpy(row + inside, pixels.Row(sy) + fromX, static_cast<std::size_t>(toX - fromX) * 4);
-    std::fill(row + after, row + region.right, fill);
-  }
 }
 
 void Surface::LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,

@@ -63,7 +63,6 @@ class Surface {
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
   void Resize(int width, int height);
   ShmBuffer* FreeBuffer();
-  void Copy(const PixelBuffer& pixels, ShmBuffer& buffer, const TRect& region) const;
 
   Connection& connection_;
   Role role_;

@@ -1,0 +1,33 @@
+#include "platform/drivers/wayland/wayland_copy.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics/pixel_buffer.h"
+
+namespace platform::wayland {
+
+void CopyPixels(const PixelBuffer& pixels, TPoint origin, std::uint32_t* destination, int width,
+                const TRect& region) {
+  if (region.IsEmpty()) return;
+  std::uint32_t fill = PixelBuffer::ToNative(pixels.Background());
+  // The columns of the region the pixels cover, in the pixels' coordinates; none when the
+  // region lies beside them.
+  int fromX = std::clamp(region.left + origin.x, 0, pixels.Width());
+  int toX = std::clamp(region.right + origin.x, 0, pixels.Width());
+  for (int y = region.top; y < region.bottom; ++y) {
+    std::uint32_t* row = destination + static_cast<std::size_t>(y) * width;
+    int sy = y + origin.y;
+    if (sy < 0 || sy >= pixels.Height() || fromX >= toX) {
+      std::fill(row + region.left, row + region.right, fill);
+      continue;
+    }
+    int inside = fromX - origin.x;  // where the pixels begin in the surface
+    int after = toX - origin.x;     // and where they end
+    std::fill(row + region.left, row + inside, fill);
+    std::memcpy(row + inside, pixels.Row(sy) + fromX, static_cast<std::size_t>(toX - fromX) * 4);
+    std::fill(row + after, row + region.right, fill);
+  }
+}
+
+}  // namespace platform::wayland
