@@ -126,6 +126,35 @@ TEST_F(WaylandSaverTest, CoversEachOutputAsOutputsComeAndGo) {
   ASSERT_TRUE(KeepsDrawing());
 }
 
+// On an output of scale 2 the saver draws in the output's own pixels: its lines are one pixel
+// wide, where a picture scaled up by the compositor would show each pixel as a 2x2 block.
+TEST_F(WaylandSaverTest, DrawsInRealPixelsOnAScaledOutput) {
+  ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "scale", "2"}, true));
+  ASSERT_TRUE(StartSaver());
+  int drawn = 0;
+  int blocks = 0;  // drawn pixel pairs (2k, 2k+1) of one colour, as scaling up makes them
+  int width = 0;
+  // Enough of the walk to judge by.
+  ASSERT_TRUE(WaitUntil([&] {
+    std::optional<Shot> shot = Screen();
+    if (!shot) return false;
+    width = shot->width;
+    drawn = 0;
+    blocks = 0;
+    for (int y = 0; y < shot->height; ++y) {
+      for (int x = 0; x + 1 < shot->width; x += 2) {
+        if (shot->At(x, y) == 0) continue;
+        ++drawn;
+        if (shot->At(x + 1, y) == shot->At(x, y)) ++blocks;
+      }
+    }
+    return drawn > 2000;
+  })) << drawn
+      << " pixels drawn";
+  ASSERT_EQ(width, kScreenWidth) << "grim reads the output in its own pixels";
+  EXPECT_LT(blocks, drawn * 3 / 4) << blocks << " of " << drawn << " drawn pixels are doubled";
+}
+
 // Wayland tells where the pointer is only as it enters one of our surfaces: the first motion
 // sets where later ones are measured from, so a wobble of three pixels and a click without a
 // move keep the saver up.

@@ -209,12 +209,25 @@ const Output* Connection::FindOutput(const wl_output* output) const {
   return it == outputs_.end() ? nullptr : it->get();
 }
 
+int Connection::Scale() const {
+  int scale = 1;
+  for (const auto& output : outputs_)
+    if (output->ready) scale = std::max(scale, output->scale);
+  return scale;
+}
+
+TRect Connection::Placed(const Output& output) const {
+  int scale = Scale();
+  const TRect& b = output.bounds;
+  return TRect{b.left * scale, b.top * scale, b.right * scale, b.bottom * scale};
+}
+
 TRect Connection::ScreenRect() const {
   TRect box;
   bool any = false;
   for (const auto& output : outputs_) {
     if (!output->ready || output->bounds.Width() <= 0 || output->bounds.Height() <= 0) continue;
-    const TRect& b = output->bounds;
+    const TRect b = Placed(*output);
     box = any ? TRect{std::min(box.left, b.left), std::min(box.top, b.top),
                       std::max(box.right, b.right), std::max(box.bottom, b.bottom)}
               : b;
@@ -225,7 +238,7 @@ TRect Connection::ScreenRect() const {
 
 TRect Connection::PrimaryMonitorRect() const {
   for (const auto& output : outputs_)
-    if (output->ready) return output->bounds;
+    if (output->ready) return Placed(*output);
   return TRect{};
 }
 

@@ -45,7 +45,13 @@ class Connection {
   const std::vector<std::unique_ptr<Output>>& Outputs() const { return outputs_; }
   const Output* FindOutput(const wl_output* output) const;
 
-  // The bounding box of every output, and the first output; empty while there is none.
+  // The program's screen coordinates are the layout's times the largest output scale, so that
+  // the saver draws in real pixels on the sharpest output (the compositor scales its picture
+  // down on the others): that factor, and an output's place in those coordinates.
+  int Scale() const;
+  TRect Placed(const Output& output) const;
+  // The bounding box of every output, and the first output, in those coordinates; empty while
+  // there is none.
   TRect ScreenRect() const;
   TRect PrimaryMonitorRect() const;
 

@@ -43,7 +43,7 @@ WaylandDriver::~WaylandDriver() {
 std::vector<TRect> WaylandDriver::Layout() const {
   std::vector<TRect> layout;
   for (const auto& output : connection_->Outputs())
-    if (output->ready) layout.push_back(output->bounds);
+    if (output->ready) layout.push_back(connection_->Placed(*output));
   return layout;
 }
 
@@ -54,7 +54,7 @@ NativeWindow* WaylandDriver::Find(WindowId window) const {
 
 bool WaylandDriver::FindSurface(const wl_surface* surface, Input::Target& target) const {
   for (const auto& window : windows_) {
-    if (!window->Owns(surface, target.screenOrigin)) continue;
+    if (!window->Owns(surface, target.screenOrigin, target.scale)) continue;
     target.window = window->Id();
     target.clientOrigin = TPoint{static_cast<std::int16_t>(window->Bounds().left),
                                  static_cast<std::int16_t>(window->Bounds().top)};

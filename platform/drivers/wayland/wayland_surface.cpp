@@ -103,6 +103,19 @@ void Surface::Damage(const TRect& pixelsRegion) {
     if (buffer) buffer->stale = Union(buffer->stale, local);
 }
 
+void Surface::SetScale(int scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  if (configured_) Configured(logicalWidth_, logicalHeight_);
+}
+
+void Surface::Configured(int width, int height) {
+  logicalWidth_ = width;
+  logicalHeight_ = height;
+  Resize(width * scale_, height * scale_);
+  configured_ = true;
+}
+
 void Surface::Resize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
@@ -127,6 +140,10 @@ void Surface::Flush(const PixelBuffer& pixels) {
   CopyPixels(pixels, origin_, buffer->Row(0), width_,
              Intersect(buffer->stale, TRect{0, 0, width_, height_}));
   buffer->stale = TRect{};
+  if (scale_ != committedScale_) {
+    wl_surface_set_buffer_scale(surface_, scale_);
+    committedScale_ = scale_;
+  }
   wl_surface_attach(surface_, buffer->Get(), 0, 0);
   wl_surface_damage_buffer(surface_, damage_.left, damage_.top, damage_.Width(), damage_.Height());
   buffer->Attached();
@@ -147,8 +164,7 @@ void Surface::LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint
     w = self.output_->bounds.Width();
     h = self.output_->bounds.Height();
   }
-  self.Resize(w, h);
-  self.configured_ = true;
+  self.Configured(w, h);
 }
 
 void Surface::LayerClosed(void* data, zwlr_layer_surface_v1*) {
@@ -162,8 +178,7 @@ void Surface::XdgConfigure(void* data, xdg_surface* xdgSurface, std::uint32_t se
   bool fullscreen = self.role_ == Role::Fullscreen;
   int w = fullscreen && self.suggestedWidth_ > 0 ? self.suggestedWidth_ : self.wantedWidth_;
   int h = fullscreen && self.suggestedHeight_ > 0 ? self.suggestedHeight_ : self.wantedHeight_;
-  self.Resize(std::max(w, 1), std::max(h, 1));
-  self.configured_ = true;
+  self.Configured(std::max(w, 1), std::max(h, 1));
 }
 
 void Surface::ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,

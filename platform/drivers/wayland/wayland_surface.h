@@ -44,6 +44,8 @@ class Surface {
   // Where its top-left corner lies in the window's pixels.
   TPoint Origin() const { return origin_; }
   void SetOrigin(int x, int y);
+  // Buffer pixels per unit of the surface's size, as the compositor configures it.
+  void SetScale(int scale);
   // The part of the window's pixels it shows, in their coordinates.
   TRect Area() const;
 
@@ -61,6 +63,8 @@ class Surface {
                                 std::int32_t height, wl_array* states);
   static void ToplevelClose(void* data, xdg_toplevel* toplevel);
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
+  // The size the compositor configured, in its units; the buffers are that times the scale.
+  void Configured(int width, int height);
   void Resize(int width, int height);
   ShmBuffer* FreeBuffer();
 
@@ -73,8 +77,12 @@ class Surface {
   xdg_toplevel* toplevel_ = nullptr;
   wl_callback* frame_ = nullptr;  // the last commit not yet shown
   std::unique_ptr<ShmBuffer> buffers_[2];
-  int width_ = 0;
+  int width_ = 0;  // of the buffers, in pixels
   int height_ = 0;
+  int logicalWidth_ = 0;
+  int logicalHeight_ = 0;
+  int scale_ = 1;
+  int committedScale_ = 1;
   int wantedWidth_ = 0;  // a toplevel's own size, and the one its configure suggests
   int wantedHeight_ = 0;
   int suggestedWidth_ = 0;

@@ -87,24 +87,27 @@ void NativeWindow::OutputGone(const Output& output) {
 void NativeWindow::Place() {
   for (const auto& surface : surfaces_) {
     const Output* output = surface->OnOutput();
-    if (output)
-      surface->SetOrigin(output->bounds.left - style_.bounds.left,
-                         output->bounds.top - style_.bounds.top);
-    else
+    if (output) {
+      TRect placed = connection_.Placed(*output);
+      surface->SetScale(connection_.Scale());
+      surface->SetOrigin(placed.left - style_.bounds.left, placed.top - style_.bounds.top);
+    } else {
       surface->SetOrigin(0, 0);
+    }
   }
   Flush();
 }
 
-bool NativeWindow::Owns(const wl_surface* surface, TPoint& screenOrigin) const {
+bool NativeWindow::Owns(const wl_surface* surface, TPoint& screenOrigin, int& scale) const {
   for (const auto& s : surfaces_) {
     if (s->Get() != surface) continue;
     const Output* output = s->OnOutput();
     // A toplevel's place on the screen is the compositor's secret: its client area counts as
     // where the form put it.
-    int x = output ? output->bounds.left : style_.bounds.left;
-    int y = output ? output->bounds.top : style_.bounds.top;
-    screenOrigin = TPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+    TRect placed = output ? connection_.Placed(*output) : style_.bounds;
+    screenOrigin =
+        TPoint{static_cast<std::int16_t>(placed.left), static_cast<std::int16_t>(placed.top)};
+    scale = output ? connection_.Scale() : 1;
     return true;
   }
   return false;
