@@ -269,5 +269,25 @@ TEST_F(WaylandSaverTest, TheDialogAndItsPreviewRunWithoutX) {
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
 }
 
+// A key held down repeats at the compositor's rate: a second of Down in the speed box takes the
+// speed from 10 further than one press would, and OK keeps it.
+TEST_F(WaylandSaverTest, AHeldKeyRepeatsInTheDialog) {
+  saver_ = &Start({"env", "-u", "DISPLAY", Program().string()}, "trelvo", true);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::optional<Shot> shot = Screen();
+        return !saver_->Running() || (shot && LookAt(*shot, 0, shot->width).drawn > 0);
+      },
+      kCoverBound));
+  ASSERT_TRUE(saver_->Running()) << "the dialog did not come up";
+  ASSERT_TRUE(
+      Run({"wtype", "-s", "100", "-P", "Down", "-s", "1000", "-p", "Down", "-k", "Return"}, true));
+  ASSERT_EQ(saver_->WaitForExit(kExitBound), 0);
+  std::string settings = ReadAll(InBase("config") / "Morvalen.INI");
+  std::size_t at = settings.find("Speed=");
+  ASSERT_NE(at, std::string::npos) << settings;
+  EXPECT_LT(std::stoi(settings.substr(at + 6)), 8) << settings;
+}
+
 }  // namespace
 }  // namespace e2e

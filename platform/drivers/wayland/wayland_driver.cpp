@@ -115,7 +115,7 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
   wl_display* display = connection_->Display();
   input_.SetEvents(&events);
   int handled = wl_display_dispatch_pending(display);
-  if (handled == 0 && !Wait(deadline)) connection_->MarkLost();
+  if (handled == 0 && !Wait(std::min(deadline, input_.RepeatDeadline()))) connection_->MarkLost();
   if (!connection_->Lost() && wl_display_dispatch_pending(display) < 0) connection_->MarkLost();
   if (!connection_->Lost()) AfterDispatch(events);
   input_.SetEvents(nullptr);
@@ -139,6 +139,7 @@ void WaylandDriver::AfterDispatch(DriverEvents& events) {
       events.PostMessage(close);
     }
   }
+  input_.Repeat(clock_.Now());
   WindowId focused = input_.KeyboardWindow();
   bool focusComing = false;
   for (const auto& window : windows_) {

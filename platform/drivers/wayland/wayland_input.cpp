@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/drivers/keysyms/keysym_keys.h"
 
 namespace platform::wayland {
@@ -57,8 +59,6 @@ struct Ignored {
   static void AxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
   static void AxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
   static void AxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
-  // A held key repeats as the program's own timers would have it: not at all, here.
-  static void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 };
 
 }  // namespace
@@ -111,7 +111,7 @@ void Input::Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) 
         .leave = KeyboardLeave,
         .key = Key,
         .modifiers = Modifiers,
-        .repeat_info = Ignored::RepeatInfo,
+        .repeat_info = RepeatInfo,
     };
     wl_keyboard_add_listener(self.keyboard_, &listener, &self);
   } else if (!keyboard && self.keyboard_) {
@@ -238,6 +238,7 @@ void Input::KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* s
   WindowId window = self.keyboardTarget_.window;
   self.keyboardSurface_ = nullptr;
   self.down_.reset();  // released while we were not looking
+  self.repeatAt_ = kForever;
   self.left_ = window;
   if (self.events_) self.events_->WindowActivated(window, false);
 }
@@ -282,7 +283,18 @@ void Input::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uin
     char latin1 = static_cast<char>(utf32 < 0x100 ? utf32 : 0);
     self.typed_[scan] = keysyms::TypedChar(typed, &latin1, latin1 ? 1 : 0);
     self.Post(window, alt ? wm::SysKeyDown : wm::KeyDown, vkCode, lParam);
+    if (self.repeatRate_ > 0 && xkb_keymap_key_repeats(self.keymap_, code)) {
+      self.repeatKey_ = key;
+      self.repeatAt_ = self.clock_.Now() + Micros{self.repeatDelay_} * 1000;
+      self.repeatMsg_.hwnd = window;
+      self.repeatMsg_.message = alt ? wm::SysKeyDown : wm::KeyDown;
+      self.repeatMsg_.wParam = vkCode;
+      self.repeatMsg_.lParam = lParam | kWasDown;
+    } else {
+      self.repeatAt_ = kForever;  // another key ends the repeat of the one before
+    }
   } else {
+    if (key == self.repeatKey_) self.repeatAt_ = kForever;
     self.down_.reset(scan);
     self.Post(window, alt ? wm::SysKeyUp : wm::KeyUp, vkCode, lParam | kWasDown | kGoingUp);
   }
@@ -292,6 +304,21 @@ void Input::Modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t dep
                       std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
   Input& self = InputOf(data);
   if (self.state_) xkb_state_update_mask(self.state_, depressed, latched, locked, 0, 0, group);
+}
+
+void Input::RepeatInfo(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
+  Input& self = InputOf(data);
+  self.repeatRate_ = std::max(rate, 0);
+  self.repeatDelay_ = std::max(delay, 0);
+  if (self.repeatRate_ == 0) self.repeatAt_ = kForever;
+}
+
+void Input::Repeat(Micros now) {
+  if (repeatAt_ == kForever || now < repeatAt_ || repeatRate_ <= 0) return;
+  Micros interval = 1000000 / repeatRate_;
+  Post(repeatMsg_.hwnd, repeatMsg_.message, repeatMsg_.wParam, repeatMsg_.lParam);
+  // One repeat a wake at most: a loop held up does not get a burst of keys afterwards.
+  repeatAt_ = std::max(repeatAt_ + interval, now + 1);
 }
 
 std::uint8_t Input::TypedBy(const TMsg& keyDown) const {

@@ -50,6 +50,11 @@ class Input {
   WindowId TakeDeactivated();
   // The window whose surface has the keyboard; 0 when no surface of ours has it.
   WindowId KeyboardWindow() const { return keyboardSurface_ ? keyboardTarget_.window : 0; }
+  // A held key repeats as the compositor's repeat_info says, by the driver's clock: when the
+  // next repeat falls due (kForever: none), and the repeats due by `now` posted.
+  Micros RepeatDeadline() const { return repeatAt_; }
+  void Repeat(Micros now);
+
   // A surface of ours is going: it has neither the pointer nor the keyboard any more.
   void SurfaceGone(const wl_surface* surface);
 
@@ -77,6 +82,7 @@ class Input {
   static void Modifiers(void* data, wl_keyboard* keyboard, std::uint32_t serial,
                         std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                         std::uint32_t group);
+  static void RepeatInfo(void* data, wl_keyboard* keyboard, std::int32_t rate, std::int32_t delay);
 
   void Post(WindowId window, std::uint16_t message, std::uint16_t wParam, std::uint32_t lParam);
   void PointerAt(wl_fixed_t x, wl_fixed_t y);
@@ -107,6 +113,12 @@ class Input {
   WindowId left_ = 0;      // the window the keyboard last left, until it comes back or is reported
   std::bitset<256> down_;  // by scan code, to mark repeats
   std::array<std::uint8_t, 256> typed_{};  // by scan code: what its last press typed
+
+  int repeatRate_ = 0;   // keys a second; 0: no repeat
+  int repeatDelay_ = 0;  // milliseconds before the first
+  Micros repeatAt_ = kForever;
+  std::uint32_t repeatKey_ = 0;  // the kernel's code of the key that repeats
+  TMsg repeatMsg_;               // its key-down message
 };
 
 }  // namespace platform::wayland
