@@ -73,6 +73,10 @@ Surface::~Surface() {
   // The buffers go after the surface that may still show one.
 }
 
+void Surface::SetTitle(const std::string& title) {
+  if (toplevel_) xdg_toplevel_set_title(toplevel_, title.c_str());
+}
+
 bool Surface::TakeCloseRequest() {
   bool requested = closeRequested_;
   closeRequested_ = false;

@@ -38,6 +38,8 @@ class Surface {
   const Output* OnOutput() const { return output_; }
   // The compositor took it away (its output went): it is to be destroyed.
   bool Closed() const { return closed_; }
+  // A toplevel's title; other surfaces have none.
+  void SetTitle(const std::string& title);
   // The compositor asked a toplevel to close; reading it clears it.
   bool TakeCloseRequest();
 

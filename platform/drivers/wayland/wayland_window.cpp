@@ -54,6 +54,12 @@ void NativeWindow::SetBounds(const TRect& bounds) {
   Place();
 }
 
+void NativeWindow::SetCaption(std::string_view caption) {
+  style_.caption = caption;
+  for (const auto& surface : surfaces_)
+    surface->SetTitle(style_.caption);
+}
+
 void NativeWindow::Present(const TRect& dirty) {
   for (const auto& surface : surfaces_)
     surface->Damage(dirty);

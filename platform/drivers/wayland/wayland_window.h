@@ -14,7 +14,11 @@ namespace platform::wayland {
 // One form's window. An exclusive one is a layer surface on every output, each showing the
 // part of the one pixel buffer that its output takes in the layout (the form's client area is
 // the layout's bounding box); where there is no layer shell, a fullscreen toplevel per output.
-// Any other is one xdg toplevel of the form's size. It has surfaces only while shown.
+// Any other is one xdg toplevel of the form's size, which stays below the overlay layer: a
+// window shown while the saver is up appears as the saver goes. (A layer surface of its own
+// would not do: the layer shell orders nothing within a layer, sway 1.7 puts the newer surface
+// below, and one hidden there would take the keys the saver ends on.) It has surfaces only
+// while shown.
 class NativeWindow {
  public:
   NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels);
@@ -28,7 +32,7 @@ class NativeWindow {
 
   void SetVisible(bool visible);
   void SetBounds(const TRect& bounds);
-  void SetCaption(std::string_view caption) { style_.caption = caption; }
+  void SetCaption(std::string_view caption);
   void Present(const TRect& dirty);
   // Commits what each surface may, after the compositor's news.
   void Flush();
