@@ -59,6 +59,15 @@ inline constexpr std::uint16_t Delete = 0x2E;
 // Digits and letters use their upper-case ASCII codes: '0'..'9' and 'A'..'Z'.
 }  // namespace vk
 
+// Bits of a key message's lParam: a repeat count (low 16 bits), the scan code (bits 16-23), and
+// these flags.
+namespace kf {
+inline constexpr std::uint32_t RepeatOnce = 1;
+inline constexpr std::uint32_t AltHeld = 1u << 29;
+inline constexpr std::uint32_t WasDown = 1u << 30;
+inline constexpr std::uint32_t GoingUp = 1u << 31;
+}  // namespace kf
+
 // Mouse-button flags carried in wParam of mouse messages.
 namespace mk {
 inline constexpr std::uint16_t LButton = 0x0001;

@@ -185,6 +185,23 @@ Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
   return found;
 }
 
+::testing::AssertionResult SwayTest::KeepsDrawing(Child& program, milliseconds bound) {
+  auto end = std::chrono::steady_clock::now() + bound;
+  std::optional<Shot> last = Screen();
+  int changes = 0;
+  while (last && std::chrono::steady_clock::now() < end && program.Running()) {
+    std::optional<Shot> now = Screen();
+    if (now && now->pixels != last->pixels) ++changes;
+    last = std::move(now);
+  }
+  if (!last) return ::testing::AssertionFailure() << "grim read nothing";
+  if (!program.Running())
+    return ::testing::AssertionFailure()
+           << "it did not stay up: exit code " << program.WaitForExit(0ms).value_or(-1);
+  if (changes < 2) return ::testing::AssertionFailure() << "the walk does not go on";
+  return ::testing::AssertionSuccess();
+}
+
 std::optional<Shot> SwayTest::Screen() {
   fs::path shot = base_ / "screen.ppm";
   if (!Run({"grim", "-t", "ppm", shot.string()}, true, kShotBound)) return std::nullopt;

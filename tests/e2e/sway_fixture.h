@@ -38,6 +38,8 @@ class SwayTest : public ::testing::Test {
   Window WaitForFullScreenWindow(Child& program, milliseconds bound = 10s);
   // What the compositor shows, read back by grim.
   std::optional<Shot> Screen();
+  // Success when, for `bound`, `program` stays up and the screen changes at least twice.
+  ::testing::AssertionResult KeepsDrawing(Child& program, milliseconds bound);
   // Where the program's copy lies, for commands that start it themselves.
   const std::filesystem::path& Program() const { return program_; }
   // A file in the test's folder, which the unprivileged user may write.

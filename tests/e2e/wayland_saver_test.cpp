@@ -93,17 +93,7 @@ class WaylandSaverTest : public SwayTest {
   }
   // A few hundred milliseconds more, in which it stays up and the screen keeps changing.
   ::testing::AssertionResult KeepsDrawing() {
-    auto end = std::chrono::steady_clock::now() + kObservation;
-    std::optional<Shot> last = Screen();
-    int changes = 0;
-    while (last && std::chrono::steady_clock::now() < end && saver_->Running()) {
-      std::optional<Shot> now = Screen();
-      if (now && now->pixels != last->pixels) ++changes;
-      last = std::move(now);
-    }
-    if (!saver_->Running()) return ::testing::AssertionFailure() << "it did not stay up";
-    if (changes < 2) return ::testing::AssertionFailure() << "the walk does not go on";
-    return ::testing::AssertionSuccess();
+    return SwayTest::KeepsDrawing(*saver_, kObservation);
   }
   bool Pointer(std::vector<std::string> args) {
     args.insert(args.begin(), pointer_.string());

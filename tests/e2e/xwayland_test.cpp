@@ -28,18 +28,7 @@ class XWaylandTest : public SwayTest {
   }
   // A few hundred milliseconds more, in which the screen keeps changing.
   ::testing::AssertionResult KeepsDrawing() {
-    auto end = std::chrono::steady_clock::now() + kObservation;
-    std::optional<Shot> last = Screen();
-    int changes = 0;
-    while (last && std::chrono::steady_clock::now() < end && saver_->Running()) {
-      std::optional<Shot> now = Screen();
-      if (now && now->pixels != last->pixels) ++changes;
-      last = std::move(now);
-    }
-    if (!last) return ::testing::AssertionFailure() << "grim read nothing";
-    if (!saver_->Running()) return Ended("it did not stay up");
-    if (changes < 2) return ::testing::AssertionFailure() << "the walk does not go on";
-    return ::testing::AssertionSuccess();
+    return SwayTest::KeepsDrawing(*saver_, kObservation);
   }
   ::testing::AssertionResult Ended(const char* what) {
     if (saver_->Running()) return ::testing::AssertionFailure() << what;

@@ -48,10 +48,8 @@ void HeadlessDriver::Click(Micros time, int screenX, int screenY) {
 }
 
 namespace {
-// Key message lParam bits: a repeat count of 1, Alt held, down before, going up.
-constexpr std::uint32_t kOnce = 1;
-constexpr std::uint32_t kAltDown = 1u << 29;
-constexpr std::uint32_t kKeyUp = 0xC0000000u;
+// A key going up was down before.
+constexpr std::uint32_t kKeyUp = kf::WasDown | kf::GoingUp;
 }  // namespace
 
 void HeadlessDriver::PostKey(DriverEvents& events, std::uint16_t message, std::uint16_t virtualKey,
@@ -63,7 +61,7 @@ void HeadlessDriver::PostKey(DriverEvents& events, std::uint16_t message, std::u
 void HeadlessDriver::PressKey(Micros time, std::uint16_t virtualKey, char typed, bool alt) {
   Script(time, [this, virtualKey, typed, alt](DriverEvents& events) {
     typed_[virtualKey] = static_cast<std::uint8_t>(typed);
-    std::uint32_t flags = kOnce | (alt ? kAltDown : 0);
+    std::uint32_t flags = kf::RepeatOnce | (alt ? kf::AltHeld : 0);
     PostKey(events, alt ? wm::SysKeyDown : wm::KeyDown, virtualKey, flags);
     PostKey(events, alt ? wm::SysKeyUp : wm::KeyUp, virtualKey, flags | kKeyUp);
   });
@@ -84,13 +82,13 @@ void HeadlessDriver::TypeText(Micros time, std::string_view text) {
 void HeadlessDriver::HoldKey(Micros time, std::uint16_t virtualKey) {
   Script(time, [this, virtualKey](DriverEvents& events) {
     typed_[virtualKey] = 0;
-    PostKey(events, wm::KeyDown, virtualKey, kOnce);
+    PostKey(events, wm::KeyDown, virtualKey, kf::RepeatOnce);
   });
 }
 
 void HeadlessDriver::ReleaseKey(Micros time, std::uint16_t virtualKey) {
   Script(time, [this, virtualKey](DriverEvents& events) {
-    PostKey(events, wm::KeyUp, virtualKey, kOnce | kKeyUp);
+    PostKey(events, wm::KeyUp, virtualKey, kf::RepeatOnce | kKeyUp);
   });
 }
 

@@ -12,12 +12,6 @@ namespace platform::wayland {
 
 namespace {
 
-// Key message lParam: repeat count, scan code, Alt held, key down before, key going up.
-constexpr std::uint32_t kRepeatOnce = 1;
-constexpr std::uint32_t kAltHeld = 1u << 29;
-constexpr std::uint32_t kWasDown = 1u << 30;
-constexpr std::uint32_t kGoingUp = 1u << 31;
-
 // xkbcommon's key codes are the kernel's plus 8, as X's are.
 constexpr std::uint32_t kXkbOffset = 8;
 
@@ -273,10 +267,10 @@ void Input::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uin
   bool alt = self.ModifierActive(XKB_MOD_NAME_ALT) || (press && keysyms::IsAltKey(base));
   auto scan = static_cast<std::uint8_t>(key & 0xFF);
   std::uint32_t lParam =
-      kRepeatOnce | (static_cast<std::uint32_t>(scan) << 16) | (alt ? kAltHeld : 0);
+      kf::RepeatOnce | (static_cast<std::uint32_t>(scan) << 16) | (alt ? kf::AltHeld : 0);
   WindowId window = self.keyboardTarget_.window;
   if (press) {
-    if (self.down_.test(scan)) lParam |= kWasDown;
+    if (self.down_.test(scan)) lParam |= kf::WasDown;
     self.down_.set(scan);
     // What it types with the modifiers held now, in Latin-1; the rest types nothing.
     std::uint32_t utf32 = xkb_state_key_get_utf32(self.state_, code);
@@ -289,14 +283,14 @@ void Input::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uin
       self.repeatMsg_.hwnd = window;
       self.repeatMsg_.message = alt ? wm::SysKeyDown : wm::KeyDown;
       self.repeatMsg_.wParam = vkCode;
-      self.repeatMsg_.lParam = lParam | kWasDown;
+      self.repeatMsg_.lParam = lParam | kf::WasDown;
     } else {
       self.repeatAt_ = kForever;  // another key ends the repeat of the one before
     }
   } else {
     if (key == self.repeatKey_) self.repeatAt_ = kForever;
     self.down_.reset(scan);
-    self.Post(window, alt ? wm::SysKeyUp : wm::KeyUp, vkCode, lParam | kWasDown | kGoingUp);
+    self.Post(window, alt ? wm::SysKeyUp : wm::KeyUp, vkCode, lParam | kf::WasDown | kf::GoingUp);
   }
 }
 

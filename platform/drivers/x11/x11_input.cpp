@@ -8,12 +8,6 @@ namespace platform::x11 {
 
 namespace {
 
-// Key message lParam: repeat count, scan code, Alt held, key down before, key going up.
-constexpr std::uint32_t kRepeatOnce = 1;
-constexpr std::uint32_t kAltHeld = 1u << 29;
-constexpr std::uint32_t kWasDown = 1u << 30;
-constexpr std::uint32_t kGoingUp = 1u << 31;
-
 TMsg MakeMsg(WindowId window, std::uint16_t message, std::uint16_t wParam, std::uint32_t lParam,
              std::uint32_t time, int rootX, int rootY) {
   TMsg msg;
@@ -88,10 +82,10 @@ void InputTranslator::Key(XKeyEvent& event, WindowId window, std::uint32_t time,
   bool alt = (event.state & Mod1Mask) != 0 || (press && IsAltKey(base));
   std::uint8_t keycode = static_cast<std::uint8_t>(event.keycode);
   // X key codes are the kernel's plus 8, and the kernel's are the keyboard's scan codes.
-  std::uint32_t lParam =
-      kRepeatOnce | (static_cast<std::uint32_t>((keycode - 8) & 0xFF) << 16) | (alt ? kAltHeld : 0);
+  std::uint32_t lParam = kf::RepeatOnce | (static_cast<std::uint32_t>((keycode - 8) & 0xFF) << 16) |
+                         (alt ? kf::AltHeld : 0);
   if (press) {
-    if (down_.test(keycode)) lParam |= kWasDown;
+    if (down_.test(keycode)) lParam |= kf::WasDown;
     down_.set(keycode);
     lastPress_[keycode] = event;
     events.PostMessage(MakeMsg(window, alt ? wm::SysKeyDown : wm::KeyDown, vkCode, lParam, time,
@@ -99,7 +93,8 @@ void InputTranslator::Key(XKeyEvent& event, WindowId window, std::uint32_t time,
   } else {
     down_.reset(keycode);
     events.PostMessage(MakeMsg(window, alt ? wm::SysKeyUp : wm::KeyUp, vkCode,
-                               lParam | kWasDown | kGoingUp, time, event.x_root, event.y_root));
+                               lParam | kf::WasDown | kf::GoingUp, time, event.x_root,
+                               event.y_root));
   }
 }
 
