@@ -185,11 +185,16 @@ Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
   return found;
 }
 
-::testing::AssertionResult SwayTest::KeepsDrawing(Child& program, milliseconds bound) {
-  auto end = std::chrono::steady_clock::now() + bound;
+::testing::AssertionResult SwayTest::KeepsDrawing(Child& program, milliseconds minimum,
+                                                  milliseconds bound) {
+  const auto start = std::chrono::steady_clock::now();
   std::optional<Shot> last = Screen();
   int changes = 0;
-  while (last && std::chrono::steady_clock::now() < end && program.Running()) {
+  auto more = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    return now < start + bound && (now < start + minimum || changes < 2);
+  };
+  while (last && more() && program.Running()) {
     std::optional<Shot> now = Screen();
     if (now && now->pixels != last->pixels) ++changes;
     last = std::move(now);

@@ -38,8 +38,11 @@ class SwayTest : public ::testing::Test {
   Window WaitForFullScreenWindow(Child& program, milliseconds bound = 10s);
   // What the compositor shows, read back by grim.
   std::optional<Shot> Screen();
-  // Success when, for `bound`, `program` stays up and the screen changes at least twice.
-  ::testing::AssertionResult KeepsDrawing(Child& program, milliseconds bound);
+  // Success when `program` stays up for at least `minimum` and the screen changes at least
+  // twice meanwhile; grim may be slow on a loaded machine, so the changes may take up to
+  // `bound`.
+  ::testing::AssertionResult KeepsDrawing(Child& program, milliseconds minimum,
+                                          milliseconds bound = 10s);
   // Where the program's copy lies, for commands that start it themselves.
   const std::filesystem::path& Program() const { return program_; }
   // A file in the test's folder, which the unprivileged user may write.

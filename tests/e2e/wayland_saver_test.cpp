@@ -194,7 +194,8 @@ TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
 // wtype here types after a pause of its own.
 TEST_F(WaylandSaverTest, AFullscreenTerminalBelowGetsNoKey) {
   fs::path typed = InBase("typed");
-  Start({"foot", "--fullscreen", "sh", "-c",
+  // In a folder of the test's own: the unprivileged user may not enter the build's.
+  Start({"foot", "--fullscreen", "--working-directory=" + InBase(".").string(), "sh", "-c",
          "read -r line; printf %s \"$line\" >" + typed.string() + ".tmp && mv " + typed.string() +
              ".tmp " + typed.string()},
         "foot", true);
