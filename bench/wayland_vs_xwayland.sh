@@ -86,16 +86,7 @@ done >"$work/results"
 [ -n "${BENCH_RAW:-}" ] && cat "$work/results" >&2
 
 echo "== medians of $rounds rounds of $seconds s on a headless sway, 1920x1080"
-awk '
-  function median(list, n,   i, j, t, v) {
-    n = split(list, v, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
-    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-  }
-  {
-    for (i = 2; i <= NF; i++) { split($i, kv, "="); values[$1, kv[1]] = values[$1, kv[1]] " " kv[2] }
-    if ($NF != "exit=0") bad = bad " " $1 "(" $NF ")"
-  }
+awk -f "$(dirname "$0")/probe/medians.awk" -f /dev/stdin "$work/results" <<'EOF'
   END {
     n = split("cpu_pct wakeups_per_s ticks_per_s peak_rss_mb", keys, " ")
     split("wayland xwayland", names, " ")
@@ -109,4 +100,5 @@ awk '
       print line
     }
     if (bad != "") { print "not ended cleanly by SIGTERM:" bad; exit 1 }
-  }' "$work/results"
+  }
+EOF

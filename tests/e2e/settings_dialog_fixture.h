@@ -4,6 +4,7 @@
 // xdotool at its buttons, whose places in its client area resources/cfg_frm.form fixes, and its
 // file read back from the test's private folder.
 
+#include "tests/e2e/settings_dialog_layout.h"
 #include "tests/e2e/xvfb_fixture.h"
 
 #include <filesystem>
@@ -17,13 +18,7 @@ namespace e2e {
 
 class SettingsDialogTest : public XvfbTest {
  protected:
-  // Centres of the buttons in the dialog's client area.
-  struct Point {
-    int x, y;
-  };
-  static constexpr Point kOkButton{8 + 48, 48 + 20};
-  static constexpr Point kCancelButton{120 + 44, 8 + 12};
-  static constexpr Point kPreviewButton{112 + 48, 48 + 20};
+  using Point = DialogPoint;
 
   std::string SettingsPath() const { return TempDir() + "/config/Morvalen.INI"; }
 

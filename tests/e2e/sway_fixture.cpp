@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/e2e/unprivileged_user.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 
@@ -18,12 +19,7 @@ namespace {
 constexpr milliseconds kSwayStartBound = 15s;
 constexpr milliseconds kShotBound = 5s;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadBytes;
 
 // The pixels of a binary PPM (P6, 8 bits), as grim writes it; nothing if it is not one.
 std::optional<Shot> ParsePpm(const std::string& bytes) {
@@ -86,7 +82,7 @@ void SwayTest::SetUp() {
   ASSERT_TRUE(compositor.Running())
       << "sway ended at start (exit code " << compositor.WaitForExit(0ms).value_or(-1) << ")";
   ASSERT_TRUE(reported) << "sway did not start within " << kSwayStartBound.count() << " ms";
-  std::istringstream session(ReadAll(base_ / "session"));
+  std::istringstream session(ReadBytes(base_ / "session"));
   std::getline(session, displayName_);
   std::getline(session, wayland_);
   std::getline(session, swaysock_);
@@ -114,7 +110,7 @@ void SwayTest::TearDown() {
   if (HasFailure()) {
     for (const auto& entry : fs::directory_iterator(base_, ignored)) {
       if (entry.path().extension() != ".log") continue;
-      std::string text = ReadAll(entry.path());
+      std::string text = ReadBytes(entry.path());
       if (!text.empty())
         std::fprintf(stderr, "---- %s\n%s", entry.path().filename().c_str(), text.c_str());
     }
@@ -210,7 +206,7 @@ Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
 std::optional<Shot> SwayTest::Screen() {
   fs::path shot = base_ / "screen.ppm";
   if (!Run({"grim", "-t", "ppm", shot.string()}, true, kShotBound)) return std::nullopt;
-  return ParsePpm(ReadAll(shot));
+  return ParsePpm(ReadBytes(shot));
 }
 
 }  // namespace e2e

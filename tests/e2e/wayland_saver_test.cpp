@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/e2e/sway_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 namespace {
@@ -24,12 +25,7 @@ struct Look {
   int drawn = 0;
 };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadBytes;
 
 class WaylandSaverTest : public SwayTest {
  protected:
@@ -208,7 +204,7 @@ TEST_F(WaylandSaverTest, AFullscreenTerminalBelowGetsNoKey) {
   ASSERT_EQ(saver_->WaitForExit(kExitBound), 0);
   ASSERT_TRUE(Run({"wtype", "-s", "100", "y\n"}, true));
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(typed); }, kExitBound)) << "foot got no line";
-  EXPECT_EQ(ReadAll(typed), "y");
+  EXPECT_EQ(ReadBytes(typed), "y");
 }
 
 // The idle daemon starts it, as the README has users do, and it ends itself on a key.
@@ -274,7 +270,7 @@ TEST_F(WaylandSaverTest, AHeldKeyRepeatsInTheDialog) {
   ASSERT_TRUE(
       Run({"wtype", "-s", "100", "-P", "Down", "-s", "1000", "-p", "Down", "-k", "Return"}, true));
   ASSERT_EQ(saver_->WaitForExit(kExitBound), 0);
-  std::string settings = ReadAll(InBase("config") / "Morvalen.INI");
+  std::string settings = ReadBytes(InBase("config") / "Morvalen.INI");
   std::size_t at = settings.find("Speed=");
   ASSERT_NE(at, std::string::npos) << settings;
   EXPECT_LT(std::stoi(settings.substr(at + 6)), 8) << settings;

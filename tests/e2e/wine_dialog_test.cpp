@@ -1,6 +1,7 @@
 // trelvo.scr's settings dialog under Wine, typed into and clicked at with xdotool, its file read
 // back from the prefix.
 
+#include "tests/e2e/settings_dialog_layout.h"
 #include "tests/e2e/wine_fixture.h"
 
 #include <algorithm>
@@ -14,14 +15,7 @@ constexpr milliseconds kExitBound = 10s;
 
 class WineDialogTest : public WineTest {
  protected:
-  struct Point {
-    int x, y;
-  };
-  // Centres of the buttons in the dialog's client area (resources/cfg_frm.form).
-  static constexpr Point kCancelButton{120 + 44, 8 + 12};
-  static constexpr Point kPreviewButton{112 + 48, 48 + 20};
-  static constexpr int kClientWidth = 216;
-  static constexpr int kClientHeight = 95;
+  using Point = DialogPoint;
 
   // Starts the dialog and waits until it has the keyboard.
   Window StartDialog(const std::vector<std::string>& args = {}) {
@@ -36,8 +30,8 @@ class WineDialogTest : public WineTest {
   // where the caption adds to it.
   Point ClientOrigin() {
     Geometry g = RootGeometry(dialog_);
-    const int border = (g.width - kClientWidth) / 2;
-    return Point{g.x + border, g.y + g.height - kClientHeight - border};
+    const int border = (g.width - kDialogClientWidth) / 2;
+    return Point{g.x + border, g.y + g.height - kDialogClientHeight - border};
   }
   bool ClickAt(Point at) {
     Point origin = ClientOrigin();

@@ -20,6 +20,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/file_bytes.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -51,12 +53,7 @@ std::vector<std::string> InheritedEnvironment() {
   return env;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadBytes;
 
 }  // namespace
 
@@ -184,7 +181,7 @@ void XvfbTest::StartServer() {
   }
   close(fds[0]);
   ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not come up:\n"
-                                                  << ReadFile(tempDir_ + "/xvfb.log");
+                                                  << ReadBytes(tempDir_ + "/xvfb.log");
   displayName_ = ":" + number.substr(0, number.find('\n'));
   display_ = XOpenDisplay(displayName_.c_str());
   ASSERT_NE(display_, nullptr) << "cannot connect to " << displayName_;
@@ -212,7 +209,7 @@ void XvfbTest::TearDown() {
   if (HasFailure()) {
     for (const auto& entry : std::filesystem::directory_iterator(tempDir_, ignored)) {
       if (entry.path().extension() != ".log") continue;
-      std::string text = ReadFile(entry.path().string());
+      std::string text = ReadBytes(entry.path().string());
       if (!text.empty())
         std::fprintf(stderr, "---- %s\n%s", entry.path().filename().c_str(), text.c_str());
     }
@@ -221,7 +218,7 @@ void XvfbTest::TearDown() {
 }
 
 std::string XvfbTest::LogOf(const std::string& name) const {
-  return ReadFile(tempDir_ + "/" + name + ".log");
+  return ReadBytes(tempDir_ + "/" + name + ".log");
 }
 
 std::vector<std::string> XvfbTest::ChildEnvironment() const {

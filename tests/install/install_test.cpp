@@ -19,6 +19,7 @@
 #include "app/command_line.h"
 #include "platform/graphics/bitmap_reader.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 
 extern char** environ;
 
@@ -26,12 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing_support::ReadBytes;
 
 // Runs a program with its output and errors in `out` and waits, with a bound, for it to end.
 int RunProgram(std::vector<std::string> args, const fs::path& out) {

@@ -14,6 +14,7 @@
 
 #include "platform/graphics/bitmap_reader.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 
 extern char** environ;
 
@@ -21,12 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing_support::ReadBytes;
 
 class IconIcoTest : public ::testing::Test {
  protected:

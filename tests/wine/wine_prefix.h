@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 
 extern char** environ;
 
@@ -25,12 +26,7 @@ namespace test {
 
 inline constexpr const char* kWine = "/usr/lib/wine/wine64";
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing_support::ReadBytes;
 
 // Runs a program with its standard output in `out` and its errors in `errors`, and waits, with
 // a bound, for it to end. Its exit code, or -1 when it could not start or had to be killed.
