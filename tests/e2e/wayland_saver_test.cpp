@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "tests/e2e/sway_fixture.h"
@@ -139,6 +140,22 @@ TEST_F(WaylandSaverTest, DrawsInRealPixelsOnAScaledOutput) {
       << " pixels drawn";
   ASSERT_EQ(width, kScreenWidth) << "grim reads the output in its own pixels";
   EXPECT_LT(blocks, drawn * 3 / 4) << blocks << " of " << drawn << " drawn pixels are doubled";
+}
+
+// At a scale of 1.5 the saver's buffer is the output's 1024 x 768 pixels, which the viewport
+// shows as the output's 682 or 683 x 512 units (compositors round 682.7 either way); drawn at the whole scale above (1366 x 1024) and
+// scaled down by the compositor, no pixel would be the walk's own.
+TEST_F(WaylandSaverTest, DrawsInRealPixelsOnAFractionallyScaledOutput) {
+  ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "scale", "1.5"}, true));
+  saver_ = &Start({"env", "WAYLAND_DEBUG=1", Program().string(), "/S"}, "protocol", true);
+  ASSERT_TRUE(Covers(1));
+  std::string protocol = ReadBytes(InBase("protocol.log"));
+  EXPECT_NE(protocol.find("create_buffer(new id wl_buffer@"), std::string::npos) << protocol;
+  EXPECT_NE(protocol.find(", 1024, 768, 4096, "), std::string::npos)
+      << "no buffer of the output's own pixels";
+  EXPECT_TRUE(std::regex_search(protocol, std::regex(R"(set_destination\(68[23], 512\))")))
+      << "not shown at the output's size";
+  EXPECT_EQ(protocol.find("set_buffer_scale("), std::string::npos) << "a whole scale was used";
 }
 
 // Wayland tells where the pointer is only as it enters one of our surfaces: the first motion

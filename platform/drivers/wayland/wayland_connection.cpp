@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/drivers/wayland/wayland_scale.h"
+
 namespace platform::wayland {
 
 namespace {
@@ -132,6 +134,8 @@ Connection::~Connection() {
   }
   if (seat_) wl_seat_destroy(seat_);
   if (outputManager_) zxdg_output_manager_v1_destroy(outputManager_);
+  if (fractionalScale_) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (wmBase_) xdg_wm_base_destroy(wmBase_);
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
   if (shm_) wl_shm_destroy(shm_);
@@ -161,6 +165,11 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
     self.outputManager_ = Bind<zxdg_output_manager_v1>(
         registry, name, zxdg_output_manager_v1_interface, version, kXdgOutputVersion);
     XdgOutputs(self);
+  } else if (is(wp_viewporter_interface)) {
+    self.viewporter_ = Bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
+  } else if (is(wp_fractional_scale_manager_v1_interface)) {
+    self.fractionalScale_ = Bind<wp_fractional_scale_manager_v1>(
+        registry, name, wp_fractional_scale_manager_v1_interface, version, 1);
   } else if (is(wl_seat_interface) && !self.seat_) {
     // The first seat: a desktop with more than one is rare, and the saver needs only one.
     self.seat_ = Bind<wl_seat>(registry, name, wl_seat_interface, version, kSeatVersion);
@@ -210,16 +219,16 @@ const Output* Connection::FindOutput(const wl_output* output) const {
 }
 
 int Connection::Scale() const {
-  int scale = 1;
-  for (const auto& output : outputs_)
-    if (output->ready) scale = std::max(scale, output->scale);
-  return scale;
+  return LayoutScale(outputs_, viewporter_ != nullptr);
 }
 
 TRect Connection::Placed(const Output& output) const {
-  int scale = Scale();
-  const TRect& b = output.bounds;
-  return TRect{b.left * scale, b.top * scale, b.right * scale, b.bottom * scale};
+  return PlacedAt(output, Scale());
+}
+
+void Connection::PreferScale(const Output& output, int scale) {
+  for (const auto& known : outputs_)
+    if (known.get() == &output) known->preferredScale = scale;
 }
 
 TRect Connection::ScreenRect() const {

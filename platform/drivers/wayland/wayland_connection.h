@@ -9,21 +9,9 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/drivers/wayland/wayland_output.h"
 
 namespace platform::wayland {
-
-// One of the compositor's outputs, placed in its layout: the logical position and size
-// xdg-output tells, or, without it, the output's own position and its mode over its scale.
-struct Output {
-  std::uint32_t name = 0;  // the registry's name for the global
-  wl_output* output = nullptr;
-  zxdg_output_v1* xdgOutput = nullptr;
-  TRect bounds;       // logical, in the layout's coordinates
-  int modeWidth = 0;  // in pixels
-  int modeHeight = 0;
-  int scale = 1;
-  bool ready = false;  // described whole at least once
-};
 
 // The connection to the compositor and the globals the driver uses; the outputs as they come
 // and go. Only the driver's pump dispatches events after Open.
@@ -41,15 +29,22 @@ class Connection {
   wl_shm* Shm() const { return shm_; }
   zwlr_layer_shell_v1* LayerShell() const { return layerShell_; }
   xdg_wm_base* WmBase() const { return wmBase_; }
+  // Each may be missing: a buffer of a size of its own for a surface (the viewporter), and the
+  // scale the compositor prefers for a surface, which may be a fraction.
+  wp_viewporter* Viewporter() const { return viewporter_; }
+  wp_fractional_scale_manager_v1* FractionalScale() const { return fractionalScale_; }
   wl_seat* Seat() const { return seat_; }
   const std::vector<std::unique_ptr<Output>>& Outputs() const { return outputs_; }
   const Output* FindOutput(const wl_output* output) const;
 
   // The program's screen coordinates are the layout's times the largest output scale, so that
   // the saver draws in real pixels on the sharpest output (the compositor scales its picture
-  // down on the others): that factor, and an output's place in those coordinates.
+  // down on the others): that factor in 120ths (wayland_scale.h), and an output's place in
+  // those coordinates.
   int Scale() const;
   TRect Placed(const Output& output) const;
+  // The compositor told a surface on `output` the scale it prefers there, in 120ths.
+  void PreferScale(const Output& output, int scale);
   // The bounding box of every output, and the first output, in those coordinates; empty while
   // there is none.
   TRect ScreenRect() const;
@@ -77,6 +72,8 @@ class Connection {
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   xdg_wm_base* wmBase_ = nullptr;
   zxdg_output_manager_v1* outputManager_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;
+  wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
   wl_seat* seat_ = nullptr;
   std::uint32_t seatName_ = 0;
   std::vector<std::unique_ptr<Output>> outputs_;

@@ -129,7 +129,7 @@ void Input::Post(WindowId window, std::uint16_t message, std::uint16_t wParam,
 }
 
 void Input::PointerAt(wl_fixed_t x, wl_fixed_t y) {
-  int scale = pointerTarget_.scale;
+  double scale = pointerTarget_.scale;
   int sx = static_cast<int>(wl_fixed_to_double(x) * scale) + pointerTarget_.screenOrigin.x;
   int sy = static_cast<int>(wl_fixed_to_double(y) * scale) + pointerTarget_.screenOrigin.y;
   cursor_ = TPoint{static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)};

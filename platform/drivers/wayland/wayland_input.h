@@ -28,7 +28,7 @@ class Input {
     WindowId window = 0;
     TPoint screenOrigin;
     TPoint clientOrigin;  // the window's client area's corner on the screen
-    int scale = 1;        // screen pixels per unit of the surface's own coordinates
+    double scale = 1;     // screen pixels per unit of the surface's own coordinates
   };
   using Finder = std::function<bool(const wl_surface* surface, Target& target)>;
 

@@ -1,6 +1,7 @@
 #include "platform/drivers/wayland/wayland_surface.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/drivers/wayland/wayland_copy.h"
 
@@ -60,12 +61,23 @@ Surface::Surface(Connection& connection, Role role, const Output* output, int wi
       xdg_toplevel_set_max_size(toplevel_, width, height);
     }
   }
+  // On an output it shows the output's own pixels, whatever the compositor's units.
+  if (role != Role::Toplevel && connection.Viewporter())
+    viewport_ = wp_viewporter_get_viewport(connection.Viewporter(), surface_);
+  if (role != Role::Toplevel && connection.FractionalScale()) {
+    fractional_ =
+        wp_fractional_scale_manager_v1_get_fractional_scale(connection.FractionalScale(), surface_);
+    static const wp_fractional_scale_v1_listener listener{.preferred_scale = PreferredScale};
+    wp_fractional_scale_v1_add_listener(fractional_, &listener, this);
+  }
   // No buffer before the first configure: it tells the size.
   wl_surface_commit(surface_);
 }
 
 Surface::~Surface() {
   if (frame_) wl_callback_destroy(frame_);
+  if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
+  if (viewport_) wp_viewport_destroy(viewport_);
   if (layer_) zwlr_layer_surface_v1_destroy(layer_);
   if (toplevel_) xdg_toplevel_destroy(toplevel_);
   if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
@@ -83,17 +95,23 @@ bool Surface::TakeCloseRequest() {
   return requested;
 }
 
-void Surface::SetOrigin(int x, int y) {
-  TPoint origin{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-  if (origin == origin_) return;
-  origin_ = origin;
+void Surface::SetArea(const TRect& area) {
+  if (area == area_) return;
+  bool moved = area.left != area_.left || area.top != area_.top;
+  area_ = area;
+  if (configured_) Fit();
+  if (!moved) return;
   damage_ = TRect{0, 0, width_, height_};
   for (auto& buffer : buffers_)
     if (buffer) buffer->stale = damage_;
 }
 
 TRect Surface::Area() const {
-  return TRect{origin_.x, origin_.y, origin_.x + width_, origin_.y + height_};
+  return TRect{area_.left, area_.top, area_.left + width_, area_.top + height_};
+}
+
+double Surface::PixelsPerUnit() const {
+  return logicalWidth_ > 0 ? static_cast<double>(width_) / logicalWidth_ : 1.0;
 }
 
 void Surface::Damage(const TRect& pixelsRegion) {
@@ -107,20 +125,30 @@ void Surface::Damage(const TRect& pixelsRegion) {
     if (buffer) buffer->stale = Union(buffer->stale, local);
 }
 
-void Surface::SetScale(int scale) {
-  if (scale == scale_) return;
-  scale_ = scale;
-  if (configured_) Configured(logicalWidth_, logicalHeight_);
-}
-
 void Surface::Configured(int width, int height) {
   logicalWidth_ = width;
   logicalHeight_ = height;
-  Resize(width * scale_, height * scale_);
   configured_ = true;
+  Fit();
 }
 
-void Surface::Resize(int width, int height) {
+// A viewport shows the area at its own size in pixels; without one, the buffer scale is the
+// whole number of pixels per unit that the area has.
+void Surface::Fit() {
+  int width = logicalWidth_;
+  int height = logicalHeight_;
+  scale_ = 1;
+  if (role_ != Role::Toplevel && !area_.IsEmpty()) {
+    if (viewport_) {
+      width = area_.Width();
+      height = area_.Height();
+    } else {
+      scale_ = std::max(1, static_cast<int>(std::lround(static_cast<double>(area_.Width()) /
+                                                        std::max(logicalWidth_, 1))));
+      width *= scale_;
+      height *= scale_;
+    }
+  }
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
@@ -141,12 +169,17 @@ void Surface::Flush(const PixelBuffer& pixels) {
   if (!configured_ || closed_ || frame_ || damage_.IsEmpty()) return;
   ShmBuffer* buffer = FreeBuffer();
   if (!buffer) return;
-  CopyPixels(pixels, origin_, buffer->Row(0), width_,
+  CopyPixels(pixels, Origin(), buffer->Row(0), width_,
              Intersect(buffer->stale, TRect{0, 0, width_, height_}));
   buffer->stale = TRect{};
   if (scale_ != committedScale_) {
     wl_surface_set_buffer_scale(surface_, scale_);
     committedScale_ = scale_;
+  }
+  if (viewport_ && (logicalWidth_ != committedWidth_ || logicalHeight_ != committedHeight_)) {
+    wp_viewport_set_destination(viewport_, logicalWidth_, logicalHeight_);
+    committedWidth_ = logicalWidth_;
+    committedHeight_ = logicalHeight_;
   }
   wl_surface_attach(surface_, buffer->Get(), 0, 0);
   wl_surface_damage_buffer(surface_, damage_.left, damage_.top, damage_.Width(), damage_.Height());
@@ -155,6 +188,7 @@ void Surface::Flush(const PixelBuffer& pixels) {
   frame_ = wl_surface_frame(surface_);
   wl_callback_add_listener(frame_, &listener, this);
   wl_surface_commit(surface_);
+  shown_ = true;
   damage_ = TRect{};
 }
 
@@ -200,6 +234,15 @@ void Surface::FrameDone(void* data, wl_callback* callback, std::uint32_t) {
   Surface& self = *static_cast<Surface*>(data);
   wl_callback_destroy(callback);
   self.frame_ = nullptr;
+}
+
+// Before the surface shows a picture the compositor cannot know where it will be, and may tell
+// a scale of 1 (KWin does) only to tell the output's once it is shown: that first word is not
+// taken, and the output's mode is the guess meanwhile.
+void Surface::PreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale) {
+  Surface& self = *static_cast<Surface*>(data);
+  if (self.output_ && self.shown_)
+    self.connection_.PreferScale(*self.output_, static_cast<int>(scale));
 }
 
 }  // namespace platform::wayland

@@ -43,13 +43,16 @@ class Surface {
   // The compositor asked a toplevel to close; reading it clears it.
   bool TakeCloseRequest();
 
-  // Where its top-left corner lies in the window's pixels.
-  TPoint Origin() const { return origin_; }
-  void SetOrigin(int x, int y);
-  // Buffer pixels per unit of the surface's size, as the compositor configures it.
-  void SetScale(int scale);
-  // The part of the window's pixels it shows, in their coordinates.
+  // The part of the window's pixels it shows: its output's place in them. A toplevel shows them
+  // from the area's corner, one pixel per unit of its own size.
+  void SetArea(const TRect& area);
+  // Where its top-left corner lies in the window's pixels, and the part it shows.
+  TPoint Origin() const {
+    return TPoint{static_cast<std::int16_t>(area_.left), static_cast<std::int16_t>(area_.top)};
+  }
   TRect Area() const;
+  // Pixels per unit of the size the compositor configured.
+  double PixelsPerUnit() const;
 
   // A region of the window's pixels changed; what of it this surface shows goes on the screen.
   void Damage(const TRect& pixelsRegion);
@@ -65,9 +68,11 @@ class Surface {
                                 std::int32_t height, wl_array* states);
   static void ToplevelClose(void* data, xdg_toplevel* toplevel);
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
-  // The size the compositor configured, in its units; the buffers are that times the scale.
+  static void PreferredScale(void* data, wp_fractional_scale_v1* fractional, std::uint32_t scale);
+  // The size the compositor configured, in its units.
   void Configured(int width, int height);
-  void Resize(int width, int height);
+  // The buffers' size for the configured size and the area.
+  void Fit();
   ShmBuffer* FreeBuffer();
 
   Connection& connection_;
@@ -77,21 +82,26 @@ class Surface {
   zwlr_layer_surface_v1* layer_ = nullptr;
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
+  wp_viewport* viewport_ = nullptr;  // on an output, where the compositor can size buffers
+  wp_fractional_scale_v1* fractional_ = nullptr;
   wl_callback* frame_ = nullptr;  // the last commit not yet shown
   std::unique_ptr<ShmBuffer> buffers_[2];
   int width_ = 0;  // of the buffers, in pixels
   int height_ = 0;
   int logicalWidth_ = 0;
   int logicalHeight_ = 0;
-  int scale_ = 1;
+  int scale_ = 1;  // the buffer scale, where there is no viewport
   int committedScale_ = 1;
+  int committedWidth_ = 0;  // the viewport's destination, as last committed
+  int committedHeight_ = 0;
   int wantedWidth_ = 0;  // a toplevel's own size, and the one its configure suggests
   int wantedHeight_ = 0;
   int suggestedWidth_ = 0;
   int suggestedHeight_ = 0;
-  TPoint origin_;
+  TRect area_;
   TRect damage_;  // in surface coordinates, since the last commit
   bool configured_ = false;
+  bool shown_ = false;  // a picture committed
   bool closed_ = false;
   bool closeRequested_ = false;
 };

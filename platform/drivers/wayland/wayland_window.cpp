@@ -95,16 +95,16 @@ void NativeWindow::Place() {
     const Output* output = surface->OnOutput();
     if (output) {
       TRect placed = connection_.Placed(*output);
-      surface->SetScale(connection_.Scale());
-      surface->SetOrigin(placed.left - style_.bounds.left, placed.top - style_.bounds.top);
+      surface->SetArea(TRect{placed.left - style_.bounds.left, placed.top - style_.bounds.top,
+                             placed.right - style_.bounds.left, placed.bottom - style_.bounds.top});
     } else {
-      surface->SetOrigin(0, 0);
+      surface->SetArea(TRect{});
     }
   }
   Flush();
 }
 
-bool NativeWindow::Owns(const wl_surface* surface, TPoint& screenOrigin, int& scale) const {
+bool NativeWindow::Owns(const wl_surface* surface, TPoint& screenOrigin, double& scale) const {
   for (const auto& s : surfaces_) {
     if (s->Get() != surface) continue;
     const Output* output = s->OnOutput();
@@ -113,7 +113,7 @@ bool NativeWindow::Owns(const wl_surface* surface, TPoint& screenOrigin, int& sc
     TRect placed = output ? connection_.Placed(*output) : style_.bounds;
     screenOrigin =
         TPoint{static_cast<std::int16_t>(placed.left), static_cast<std::int16_t>(placed.top)};
-    scale = output ? connection_.Scale() : 1;
+    scale = s->PixelsPerUnit();
     return true;
   }
   return false;

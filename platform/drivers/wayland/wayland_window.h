@@ -44,7 +44,7 @@ class NativeWindow {
 
   // Whether `surface` is one of ours, where its top-left corner is on the screen and how many
   // screen pixels a unit of its coordinates is.
-  bool Owns(const wl_surface* surface, TPoint& screenOrigin, int& scale) const;
+  bool Owns(const wl_surface* surface, TPoint& screenOrigin, double& scale) const;
   // Shown with the keyboard to itself (a layer surface's exclusive keyboard) and not yet given
   // it: the compositor moves the keyboard to it once it shows a picture, so the keyboard that
   // leaves another window meanwhile is coming here, not going to another client.
