@@ -1,0 +1,134 @@
+// The saver as a native client of KWin's virtual backend at a fractional scale of 1.5: KWin
+// tells each surface the scale it prefers (wp_fractional_scale_v1), which sway 1.7 does not.
+// The virtual backend has no input devices and reads back no pixels, so what the compositor
+// is sent is what is checked: the client's own protocol log.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/e2e/unprivileged_user.h"
+#include "tests/e2e/xvfb_fixture.h"
+#include "tests/support/file_bytes.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+
+constexpr milliseconds kStartBound = 20s;
+constexpr milliseconds kExitBound = 10s;
+constexpr char kSocket[] = "kwin-test";
+
+class KwinSaverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "trelvo-kwin-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    base_ = pattern;
+    fs::create_directories(base_ / "runtime");
+    fs::create_directories(base_ / "bin");
+    fs::copy_file(TRELVO_EXECUTABLE, base_ / "bin" / "trelvo");
+    // A copy: Debian gives kwin_wayland a file capability, which a container without it in its
+    // bounding set refuses to run. KWin picks its own Qt platform by the program's name.
+    fs::copy_file("/usr/bin/kwin_wayland", base_ / "bin" / "kwin_wayland");
+    ASSERT_TRUE(GiveToUnprivileged(base_));
+    fs::permissions(base_ / "runtime", fs::perms::owner_all);
+    if (!UnprivilegedCanRun())
+      GTEST_SKIP() << "the unprivileged user cannot run programs here: / is closed to them";
+    // Two outputs of 1024 x 768 units at 1.5: 1536 x 1152 pixels each.
+    kwin_ = Start({(base_ / "bin" / "kwin_wayland").string(), "--virtual", "--width", "1024",
+                   "--height", "768", "--scale", "1.5", "--output-count", "2", "--socket", kSocket,
+                   "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"},
+                  "kwin");
+    bool listening = WaitUntil(
+        [&] { return fs::exists(base_ / "runtime" / kSocket) || !kwin_->Running(); }, kStartBound);
+    ASSERT_TRUE(kwin_->Running()) << "KWin ended at start";
+    ASSERT_TRUE(listening) << "KWin did not listen within " << kStartBound.count() << " ms";
+  }
+
+  void TearDown() override {
+    children_.clear();
+    std::error_code ignored;
+    if (HasFailure()) {
+      for (const auto& entry : fs::directory_iterator(base_, ignored))
+        if (entry.path().extension() == ".log")
+          std::fprintf(stderr, "---- %s\n%s", entry.path().filename().c_str(),
+                       ReadBytes(entry.path()).substr(0, 20000).c_str());
+    }
+    if (!base_.empty()) fs::remove_all(base_, ignored);
+  }
+
+  Child* Start(const std::vector<std::string>& argv, const std::string& log) {
+    std::vector<std::string> env{"HOME=" + base_.string(),
+                                 "XDG_RUNTIME_DIR=" + (base_ / "runtime").string(),
+                                 std::string("WAYLAND_DISPLAY=") + kSocket};
+    children_.push_back(
+        Child::Start(AsUnprivileged(env, argv), {}, (base_ / (log + ".log")).string()));
+    return children_.back().get();
+  }
+
+  // The saver, its protocol written to its log.
+  Child* StartSaver(const std::string& log = "trelvo") {
+    return Start({"env", "WAYLAND_DEBUG=1", (base_ / "bin" / "trelvo").string(), "/S"}, log);
+  }
+  std::string Protocol(const std::string& log = "trelvo") const {
+    return ReadBytes(base_ / (log + ".log"));
+  }
+  static std::size_t Count(const std::string& text, const std::regex& pattern) {
+    return static_cast<std::size_t>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), {}));
+  }
+
+  fs::path base_;
+  Child* kwin_ = nullptr;
+  std::vector<std::unique_ptr<Child>> children_;
+};
+
+// Each output gets a layer surface whose buffers are the output's own 1536 x 1152 pixels, shown
+// as its 1024 x 768 units; the preferred scale KWin tells once the surface shows agrees, so no
+// buffer of another size is ever made.
+TEST_F(KwinSaverTest, CoversBothOutputsInTheirOwnPixels) {
+  Child* saver = StartSaver();
+  const std::regex surfaces(R"(-> zwlr_layer_shell_v1@\d+\.get_layer_surface\()");
+  const std::regex told(R"(wp_fractional_scale_v1@\d+\.preferred_scale\(180\))");
+  const std::regex commits(R"(-> wl_surface@\d+\.commit\(\))");
+  std::string protocol;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        protocol = Protocol();
+        return !saver->Running() || (Count(protocol, told) >= 2 && Count(protocol, commits) > 20);
+      },
+      kStartBound))
+      << "KWin never told both surfaces a scale of 1.5";
+  ASSERT_TRUE(saver->Running()) << "it ended: " << saver->WaitForExit(0ms).value_or(-1);
+  EXPECT_EQ(Count(protocol, surfaces), 2u);
+  const std::regex buffers(R"(create_buffer\(new id wl_buffer@\d+, 0, (\d+), (\d+), )");
+  std::size_t own =
+      Count(protocol, std::regex(R"(create_buffer\(new id wl_buffer@\d+, 0, 1536, 1152, )"));
+  EXPECT_GE(own, 2u);
+  EXPECT_EQ(own, Count(protocol, buffers)) << "a buffer of another size was made";
+  EXPECT_GE(Count(protocol, std::regex(R"(set_destination\(1024, 768\))")), 2u);
+  EXPECT_EQ(protocol.find("set_buffer_scale("), std::string::npos) << "a whole scale was used";
+  // And the walk goes on: commits keep coming.
+  std::size_t before = Count(protocol, commits);
+  EXPECT_TRUE(WaitUntil([&] { return Count(Protocol(), commits) > before + 10; }, 5s));
+}
+
+TEST_F(KwinSaverTest, EndsWithZeroOnAStopOrTheCompositorsEnd) {
+  for (bool compositor : {false, true}) {
+    SCOPED_TRACE(compositor ? "KWin's end" : "SIGTERM");
+    const std::string log = compositor ? "trelvo_kwin_end" : "trelvo_stopped";
+    Child* saver = StartSaver(log);
+    ASSERT_TRUE(WaitUntil([&] { return Protocol(log).find("commit()") != std::string::npos; },
+                          kStartBound));
+    ASSERT_EQ(kill(compositor ? kwin_->Pid() : saver->Pid(), SIGTERM), 0);
+    EXPECT_EQ(saver->WaitForExit(kExitBound), 0);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
