@@ -142,10 +142,9 @@ TEST_F(WaylandSaverTest, DrawsInRealPixelsOnAScaledOutput) {
   EXPECT_LT(blocks, drawn * 3 / 4) << blocks << " of " << drawn << " drawn pixels are doubled";
 }
 
-// At a scale of 1.5 the saver's buffer is the output's 1024 x 768 pixels, which the viewport
-// shows as the output's 682 or 683 x 512 units (compositors round 682.7 either way); drawn at the
-// whole scale above (1366 x 1024) and scaled down by the compositor, no pixel would be the walk's
-// own.
+// At a scale of 1.5 the saver's buffer is the output's 1024 x 768 pixels, shown by the viewport
+// as its 682 x 512 units (683 where a compositor rounds 682.7 up). Drawn at the whole scale above
+// (1366 x 1024) and scaled down by the compositor, no pixel would be the walk's own.
 TEST_F(WaylandSaverTest, DrawsInRealPixelsOnAFractionallyScaledOutput) {
   ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "scale", "1.5"}, true));
   saver_ = &Start({"env", "WAYLAND_DEBUG=1", Program().string(), "/S"}, "protocol", true);
