@@ -54,6 +54,8 @@ void SwayTest::SetUp() {
   fs::create_directories(base_ / "config");
   program_ = base_ / "trelvo";
   fs::copy_file(TRELVO_EXECUTABLE, program_);
+  // The tests' own pointer, copied too: the unprivileged user may not enter the build.
+  fs::copy_file(TRELVO_VIRTUAL_POINTER, base_ / "virtual_pointer");
   // sway writes where its session can be reached once it has set up XWayland's display.
   std::ofstream(base_ / "report") << "#!/bin/sh\n"
                                      "printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$WAYLAND_DISPLAY\" "
@@ -144,6 +146,11 @@ Child& SwayTest::StartTrelvo(const std::vector<std::string>& args, bool wayland)
   std::vector<std::string> argv{program_.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   return Start(argv, "trelvo", wayland);
+}
+
+bool SwayTest::Pointer(std::vector<std::string> args) {
+  args.insert(args.begin(), (base_ / "virtual_pointer").string());
+  return Run(args, true);
 }
 
 Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {

@@ -34,6 +34,10 @@ class SwayTest : public ::testing::Test {
   // The program under test, as an X client of XWayland only, or with `wayland` as a client of
   // the compositor too (which it then takes for its saver).
   Child& StartTrelvo(const std::vector<std::string>& args, bool wayland = false);
+  // The tests' own virtual pointer (tests/wayland_pointer/) with these arguments, run to its
+  // end; true when the compositor had every event.
+  bool Pointer(std::vector<std::string> args);
+
   // The program's window covering the screen, once XWayland maps it; None if it ends first.
   Window WaitForFullScreenWindow(Child& program, milliseconds bound = 10s);
   // What the compositor shows, read back by grim.

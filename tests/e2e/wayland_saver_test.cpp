@@ -46,9 +46,6 @@ class WaylandSaverTest : public SwayTest {
   void SetUp() override {
     SwayTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    pointer_ = InBase("virtual_pointer");
-    fs::copy_file(TRELVO_VIRTUAL_POINTER, pointer_);
-    ASSERT_TRUE(Run({"true"}, true));  // the copy is the unprivileged user's to run
     // The background first, so that a screen without it is one the saver covers.
     ASSERT_TRUE(WaitUntil([&] {
       std::optional<Shot> shot = Screen();
@@ -91,12 +88,6 @@ class WaylandSaverTest : public SwayTest {
   ::testing::AssertionResult KeepsDrawing() {
     return SwayTest::KeepsDrawing(*saver_, kObservation);
   }
-  bool Pointer(std::vector<std::string> args) {
-    args.insert(args.begin(), pointer_.string());
-    return Run(args, true);
-  }
-
-  fs::path pointer_;
   Child* saver_ = nullptr;
 };
 
@@ -182,6 +173,34 @@ TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "it did not end with 0";
     if (saver_->Running()) saver_->Kill();
   }
+}
+
+// Another client that takes the keyboard deactivates the program: the saver ends as on any
+// input, with 0. sway 1.7 leaves the keyboard with the first overlay surface that asks for it
+// exclusively, whatever other Wayland clients map or inhibit later; what takes it from there is
+// a window of XWayland's that wants the focus as it maps, as an X program's override-redirect
+// one does. The saver's own surfaces taking the keyboard from each other, as they map one per
+// output at start and as an output is added, do not end it.
+TEST_F(WaylandSaverTest, AnotherClientTakingTheKeyboardEndsItItsOwnSurfacesDoNot) {
+  // A headless seat has a keyboard only while a virtual one is there: one that types nothing,
+  // there before the saver starts, as a desktop's keyboard is.
+  Start({"wtype", "-s", "60000"}, "keyboard", true);
+  ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
+  ASSERT_TRUE(StartSaver(2));
+  ASSERT_TRUE(KeepsDrawing()) << "its own surfaces taking the keyboard ended it";
+  ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
+  ASSERT_TRUE(Covers(3)) << "the new output's surface taking the keyboard ended it";
+  ASSERT_TRUE(KeepsDrawing());
+  // With a background, so that XWayland gives its surface pixels and the compositor maps it.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0x00FF00;
+  Window theirs =
+      XCreateWindow(X(), DefaultRootWindow(X()), 10, 10, 50, 50, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(X(), theirs);
+  XSync(X(), False);
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "another client has the keyboard";
 }
 
 // The saver's layer takes every key: a fullscreen terminal below sees none of the key that
