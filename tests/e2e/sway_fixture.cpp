@@ -154,6 +154,17 @@ bool SwayTest::Pointer(std::vector<std::string> args) {
 }
 
 Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
+  return WaitForWindow(
+      program,
+      [](Window, const XWindowAttributes& a) {
+        return a.width == kScreenWidth && a.height == kScreenHeight;
+      },
+      bound);
+}
+
+Window SwayTest::WaitForWindow(Child& program,
+                               const std::function<bool(Window, const XWindowAttributes&)>& wanted,
+                               milliseconds bound) {
   Window found = None;
   WaitUntil(
       [&] {
@@ -165,7 +176,7 @@ Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
           for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes a{};
             if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable ||
-                a.width != kScreenWidth || a.height != kScreenHeight)
+                !wanted(children[i], a))
               continue;
             Atom type = None;
             int format = 0;
@@ -208,6 +219,20 @@ Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
            << "it did not stay up: exit code " << program.WaitForExit(0ms).value_or(-1);
   if (changes < 2) return ::testing::AssertionFailure() << "the walk does not go on";
   return ::testing::AssertionSuccess();
+}
+
+SwayTest::Look SwayTest::LookAt(const Shot& shot, int fromX, int toX) {
+  Look look;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = fromX; x < toX && x < shot.width; ++x) {
+      std::uint32_t pixel = shot.At(x, y);
+      if (pixel == kBackground)
+        ++look.background;
+      else if (pixel != 0)
+        ++look.drawn;
+    }
+  }
+  return look;
 }
 
 std::optional<Shot> SwayTest::Screen() {

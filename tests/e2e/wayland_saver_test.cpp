@@ -18,31 +18,10 @@ constexpr milliseconds kExitBound = 10s;
 constexpr milliseconds kCoverBound = 10s;
 constexpr milliseconds kObservation = 600ms;
 
-// What a column band of the screen shows: the desktop's background where nothing covers it, and
-// pixels the walk drew (neither black nor the background).
-struct Look {
-  int background = 0;
-  int drawn = 0;
-};
-
 using testing_support::ReadBytes;
 
 class WaylandSaverTest : public SwayTest {
  protected:
-  static Look LookAt(const Shot& shot, int fromX, int toX) {
-    Look look;
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = fromX; x < toX && x < shot.width; ++x) {
-        std::uint32_t pixel = shot.At(x, y);
-        if (pixel == kBackground)
-          ++look.background;
-        else if (pixel != 0)
-          ++look.drawn;
-      }
-    }
-    return look;
-  }
-
   void SetUp() override {
     SwayTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;

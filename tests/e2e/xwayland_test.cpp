@@ -1,7 +1,10 @@
 // The saver as an X client of a headless sway's XWayland, which moves the X focus as the
 // compositor's keyboard focus moves and knows the pointer only from the compositor.
 
+#include <algorithm>
+
 #include "tests/e2e/sway_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 namespace {
@@ -85,6 +88,60 @@ TEST_F(XWaylandTest, SaverEndsOnAMoveOrAKey) {
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "it did not end";
     if (saver_->Running()) saver_->Kill();
   }
+}
+
+// With WAYLAND_DISPLAY set too, the settings dialog still runs on X, and so does its Preview:
+// the walk covers the output, a move of more than five pixels through the compositor's pointer
+// ends it, and the dialog is back with the keyboard.
+TEST_F(XWaylandTest, PreviewFromTheDialogCoversTheOutputAndGivesTheDialogBackItsKeys) {
+  Child& settings = StartTrelvo({}, true);
+  Window dialog = WaitForWindow(settings, [](Window, const XWindowAttributes& a) {
+    return a.width < kScreenWidth && a.height < kScreenHeight;
+  });
+  ASSERT_NE(dialog, None) << "no dialog on X";
+  auto focused = [&] {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(X(), &focus, &revert);
+    return focus == dialog;
+  };
+  // Covered: the desktop by the walk, and the dialog too, whose place turns mostly black.
+  auto screenLooks = [&](bool covered) {
+    std::optional<Shot> shot = Screen();
+    if (!shot) return false;
+    Look look = LookAt(*shot, 0, shot->width);
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XWindowAttributes a{};
+    if (!XTranslateCoordinates(X(), dialog, DefaultRootWindow(X()), 0, 0, &x, &y, &child) ||
+        !XGetWindowAttributes(X(), dialog, &a))
+      return false;
+    int black = 0;
+    for (int row = std::max(y, 0); row < std::min(y + a.height, shot->height); ++row)
+      for (int column = std::max(x, 0); column < std::min(x + a.width, shot->width); ++column)
+        black += shot->At(column, row) == 0;
+    bool dialogCovered = black > a.width * a.height / 2;
+    return covered ? look.background == 0 && look.drawn > 0 && dialogCovered
+                   : look.background > 0 && !dialogCovered;
+  };
+  ASSERT_TRUE(WaitUntil(focused)) << "the dialog did not get the keyboard";
+  ASSERT_TRUE(WaitUntil([&] { return screenLooks(false); })) << "the dialog is not to be seen";
+  // Preview is the fourth control in the tab order, after the speed, OK and Cancel.
+  ASSERT_TRUE(Run({"xdotool", "key", "--delay", "20", "Tab", "Tab", "Tab", "space"}, false));
+  ASSERT_TRUE(WaitUntil([&] { return !settings.Running() || screenLooks(true); }, 10s))
+      << "no preview covering the output";
+  ASSERT_TRUE(settings.Running()) << "exit code " << settings.WaitForExit(0ms).value_or(-1);
+  ASSERT_TRUE(Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"}));
+  ASSERT_TRUE(WaitUntil([&] { return !settings.Running() || screenLooks(false); }, 10s))
+      << "the preview did not end";
+  ASSERT_TRUE(settings.Running()) << "a preview's end is not the program's";
+  ASSERT_TRUE(WaitUntil(focused)) << "the dialog did not get the keyboard back";
+  // From Preview on to the speed, one down from 10, and OK by Enter.
+  ASSERT_TRUE(Run({"xdotool", "key", "--delay", "20", "Tab", "Down", "Return"}, false));
+  ASSERT_EQ(settings.WaitForExit(kExitBound), 0);
+  std::string file = testing_support::ReadBytes(InBase("config") / "Morvalen.INI");
+  EXPECT_NE(file.find("Speed=9"), std::string::npos) << file;
 }
 
 }  // namespace
