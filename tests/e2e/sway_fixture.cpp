@@ -153,6 +153,11 @@ bool SwayTest::Pointer(std::vector<std::string> args) {
   return Run(args, true);
 }
 
+void SwayTest::HoldKeyboardAndPointer() {
+  Start({"wtype", "-s", "600000"}, "keyboard", true);
+  Start({(base_ / "virtual_pointer").string(), "hold"}, "pointer", true);
+}
+
 Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
   return WaitForWindow(
       program,

@@ -45,6 +45,9 @@ class SwayTest : public ::testing::Test {
   // The tests' own virtual pointer (tests/wayland_pointer/) with these arguments, run to its
   // end; true when the compositor had every event.
   bool Pointer(std::vector<std::string> args);
+  // A keyboard and a pointer on the seat, which a headless one lacks, as a desktop has them
+  // from before any program starts: virtual ones that do nothing and stay until TearDown.
+  void HoldKeyboardAndPointer();
 
   // The program's window covering the screen, once XWayland maps it; None if it ends first.
   Window WaitForFullScreenWindow(Child& program, milliseconds bound = 10s);

@@ -161,9 +161,7 @@ TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
 // one does. The saver's own surfaces taking the keyboard from each other, as they map one per
 // output at start and as an output is added, do not end it.
 TEST_F(WaylandSaverTest, AnotherClientTakingTheKeyboardEndsItItsOwnSurfacesDoNot) {
-  // A headless seat has a keyboard only while a virtual one is there: one that types nothing,
-  // there before the saver starts, as a desktop's keyboard is.
-  Start({"wtype", "-s", "60000"}, "keyboard", true);
+  HoldKeyboardAndPointer();
   ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
   ASSERT_TRUE(StartSaver(2));
   ASSERT_TRUE(KeepsDrawing()) << "its own surfaces taking the keyboard ended it";
@@ -180,6 +178,33 @@ TEST_F(WaylandSaverTest, AnotherClientTakingTheKeyboardEndsItItsOwnSurfacesDoNot
   XMapRaised(X(), theirs);
   XSync(X(), False);
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "another client has the keyboard";
+}
+
+// A desktop's keyboard and pointer are there before the saver starts: their keys and moves end
+// it as those of devices that come while it runs (each wtype's and virtual pointer's) do.
+TEST_F(WaylandSaverTest, EndsOnInputFromDevicesThereBeforeItStarted) {
+  HoldKeyboardAndPointer();
+  struct Case {
+    const char* what;
+    std::function<bool()> act;
+  };
+  const Case cases[] = {
+      {"20-pixel move in steps",
+       [&] {
+         return Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"});
+       }},
+      {"key",
+       [&] {
+         return Run({"wtype", "-s", "100", "a"}, true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(StartSaver());
+    ASSERT_TRUE(c.act());
+    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "it did not end";
+    if (saver_->Running()) saver_->Kill();
+  }
 }
 
 // The saver's layer takes every key: a fullscreen terminal below sees none of the key that
