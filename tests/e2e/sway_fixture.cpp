@@ -54,6 +54,8 @@ void SwayTest::SetUp() {
   fs::create_directories(base_ / "config");
   program_ = base_ / "trelvo";
   fs::copy_file(TRELVO_EXECUTABLE, program_);
+  // The tests' own pointer, copied too: the unprivileged user may not enter the build.
+  fs::copy_file(TRELVO_VIRTUAL_POINTER, base_ / "virtual_pointer");
   // sway writes where its session can be reached once it has set up XWayland's display.
   std::ofstream(base_ / "report") << "#!/bin/sh\n"
                                      "printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$WAYLAND_DISPLAY\" "
@@ -146,7 +148,28 @@ Child& SwayTest::StartTrelvo(const std::vector<std::string>& args, bool wayland)
   return Start(argv, "trelvo", wayland);
 }
 
+bool SwayTest::Pointer(std::vector<std::string> args) {
+  args.insert(args.begin(), (base_ / "virtual_pointer").string());
+  return Run(args, true);
+}
+
+void SwayTest::HoldKeyboardAndPointer() {
+  Start({"wtype", "-s", "600000"}, "keyboard", true);
+  Start({(base_ / "virtual_pointer").string(), "hold"}, "pointer", true);
+}
+
 Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
+  return WaitForWindow(
+      program,
+      [](Window, const XWindowAttributes& a) {
+        return a.width == kScreenWidth && a.height == kScreenHeight;
+      },
+      bound);
+}
+
+Window SwayTest::WaitForWindow(Child& program,
+                               const std::function<bool(Window, const XWindowAttributes&)>& wanted,
+                               milliseconds bound) {
   Window found = None;
   WaitUntil(
       [&] {
@@ -158,7 +181,7 @@ Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
           for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes a{};
             if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable ||
-                a.width != kScreenWidth || a.height != kScreenHeight)
+                !wanted(children[i], a))
               continue;
             Atom type = None;
             int format = 0;
@@ -201,6 +224,20 @@ Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
            << "it did not stay up: exit code " << program.WaitForExit(0ms).value_or(-1);
   if (changes < 2) return ::testing::AssertionFailure() << "the walk does not go on";
   return ::testing::AssertionSuccess();
+}
+
+SwayTest::Look SwayTest::LookAt(const Shot& shot, int fromX, int toX) {
+  Look look;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = fromX; x < toX && x < shot.width; ++x) {
+      std::uint32_t pixel = shot.At(x, y);
+      if (pixel == kBackground)
+        ++look.background;
+      else if (pixel != 0)
+        ++look.drawn;
+    }
+  }
+  return look;
 }
 
 std::optional<Shot> SwayTest::Screen() {

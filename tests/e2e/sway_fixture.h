@@ -6,6 +6,7 @@
 #include "tests/e2e/xvfb_fixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,12 +31,30 @@ class SwayTest : public ::testing::Test {
   bool Run(const std::vector<std::string>& argv, bool wayland, milliseconds bound = 10s);
   // The desktop's background where no client covers it: swaybg's solid colour.
   static constexpr std::uint32_t kBackground = 0xFF00FF;
+  // What a column band of the screen shows: the desktop's background where nothing covers it,
+  // and pixels drawn (neither black nor the background).
+  struct Look {
+    int background = 0;
+    int drawn = 0;
+  };
+  static Look LookAt(const Shot& shot, int fromX, int toX);
 
   // The program under test, as an X client of XWayland only, or with `wayland` as a client of
   // the compositor too (which it then takes for its saver).
   Child& StartTrelvo(const std::vector<std::string>& args, bool wayland = false);
+  // The tests' own virtual pointer (tests/wayland_pointer/) with these arguments, run to its
+  // end; true when the compositor had every event.
+  bool Pointer(std::vector<std::string> args);
+  // A keyboard and a pointer on the seat, which a headless one lacks, as a desktop has them
+  // from before any program starts: virtual ones that do nothing and stay until TearDown.
+  void HoldKeyboardAndPointer();
+
   // The program's window covering the screen, once XWayland maps it; None if it ends first.
   Window WaitForFullScreenWindow(Child& program, milliseconds bound = 10s);
+  // A shown top-level window of the program that `wanted` picks; None if it ends first.
+  Window WaitForWindow(Child& program,
+                       const std::function<bool(Window, const XWindowAttributes&)>& wanted,
+                       milliseconds bound = 10s);
   // What the compositor shows, read back by grim.
   std::optional<Shot> Screen();
   // Success when `program` stays up for at least `minimum` and the screen changes at least

@@ -19,37 +19,13 @@ constexpr milliseconds kExitBound = 10s;
 constexpr milliseconds kCoverBound = 10s;
 constexpr milliseconds kObservation = 600ms;
 
-// What a column band of the screen shows: the desktop's background where nothing covers it, and
-// pixels the walk drew (neither black nor the background).
-struct Look {
-  int background = 0;
-  int drawn = 0;
-};
-
 using testing_support::ReadBytes;
 
 class WaylandSaverTest : public SwayTest {
  protected:
-  static Look LookAt(const Shot& shot, int fromX, int toX) {
-    Look look;
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = fromX; x < toX && x < shot.width; ++x) {
-        std::uint32_t pixel = shot.At(x, y);
-        if (pixel == kBackground)
-          ++look.background;
-        else if (pixel != 0)
-          ++look.drawn;
-      }
-    }
-    return look;
-  }
-
   void SetUp() override {
     SwayTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    pointer_ = InBase("virtual_pointer");
-    fs::copy_file(TRELVO_VIRTUAL_POINTER, pointer_);
-    ASSERT_TRUE(Run({"true"}, true));  // the copy is the unprivileged user's to run
     // The background first, so that a screen without it is one the saver covers.
     ASSERT_TRUE(WaitUntil([&] {
       std::optional<Shot> shot = Screen();
@@ -92,12 +68,6 @@ class WaylandSaverTest : public SwayTest {
   ::testing::AssertionResult KeepsDrawing() {
     return SwayTest::KeepsDrawing(*saver_, kObservation);
   }
-  bool Pointer(std::vector<std::string> args) {
-    args.insert(args.begin(), pointer_.string());
-    return Run(args, true);
-  }
-
-  fs::path pointer_;
   Child* saver_ = nullptr;
 };
 
@@ -197,6 +167,59 @@ TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
     ASSERT_TRUE(StartSaver());
     ASSERT_TRUE(c.act());
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "it did not end with 0";
+    if (saver_->Running()) saver_->Kill();
+  }
+}
+
+// Another client that takes the keyboard deactivates the program: the saver ends as on any
+// input, with 0. sway 1.7 leaves the keyboard with the first overlay surface that asks for it
+// exclusively, whatever other Wayland clients map or inhibit later; what takes it from there is
+// a window of XWayland's that wants the focus as it maps, as an X program's override-redirect
+// one does. The saver's own surfaces taking the keyboard from each other, as they map one per
+// output at start and as an output is added, do not end it.
+TEST_F(WaylandSaverTest, AnotherClientTakingTheKeyboardEndsItItsOwnSurfacesDoNot) {
+  HoldKeyboardAndPointer();
+  ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
+  ASSERT_TRUE(StartSaver(2));
+  ASSERT_TRUE(KeepsDrawing()) << "its own surfaces taking the keyboard ended it";
+  ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
+  ASSERT_TRUE(Covers(3)) << "the new output's surface taking the keyboard ended it";
+  ASSERT_TRUE(KeepsDrawing());
+  // With a background, so that XWayland gives its surface pixels and the compositor maps it.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0x00FF00;
+  Window theirs =
+      XCreateWindow(X(), DefaultRootWindow(X()), 10, 10, 50, 50, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(X(), theirs);
+  XSync(X(), False);
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "another client has the keyboard";
+}
+
+// A desktop's keyboard and pointer are there before the saver starts: their keys and moves end
+// it as those of devices that come while it runs (each wtype's and virtual pointer's) do.
+TEST_F(WaylandSaverTest, EndsOnInputFromDevicesThereBeforeItStarted) {
+  HoldKeyboardAndPointer();
+  struct Case {
+    const char* what;
+    std::function<bool()> act;
+  };
+  const Case cases[] = {
+      {"20-pixel move in steps",
+       [&] {
+         return Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"});
+       }},
+      {"key",
+       [&] {
+         return Run({"wtype", "-s", "100", "a"}, true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(StartSaver());
+    ASSERT_TRUE(c.act());
+    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "it did not end";
     if (saver_->Running()) saver_->Kill();
   }
 }

@@ -1,7 +1,11 @@
 // The saver as an X client of a headless sway's XWayland, which moves the X focus as the
 // compositor's keyboard focus moves and knows the pointer only from the compositor.
 
+#include <algorithm>
+#include <functional>
+
 #include "tests/e2e/sway_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 namespace {
@@ -85,6 +89,85 @@ TEST_F(XWaylandTest, SaverEndsOnAMoveOrAKey) {
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "it did not end";
     if (saver_->Running()) saver_->Kill();
   }
+}
+
+// With WAYLAND_DISPLAY set too, the settings dialog still runs on X, and so does its Preview:
+// the walk covers the output, a move of more than five pixels or a key through the compositor
+// ends it, and the dialog is back with the keyboard.
+TEST_F(XWaylandTest, PreviewFromTheDialogCoversTheOutputAndGivesTheDialogBackItsKeys) {
+  Child& settings = StartTrelvo({}, true);
+  Window dialog = WaitForWindow(settings, [](Window, const XWindowAttributes& a) {
+    return a.width < kScreenWidth && a.height < kScreenHeight;
+  });
+  ASSERT_NE(dialog, None) << "no dialog on X";
+  auto focused = [&] {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(X(), &focus, &revert);
+    return focus == dialog;
+  };
+  // Covered: the desktop by the walk, and the dialog too, whose place turns mostly black.
+  auto screenLooks = [&](bool covered) {
+    std::optional<Shot> shot = Screen();
+    if (!shot) return false;
+    Look look = LookAt(*shot, 0, shot->width);
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XWindowAttributes a{};
+    if (!XTranslateCoordinates(X(), dialog, DefaultRootWindow(X()), 0, 0, &x, &y, &child) ||
+        !XGetWindowAttributes(X(), dialog, &a))
+      return false;
+    int black = 0;
+    for (int row = std::max(y, 0); row < std::min(y + a.height, shot->height); ++row)
+      for (int column = std::max(x, 0); column < std::min(x + a.width, shot->width); ++column)
+        black += shot->At(column, row) == 0;
+    bool dialogCovered = black > a.width * a.height / 2;
+    return covered ? look.background == 0 && look.drawn > 0 && dialogCovered
+                   : look.background > 0 && !dialogCovered;
+  };
+  ASSERT_TRUE(WaitUntil(focused)) << "the dialog did not get the keyboard";
+  ASSERT_TRUE(WaitUntil([&] { return screenLooks(false); })) << "the dialog is not to be seen";
+  // Keys through the compositor, as a keyboard types them: they reach XWayland only where the
+  // compositor gave one of its surfaces the keyboard.
+  auto type = [&](std::vector<std::string> keys) {
+    std::vector<std::string> argv{"wtype", "-s", "100"};
+    for (std::string& key : keys)
+      argv.insert(argv.end(), {"-k", std::move(key)});
+    return Run(argv, true);
+  };
+  struct Case {
+    const char* what;
+    std::function<bool()> end;
+  };
+  const Case cases[] = {
+      {"a stepped move of the compositor's pointer",
+       [&] {
+         return Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"});
+       }},
+      {"a key", [&] { return type({"a"}); }},
+  };
+  // Preview is the fourth control in the tab order, after the speed, OK and Cancel; the focus
+  // is back on it after a preview.
+  std::vector<std::string> toPreview{"Tab", "Tab", "Tab", "space"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(type(toPreview));
+    toPreview = {"space"};
+    ASSERT_TRUE(WaitUntil([&] { return !settings.Running() || screenLooks(true); }, 10s))
+        << "no preview covering the output";
+    ASSERT_TRUE(settings.Running()) << "exit code " << settings.WaitForExit(0ms).value_or(-1);
+    ASSERT_TRUE(c.end());
+    ASSERT_TRUE(WaitUntil([&] { return !settings.Running() || screenLooks(false); }, 10s))
+        << "the preview did not end";
+    ASSERT_TRUE(settings.Running()) << "a preview's end is not the program's";
+    ASSERT_TRUE(WaitUntil(focused)) << "the dialog did not get the keyboard back";
+  }
+  // From Preview on to the speed, one down from 10, and OK by Enter.
+  ASSERT_TRUE(type({"Tab", "Down", "Return"}));
+  ASSERT_EQ(settings.WaitForExit(kExitBound), 0);
+  std::string file = testing_support::ReadBytes(InBase("config") / "Morvalen.INI");
+  EXPECT_NE(file.find("Speed=9"), std::string::npos) << file;
 }
 
 }  // namespace

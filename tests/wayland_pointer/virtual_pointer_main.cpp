@@ -2,6 +2,8 @@
 //
 //   trelvo_virtual_pointer move DX DY [DX DY ...]   relative moves, 20 ms apart
 //   trelvo_virtual_pointer click                     the left button pressed and released
+//   trelvo_virtual_pointer hold                      a pointer that stays, doing nothing,
+//                                                    until it is stopped
 //
 // Exit code 0 once the compositor has had every event, 1 when it offers no virtual pointers.
 
@@ -46,7 +48,7 @@ void Step(wl_display* display) {
 }
 
 int Usage() {
-  std::fputs("usage: trelvo_virtual_pointer move DX DY [DX DY ...] | click\n", stderr);
+  std::fputs("usage: trelvo_virtual_pointer move DX DY [DX DY ...] | click | hold\n", stderr);
   return 2;
 }
 
@@ -55,7 +57,8 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string_view command = argv[1];
-  if (!(command == "click" && argc == 2) && !(command == "move" && argc >= 4 && argc % 2 == 0))
+  if (!((command == "click" || command == "hold") && argc == 2) &&
+      !(command == "move" && argc >= 4 && argc % 2 == 0))
     return Usage();
   wl_display* display = wl_display_connect(nullptr);
   if (!display) {
@@ -74,7 +77,10 @@ int main(int argc, char** argv) {
   zwlr_virtual_pointer_v1* pointer =
       zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
   Step(display);
-  if (command == "click") {
+  if (command == "hold") {
+    while (wl_display_dispatch(display) >= 0) {
+    }
+  } else if (command == "click") {
     zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
     zwlr_virtual_pointer_v1_frame(pointer);
     Step(display);

@@ -92,6 +92,8 @@ constexpr zxdg_output_v1_listener kXdgOutputListener{
     .description = XdgOutputEvents::Description,
 };
 
+void SeatName(void*, wl_seat*, const char*) {}
+
 void Ping(void*, xdg_wm_base* base, std::uint32_t serial) {
   xdg_wm_base_pong(base, serial);
 }
@@ -174,9 +176,17 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
     // The first seat: a desktop with more than one is rare, and the saver needs only one.
     self.seat_ = Bind<wl_seat>(registry, name, wl_seat_interface, version, kSeatVersion);
     self.seatName_ = name;
+    static const wl_seat_listener listener{.capabilities = SeatCapabilitiesEvent, .name = SeatName};
+    wl_seat_add_listener(self.seat_, &listener, &self);
   } else if (is(wl_output_interface)) {
     self.AddOutput(name, version);
   }
+}
+
+void Connection::SeatCapabilitiesEvent(void* data, wl_seat*, std::uint32_t capabilities) {
+  Connection& self = *static_cast<Connection*>(data);
+  self.seatCapabilities_ = capabilities;
+  if (self.onSeatCapabilities) self.onSeatCapabilities(capabilities);
 }
 
 void Connection::GlobalRemove(void* data, wl_registry*, std::uint32_t name) {

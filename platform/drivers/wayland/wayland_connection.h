@@ -52,6 +52,12 @@ class Connection {
 
   // Called with an output before it goes, so that the surfaces on it go first.
   std::function<void(const Output&)> onOutputGone;
+  // What the seat has (WL_SEAT_CAPABILITY_*), as it last said, and who hears each change. The
+  // seat says it first in the round trips of Open, before anyone else could listen: an event
+  // that finds no listener is lost, and a keyboard or pointer there from the start would never
+  // be taken.
+  std::uint32_t SeatCapabilities() const { return seatCapabilities_; }
+  std::function<void(std::uint32_t)> onSeatCapabilities;
 
   bool Lost() const { return lost_; }
   void MarkLost() { lost_ = true; }
@@ -61,6 +67,7 @@ class Connection {
   static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                      std::uint32_t version);
   static void GlobalRemove(void* data, wl_registry* registry, std::uint32_t name);
+  static void SeatCapabilitiesEvent(void* data, wl_seat* seat, std::uint32_t capabilities);
   void AddOutput(std::uint32_t name, std::uint32_t version);
   void DescribeOutput(Output& output);
   static void XdgOutputs(Connection& connection);
@@ -76,6 +83,7 @@ class Connection {
   wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
   wl_seat* seat_ = nullptr;
   std::uint32_t seatName_ = 0;
+  std::uint32_t seatCapabilities_ = 0;
   std::vector<std::unique_ptr<Output>> outputs_;
   bool lost_ = false;
 };

@@ -30,7 +30,12 @@ WaylandDriver::WaylandDriver(std::unique_ptr<Connection> connection)
         return FindSurface(surface, target);
       }) {
   connection_->onOutputGone = [this](const Output& output) { OutputGone(output); };
-  // The seat's capabilities and the keymap, which came before anyone listened.
+  // The pointer and keyboard the seat had before the input was there to take them, then the
+  // keymap and where they are, which they say as they are taken.
+  connection_->onSeatCapabilities = [this](std::uint32_t capabilities) {
+    input_.SetCapabilities(capabilities);
+  };
+  input_.SetCapabilities(connection_->SeatCapabilities());
   if (wl_display_roundtrip(connection_->Display()) < 0) connection_->MarkLost();
   layout_ = Layout();
 }
@@ -38,6 +43,7 @@ WaylandDriver::WaylandDriver(std::unique_ptr<Connection> connection)
 WaylandDriver::~WaylandDriver() {
   windows_.clear();
   connection_->onOutputGone = nullptr;
+  connection_->onSeatCapabilities = nullptr;
 }
 
 std::vector<TRect> WaylandDriver::Layout() const {

@@ -60,9 +60,6 @@ struct Ignored {
 Input::Input(wl_seat* seat, Clock& clock, Finder find)
     : seat_(seat), clock_(clock), find_(std::move(find)) {
   xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  if (!seat_) return;
-  static const wl_seat_listener listener{.capabilities = Capabilities, .name = SeatName};
-  wl_seat_add_listener(seat_, &listener, this);
 }
 
 Input::~Input() {
@@ -73,12 +70,12 @@ Input::~Input() {
   if (xkb_) xkb_context_unref(xkb_);
 }
 
-void Input::Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
-  Input& self = InputOf(data);
+void Input::SetCapabilities(std::uint32_t capabilities) {
+  if (!seat_) return;
   bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
   bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
-  if (pointer && !self.pointer_) {
-    self.pointer_ = wl_seat_get_pointer(seat);
+  if (pointer && !pointer_) {
+    pointer_ = wl_seat_get_pointer(seat_);
     static const wl_pointer_listener listener{
         .enter = PointerEnter,
         .leave = PointerLeave,
@@ -91,14 +88,14 @@ void Input::Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) 
         .axis_discrete = Ignored::AxisDiscrete,
         .axis_value120 = Ignored::AxisValue120,
     };
-    wl_pointer_add_listener(self.pointer_, &listener, &self);
-  } else if (!pointer && self.pointer_) {
-    wl_pointer_destroy(self.pointer_);
-    self.pointer_ = nullptr;
-    self.pointerSurface_ = nullptr;
+    wl_pointer_add_listener(pointer_, &listener, this);
+  } else if (!pointer && pointer_) {
+    wl_pointer_destroy(pointer_);
+    pointer_ = nullptr;
+    pointerSurface_ = nullptr;
   }
-  if (keyboard && !self.keyboard_) {
-    self.keyboard_ = wl_seat_get_keyboard(seat);
+  if (keyboard && !keyboard_) {
+    keyboard_ = wl_seat_get_keyboard(seat_);
     static const wl_keyboard_listener listener{
         .keymap = Keymap,
         .enter = KeyboardEnter,
@@ -107,11 +104,11 @@ void Input::Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) 
         .modifiers = Modifiers,
         .repeat_info = RepeatInfo,
     };
-    wl_keyboard_add_listener(self.keyboard_, &listener, &self);
-  } else if (!keyboard && self.keyboard_) {
-    wl_keyboard_destroy(self.keyboard_);
-    self.keyboard_ = nullptr;
-    self.keyboardSurface_ = nullptr;
+    wl_keyboard_add_listener(keyboard_, &listener, this);
+  } else if (!keyboard && keyboard_) {
+    wl_keyboard_destroy(keyboard_);
+    keyboard_ = nullptr;
+    keyboardSurface_ = nullptr;
   }
 }
 

@@ -37,6 +37,9 @@ class Input {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
+  // The seat's capabilities, as it says them: a pointer and a keyboard taken or let go.
+  void SetCapabilities(std::uint32_t capabilities);
+
   // Where messages go while the pump dispatches; nullptr drops them.
   void SetEvents(DriverEvents* events) { events_ = events; }
 
@@ -59,9 +62,6 @@ class Input {
   void SurfaceGone(const wl_surface* surface);
 
  private:
-  static void Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities);
-  static void SeatName(void*, wl_seat*, const char*) {}
-
   static void PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial,
                            wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
   static void PointerLeave(void* data, wl_pointer* pointer, std::uint32_t serial,
