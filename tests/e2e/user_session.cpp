@@ -13,6 +13,12 @@ namespace fs = std::filesystem;
 
 using testing_support::ReadBytes;
 
+namespace {
+
+constexpr std::size_t kShownLogTail = 20000;
+
+}  // namespace
+
 ::testing::AssertionResult UserSession::Open(const std::string& kind) {
   std::string pattern = (fs::temp_directory_path() / ("trelvo-" + kind + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) return ::testing::AssertionFailure() << "no folder for the test";
@@ -42,7 +48,9 @@ void UserSession::Close(bool showLogs) {
   if (showLogs) {
     for (const auto& entry : fs::directory_iterator(base_, ignored)) {
       if (entry.path().extension() != ".log") continue;
+      // A protocol log may run to megabytes: its end tells what went wrong.
       std::string text = ReadBytes(entry.path());
+      if (text.size() > kShownLogTail) text = "...\n" + text.substr(text.size() - kShownLogTail);
       if (!text.empty())
         std::fprintf(stderr, "---- %s\n%s", entry.path().filename().c_str(), text.c_str());
     }

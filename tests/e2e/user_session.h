@@ -3,7 +3,7 @@
 // What a test's own compositor and the programs beside it share, whichever compositor it is: a
 // folder of the test's own that the unprivileged user may enter (its home, its runtime folder,
 // its settings, the program's copy and every child's log), and children run as that user in a
-// bare environment. Compositors that refuse root run so, and the others do too, as CI is root.
+// bare environment: sway refuses root, which CI is, and every compositor runs alike.
 
 #include "tests/e2e/xvfb_fixture.h"
 
@@ -28,8 +28,8 @@ class UserSession {
   // run programs here at all (a root folder closed to others, as in some chroots).
   ::testing::AssertionResult GiveAway();
   static bool UserCanRun();
-  // Stops every child and removes the folder; with `showLogs` the children's logs go to
-  // standard error first.
+  // Stops every child and removes the folder; with `showLogs` the children's logs (the end of
+  // each) go to standard error first.
   void Close(bool showLogs = false);
 
   // `argv` as the user, with HOME, XDG_RUNTIME_DIR and XDG_CONFIG_HOME in the folder, and `env`
