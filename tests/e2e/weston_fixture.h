@@ -7,6 +7,7 @@
 #include "tests/e2e/user_session.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class WestonTest : public ::testing::Test {
   struct Placed {
     int left, top, right, bottom;
     bool operator==(const Placed&) const = default;
+    friend void PrintTo(const Placed& p, std::ostream* out) {
+      *out << "(" << p.left << ", " << p.top << ") -> (" << p.right << ", " << p.bottom << ")";
+    }
   };
   std::optional<Placed> WindowPlace(const std::string& title);
   // Ends the compositor, as a session's end does.
