@@ -23,9 +23,11 @@ jobs=$(nproc)
 # through it; the native Wayland driver builds on libwayland-dev (with its wayland-scanner),
 # wayland-protocols' XML and libxkbcommon-dev, and its tests run foot as the fullscreen client
 # the saver must keep keys from and swayidle as the idle daemon that starts it; kwin-wayland is
-# the second compositor with a layer shell, whose virtual outputs scale by fractions. The Windows
-# build: mingw-w64's compilers (the -posix ones, whose C++ library has threads), headers and
-# binutils cross-build it, googletest is GoogleTest's sources it builds its
+# the second compositor with a layer shell, whose virtual outputs scale by fractions; weston is
+# the compositor without the layer shell the saver's fallback runs under (its
+# weston-screenshooter reads that screen back, weston-debug tells where its windows lie). The
+# Windows build: mingw-w64's compilers (the -posix ones, whose C++ library has threads), headers
+# and binutils cross-build it, googletest is GoogleTest's sources it builds its
 # tests with, Wine runs them (wine64 the 64-bit programs), and nsis's makensis makes its
 # installer (trelvo-setup.exe);
 # libxfixes-dev lets the Wine tests read back the cursor the server shows.
@@ -36,7 +38,7 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   libpng-dev libxml2-dev libbrotli-dev xscreensaver
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
-  libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland
+  libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland weston
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
   wine wine64 nsis libxfixes-dev)
 

@@ -4,20 +4,16 @@
 // is sent is what is checked: the client's own protocol log.
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
 
-#include "tests/e2e/unprivileged_user.h"
-#include "tests/e2e/xvfb_fixture.h"
-#include "tests/support/file_bytes.h"
+#include "tests/e2e/user_session.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ReadBytes;
 
 constexpr milliseconds kStartBound = 20s;
 constexpr milliseconds kExitBound = 10s;
@@ -26,66 +22,40 @@ constexpr char kSocket[] = "kwin-test";
 class KwinSaverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "trelvo-kwin-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    base_ = pattern;
-    fs::create_directories(base_ / "runtime");
-    fs::create_directories(base_ / "bin");
-    fs::copy_file(TRELVO_EXECUTABLE, base_ / "bin" / "trelvo");
+    ASSERT_TRUE(session_.Open("kwin"));
     // A copy: Debian gives kwin_wayland a file capability, which a container without it in its
     // bounding set refuses to run. KWin picks its own Qt platform by the program's name.
-    fs::copy_file("/usr/bin/kwin_wayland", base_ / "bin" / "kwin_wayland");
-    ASSERT_TRUE(GiveToUnprivileged(base_));
-    fs::permissions(base_ / "runtime", fs::perms::owner_all);
-    if (!UnprivilegedCanRun())
+    fs::copy_file("/usr/bin/kwin_wayland", session_.InBase("kwin_wayland"));
+    ASSERT_TRUE(session_.GiveAway());
+    if (!UserSession::UserCanRun())
       GTEST_SKIP() << "the unprivileged user cannot run programs here: / is closed to them";
     // Two outputs of 1024 x 768 units at 1.5: 1536 x 1152 pixels each.
-    kwin_ = Start({(base_ / "bin" / "kwin_wayland").string(), "--virtual", "--width", "1024",
+    kwin_ = Start({session_.InBase("kwin_wayland").string(), "--virtual", "--width", "1024",
                    "--height", "768", "--scale", "1.5", "--output-count", "2", "--socket", kSocket,
                    "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"},
                   "kwin");
-    bool listening = WaitUntil(
-        [&] { return fs::exists(base_ / "runtime" / kSocket) || !kwin_->Running(); }, kStartBound);
-    ASSERT_TRUE(kwin_->Running()) << "KWin ended at start";
-    ASSERT_TRUE(listening) << "KWin did not listen within " << kStartBound.count() << " ms";
+    ASSERT_TRUE(
+        session_.WaitForCompositor(*kwin_, "KWin", session_.Runtime() / kSocket, kStartBound));
   }
 
-  void TearDown() override {
-    children_.clear();
-    std::error_code ignored;
-    if (HasFailure()) {
-      for (const auto& entry : fs::directory_iterator(base_, ignored))
-        if (entry.path().extension() == ".log")
-          std::fprintf(stderr, "---- %s\n%s", entry.path().filename().c_str(),
-                       ReadBytes(entry.path()).substr(0, 20000).c_str());
-    }
-    if (!base_.empty()) fs::remove_all(base_, ignored);
-  }
+  void TearDown() override { session_.Close(HasFailure()); }
 
   Child* Start(const std::vector<std::string>& argv, const std::string& log) {
-    std::vector<std::string> env{"HOME=" + base_.string(),
-                                 "XDG_RUNTIME_DIR=" + (base_ / "runtime").string(),
-                                 std::string("WAYLAND_DISPLAY=") + kSocket};
-    children_.push_back(
-        Child::Start(AsUnprivileged(env, argv), {}, (base_ / (log + ".log")).string()));
-    return children_.back().get();
+    return &session_.Start(argv, log, {std::string("WAYLAND_DISPLAY=") + kSocket});
   }
 
   // The saver, its protocol written to its log.
   Child* StartSaver(const std::string& log = "trelvo") {
-    return Start({"env", "WAYLAND_DEBUG=1", (base_ / "bin" / "trelvo").string(), "/S"}, log);
+    return Start({"env", "WAYLAND_DEBUG=1", session_.Program().string(), "/S"}, log);
   }
-  std::string Protocol(const std::string& log = "trelvo") const {
-    return ReadBytes(base_ / (log + ".log"));
-  }
+  std::string Protocol(const std::string& log = "trelvo") const { return session_.LogOf(log); }
   static std::size_t Count(const std::string& text, const std::regex& pattern) {
     return static_cast<std::size_t>(
         std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), {}));
   }
 
-  fs::path base_;
+  UserSession session_;
   Child* kwin_ = nullptr;
-  std::vector<std::unique_ptr<Child>> children_;
 };
 
 // Each output gets a layer surface whose buffers are the output's own 1536 x 1152 pixels, shown

@@ -2,12 +2,9 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "tests/e2e/unprivileged_user.h"
 #include "tests/support/file_bytes.h"
 
 namespace e2e {
@@ -47,44 +44,34 @@ std::optional<Shot> ParsePpm(const std::string& bytes) {
 }  // namespace
 
 void SwayTest::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "trelvo-sway-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  base_ = pattern;
-  fs::create_directories(base_ / "runtime");
-  fs::create_directories(base_ / "config");
-  program_ = base_ / "trelvo";
-  fs::copy_file(TRELVO_EXECUTABLE, program_);
+  ASSERT_TRUE(session_.Open("sway"));
+  const fs::path& base = session_.Base();
   // The tests' own pointer, copied too: the unprivileged user may not enter the build.
-  fs::copy_file(TRELVO_VIRTUAL_POINTER, base_ / "virtual_pointer");
+  fs::copy_file(TRELVO_VIRTUAL_POINTER, base / "virtual_pointer");
   // sway writes where its session can be reached once it has set up XWayland's display.
-  std::ofstream(base_ / "report") << "#!/bin/sh\n"
-                                     "printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$WAYLAND_DISPLAY\" "
-                                     "\"$SWAYSOCK\" >\""
-                                  << (base_ / "session.tmp").string() << "\" && mv \""
-                                  << (base_ / "session.tmp").string() << "\" \""
-                                  << (base_ / "session").string() << "\"\n";
-  fs::permissions(base_ / "report", fs::perms::owner_all);
+  std::ofstream(base / "report") << "#!/bin/sh\n"
+                                    "printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$WAYLAND_DISPLAY\" "
+                                    "\"$SWAYSOCK\" >\""
+                                 << (base / "session.tmp").string() << "\" && mv \""
+                                 << (base / "session.tmp").string() << "\" \""
+                                 << (base / "session").string() << "\"\n";
+  fs::permissions(base / "report", fs::perms::owner_all);
   // XWayland at start, not at the first client; no bar; the output the size of the tests' Xvfb.
-  std::ofstream(base_ / "sway.config") << "xwayland force\n"
-                                          "output HEADLESS-1 resolution "
-                                       << kScreenWidth << "x" << kScreenHeight << "\n"
-                                       << "output * bg #ff00ff solid_color\n"
-                                       << "exec " << (base_ / "report").string() << "\n";
-  ASSERT_TRUE(GiveToUnprivileged(base_));
-  fs::permissions(base_ / "runtime", fs::perms::owner_all);
-  if (!UnprivilegedCanRun())
+  std::ofstream(base / "sway.config") << "xwayland force\n"
+                                         "output HEADLESS-1 resolution "
+                                      << kScreenWidth << "x" << kScreenHeight << "\n"
+                                      << "output * bg #ff00ff solid_color\n"
+                                      << "exec " << (base / "report").string() << "\n";
+  ASSERT_TRUE(session_.GiveAway());
+  if (!UserSession::UserCanRun())
     GTEST_SKIP() << "the unprivileged user cannot run programs here: / is closed to them";
 
   // No screen, no input devices, drawing in software.
   Child& compositor = Start({"env", "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
-                             "WLR_RENDERER=pixman", "sway", "-c", (base_ / "sway.config").string()},
+                             "WLR_RENDERER=pixman", "sway", "-c", (base / "sway.config").string()},
                             "sway", false);
-  bool reported = WaitUntil([&] { return fs::exists(base_ / "session") || !compositor.Running(); },
-                            kSwayStartBound);
-  ASSERT_TRUE(compositor.Running())
-      << "sway ended at start (exit code " << compositor.WaitForExit(0ms).value_or(-1) << ")";
-  ASSERT_TRUE(reported) << "sway did not start within " << kSwayStartBound.count() << " ms";
-  std::istringstream session(ReadBytes(base_ / "session"));
+  ASSERT_TRUE(session_.WaitForCompositor(compositor, "sway", base / "session", kSwayStartBound));
+  std::istringstream session(ReadBytes(base / "session"));
   std::getline(session, displayName_);
   std::getline(session, wayland_);
   std::getline(session, swaysock_);
@@ -107,55 +94,44 @@ void SwayTest::CloseX() {
 
 void SwayTest::TearDown() {
   CloseX();
-  children_.clear();
-  std::error_code ignored;
-  if (HasFailure()) {
-    for (const auto& entry : fs::directory_iterator(base_, ignored)) {
-      if (entry.path().extension() != ".log") continue;
-      std::string text = ReadBytes(entry.path());
-      if (!text.empty())
-        std::fprintf(stderr, "---- %s\n%s", entry.path().filename().c_str(), text.c_str());
-    }
-  }
-  if (!base_.empty()) fs::remove_all(base_, ignored);
+  session_.Close(HasFailure());
 }
 
 std::vector<std::string> SwayTest::AsUser(const std::vector<std::string>& argv,
                                           bool wayland) const {
-  std::vector<std::string> env{"HOME=" + base_.string(),
-                               "XDG_RUNTIME_DIR=" + (base_ / "runtime").string(),
-                               "XDG_CONFIG_HOME=" + (base_ / "config").string()};
+  return session_.AsUser(argv, Environment(wayland));
+}
+
+std::vector<std::string> SwayTest::Environment(bool wayland) const {
+  std::vector<std::string> env;
   if (!displayName_.empty()) env.push_back("DISPLAY=" + displayName_);
   if (!swaysock_.empty()) env.push_back("SWAYSOCK=" + swaysock_);
   if (wayland && !wayland_.empty()) env.push_back("WAYLAND_DISPLAY=" + wayland_);
-  return AsUnprivileged(env, argv);
+  return env;
 }
 
 Child& SwayTest::Start(const std::vector<std::string>& argv, const std::string& log, bool wayland) {
-  children_.push_back(Child::Start(AsUser(argv, wayland), {}, (base_ / (log + ".log")).string()));
-  return *children_.back();
+  return session_.Start(argv, log, Environment(wayland));
 }
 
 bool SwayTest::Run(const std::vector<std::string>& argv, bool wayland, milliseconds bound) {
-  std::unique_ptr<Child> child =
-      Child::Start(AsUser(argv, wayland), {}, (base_ / (argv[0] + ".log")).string());
-  return child && child->WaitForExit(bound) == 0;
+  return session_.Run(argv, Environment(wayland), bound);
 }
 
 Child& SwayTest::StartTrelvo(const std::vector<std::string>& args, bool wayland) {
-  std::vector<std::string> argv{program_.string()};
+  std::vector<std::string> argv{Program().string()};
   argv.insert(argv.end(), args.begin(), args.end());
   return Start(argv, "trelvo", wayland);
 }
 
 bool SwayTest::Pointer(std::vector<std::string> args) {
-  args.insert(args.begin(), (base_ / "virtual_pointer").string());
+  args.insert(args.begin(), InBase("virtual_pointer").string());
   return Run(args, true);
 }
 
 void SwayTest::HoldKeyboardAndPointer() {
   Start({"wtype", "-s", "600000"}, "keyboard", true);
-  Start({(base_ / "virtual_pointer").string(), "hold"}, "pointer", true);
+  Start({InBase("virtual_pointer").string(), "hold"}, "pointer", true);
 }
 
 Window SwayTest::WaitForFullScreenWindow(Child& program, milliseconds bound) {
@@ -206,24 +182,8 @@ Window SwayTest::WaitForWindow(Child& program,
 
 ::testing::AssertionResult SwayTest::KeepsDrawing(Child& program, milliseconds minimum,
                                                   milliseconds bound) {
-  const auto start = std::chrono::steady_clock::now();
-  std::optional<Shot> last = Screen();
-  int changes = 0;
-  auto more = [&] {
-    const auto now = std::chrono::steady_clock::now();
-    return now < start + bound && (now < start + minimum || changes < 2);
-  };
-  while (last && more() && program.Running()) {
-    std::optional<Shot> now = Screen();
-    if (now && now->pixels != last->pixels) ++changes;
-    last = std::move(now);
-  }
-  if (!last) return ::testing::AssertionFailure() << "grim read nothing";
-  if (!program.Running())
-    return ::testing::AssertionFailure()
-           << "it did not stay up: exit code " << program.WaitForExit(0ms).value_or(-1);
-  if (changes < 2) return ::testing::AssertionFailure() << "the walk does not go on";
-  return ::testing::AssertionSuccess();
+  return e2e::KeepsDrawing(
+      program, [this] { return Screen(); }, minimum, bound);
 }
 
 SwayTest::Look SwayTest::LookAt(const Shot& shot, int fromX, int toX) {
@@ -241,7 +201,7 @@ SwayTest::Look SwayTest::LookAt(const Shot& shot, int fromX, int toX) {
 }
 
 std::optional<Shot> SwayTest::Screen() {
-  fs::path shot = base_ / "screen.ppm";
+  fs::path shot = InBase("screen.ppm");
   if (!Run({"grim", "-t", "ppm", shot.string()}, true, kShotBound)) return std::nullopt;
   return ParsePpm(ReadBytes(shot));
 }

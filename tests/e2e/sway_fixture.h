@@ -3,14 +3,9 @@
 // A headless sway of the test's own, with XWayland: the X server a Wayland desktop gives X
 // clients. sway refuses to run as root, so as root everything here runs as nobody.
 
-#include "tests/e2e/xvfb_fixture.h"
+#include "tests/e2e/user_session.h"
 
-#include <filesystem>
 #include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace e2e {
 
@@ -63,9 +58,9 @@ class SwayTest : public ::testing::Test {
   ::testing::AssertionResult KeepsDrawing(Child& program, milliseconds minimum,
                                           milliseconds bound = 10s);
   // Where the program's copy lies, for commands that start it themselves.
-  const std::filesystem::path& Program() const { return program_; }
+  const std::filesystem::path& Program() const { return session_.Program(); }
   // A file in the test's folder, which the unprivileged user may write.
-  std::filesystem::path InBase(const std::string& name) const { return base_ / name; }
+  std::filesystem::path InBase(const std::string& name) const { return session_.InBase(name); }
 
   // The test's own connection to XWayland.
   Display* X() const { return display_; }
@@ -74,12 +69,13 @@ class SwayTest : public ::testing::Test {
   void CloseX();
 
  private:
-  std::filesystem::path base_;
+  // The session's variables a program gets: X's and sway's, and with `wayland` the compositor's.
+  std::vector<std::string> Environment(bool wayland) const;
+
+  UserSession session_;
   std::string displayName_;
   std::string wayland_;
   std::string swaysock_;
-  std::filesystem::path program_;
-  std::vector<std::unique_ptr<Child>> children_;
   Display* display_ = nullptr;
 };
 

@@ -40,16 +40,13 @@ class WaylandSaverTest : public SwayTest {
     return Covers(outputs);
   }
   ::testing::AssertionResult Covers(int outputs) {
-    std::string seen = "grim read nothing";
-    bool covered = WaitUntil(
-        [&] {
-          if (!saver_->Running()) return true;
-          std::optional<Shot> shot = Screen();
-          if (!shot) return false;
+    return ScreenShows(
+        *saver_, [this] { return Screen(); },
+        [&](const Shot& shot, std::string& seen) {
           std::ostringstream what;
-          bool all = shot->width >= outputs * kScreenWidth;
+          bool all = shot.width >= outputs * kScreenWidth;
           for (int i = 0; i < outputs; ++i) {
-            Look look = LookAt(*shot, i * kScreenWidth, (i + 1) * kScreenWidth);
+            Look look = LookAt(shot, i * kScreenWidth, (i + 1) * kScreenWidth);
             what << "output " << i + 1 << ": " << look.background << " background, " << look.drawn
                  << " drawn; ";
             all = all && look.background == 0 && look.drawn > 0;
@@ -58,11 +55,6 @@ class WaylandSaverTest : public SwayTest {
           return all;
         },
         kCoverBound);
-    if (!saver_->Running())
-      return ::testing::AssertionFailure()
-             << "it ended with exit code " << saver_->WaitForExit(0ms).value_or(-1);
-    if (!covered) return ::testing::AssertionFailure() << "not covered: " << seen;
-    return ::testing::AssertionSuccess();
   }
   // A few hundred milliseconds more, in which it stays up and the screen keeps changing.
   ::testing::AssertionResult KeepsDrawing() {

@@ -4,7 +4,6 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/stat.h>
 
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@
 #include "platform/graphics/bitmap_reader.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/png_pixels.h"
 
 extern char** environ;
 
@@ -101,15 +102,12 @@ struct Picture {
 };
 
 Picture DecodePng(const std::string& bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
   Picture picture;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
+  std::optional<testing_support::PngPixels> png = testing_support::DecodePng(bytes);
+  if (!png) return picture;
+  picture.width = png->width;
+  picture.height = png->height;
+  const std::vector<std::uint8_t>& rgb = png->rgb;
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
     picture.pixels.push_back(rgb[i] | rgb[i + 1] << 8 | rgb[i + 2] << 16);
   return picture;

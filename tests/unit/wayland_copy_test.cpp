@@ -13,6 +13,9 @@ namespace {
 constexpr int kSurfaceWidth = 4;
 constexpr int kSurfaceHeight = 3;
 constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+// The unused byte of XRGB8888, set in every pixel written: a compositor that copies it into its
+// own picture of the screen (weston's software renderer) would take zero there for transparent.
+constexpr std::uint32_t kOpaque = 0xFF000000;
 
 // Each pixel of the window a value of its own; the background a colour none of them has.
 PixelBuffer Window(int width, int height) {
@@ -41,7 +44,7 @@ TEST(WaylandCopyTest, CopiesThePartUnderTheSurfaceAndTheBackgroundBeyondIt) {
       {"an empty region", {0, 0}, {2, 1, 2, 3}},
   };
   const PixelBuffer pixels = Window(6, 5);
-  const std::uint32_t background = PixelBuffer::ToNative(pixels.Background());
+  const std::uint32_t background = PixelBuffer::ToNative(pixels.Background()) | kOpaque;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::uint32_t> surface(kSurfaceWidth * kSurfaceHeight, kUntouched);
@@ -52,7 +55,7 @@ TEST(WaylandCopyTest, CopiesThePartUnderTheSurfaceAndTheBackgroundBeyondIt) {
         int sy = y + c.origin.y;
         bool onPixels = sx >= 0 && sx < pixels.Width() && sy >= 0 && sy < pixels.Height();
         std::uint32_t expected = !c.region.Contains(x, y) ? kUntouched
-                                 : onPixels               ? pixels.Row(sy)[sx]
+                                 : onPixels               ? pixels.Row(sy)[sx] | kOpaque
                                                           : background;
         EXPECT_EQ(surface[y * kSurfaceWidth + x], expected) << "at " << x << "," << y;
       }

@@ -1,16 +1,24 @@
 #include "platform/drivers/wayland/wayland_copy.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/graphics/pixel_buffer.h"
 
 namespace platform::wayland {
 
+namespace {
+
+// XRGB8888 leaves the top byte unused, yet a compositor may copy it into its own picture of
+// the screen as it is: weston 10's software renderer does, and its screenshots then take our
+// zero there for full transparency and show the saver as black. Set, it is opaque for them too.
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+}  // namespace
+
 void CopyPixels(const PixelBuffer& pixels, TPoint origin, std::uint32_t* destination, int width,
                 const TRect& region) {
   if (region.IsEmpty()) return;
-  std::uint32_t fill = PixelBuffer::ToNative(pixels.Background());
+  std::uint32_t fill = PixelBuffer::ToNative(pixels.Background()) | kOpaque;
   // The columns of the region the pixels cover, in the pixels' coordinates; none when the
   // region lies beside them.
   int fromX = std::clamp(region.left + origin.x, 0, pixels.Width());
@@ -25,7 +33,8 @@ void CopyPixels(const PixelBuffer& pixels, TPoint origin, std::uint32_t* destina
     int inside = fromX - origin.x;  // where the pixels begin in the surface
     int after = toX - origin.x;     // and where they end
     std::fill(row + region.left, row + inside, fill);
-    std::memcpy(row + inside, pixels.Row(sy) + fromX, static_cast<std::size_t>(toX - fromX) * 4);
+    std::transform(pixels.Row(sy) + fromX, pixels.Row(sy) + toX, row + inside,
+                   [](std::uint32_t pixel) { return pixel | kOpaque; });
     std::fill(row + after, row + region.right, fill);
   }
 }
