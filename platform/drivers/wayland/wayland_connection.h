@@ -41,6 +41,7 @@ class Connection {
   wl_shm* Shm() const { return shm_; }
   zwlr_layer_shell_v1* LayerShell() const { return layerShell_; }
   xdg_wm_base* WmBase() const { return wmBase_; }
+  wl_subcompositor* Subcompositor() const { return subcompositor_; }
   wl_seat* Seat() const { return seat_; }
   const std::vector<std::unique_ptr<Output>>& Outputs() const { return outputs_; }
   const Output* FindOutput(const wl_output* output) const;
@@ -76,6 +77,7 @@ class Connection {
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   xdg_wm_base* wmBase_ = nullptr;
+  wl_subcompositor* subcompositor_ = nullptr;
   zxdg_output_manager_v1* outputManager_ = nullptr;
   wl_seat* seat_ = nullptr;
   std::uint32_t seatName_ = 0;

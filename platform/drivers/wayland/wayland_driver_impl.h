@@ -57,6 +57,8 @@ class WaylandDriver final : public Driver {
   NativeWindow* Find(WindowId window) const;
   bool FindSurface(const wl_surface* surface, Input::Target& target) const;
   void OutputGone(const Output& output);
+  void Restack();
+  WindowId KeysFor(WindowId window) const;
   // What the events just dispatched leave to do: windows following the outputs, messages
   // that wait for the whole batch, commits the compositor now lets through.
   void AfterDispatch(DriverEvents& events);

@@ -13,7 +13,8 @@ constexpr char kNamespace[] = "trelvo";
 }  // namespace
 
 Surface::Surface(Connection& connection, Role role, const Output* output, int width, int height,
-                 const std::string& title, const std::string& appId)
+                 const std::string& title, const std::string& appId, wl_surface* parent,
+                 wl_surface* above)
     : connection_(connection),
       role_(role),
       output_(output),
@@ -34,6 +35,14 @@ Surface::Surface(Connection& connection, Role role, const Output* output, int wi
     zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
     zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, 1);  // exclusive
     zwlr_layer_surface_v1_set_size(layer_, 0, 0);
+  } else if (role == Role::Subsurface) {
+    subsurface_ = wl_subcompositor_get_subsurface(connection.Subcompositor(), surface_, parent);
+    parent_ = parent;
+    wl_subsurface_place_above(subsurface_, above ? above : parent);
+    // It presents on its own, not with the parent's next picture, which may never come.
+    wl_subsurface_set_desync(subsurface_);
+    // Nobody configures it: its size is its own.
+    Configured(width, height);
   } else {
     xdgSurface_ = xdg_wm_base_get_xdg_surface(connection.WmBase(), surface_);
     static const xdg_surface_listener surfaceListener{.configure = XdgConfigure};
@@ -67,6 +76,7 @@ Surface::Surface(Connection& connection, Role role, const Output* output, int wi
 Surface::~Surface() {
   if (frame_) wl_callback_destroy(frame_);
   if (layer_) zwlr_layer_surface_v1_destroy(layer_);
+  if (subsurface_) wl_subsurface_destroy(subsurface_);
   if (toplevel_) xdg_toplevel_destroy(toplevel_);
   if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
   wl_surface_destroy(surface_);
@@ -90,6 +100,14 @@ void Surface::SetOrigin(int x, int y) {
   damage_ = TRect{0, 0, width_, height_};
   for (auto& buffer : buffers_)
     if (buffer) buffer->stale = damage_;
+}
+
+void Surface::SetPosition(int x, int y) {
+  if (!subsurface_) return;
+  wl_subsurface_set_position(subsurface_, x, y);
+  // The place, the stacking and the subsurface itself take effect with the parent's next
+  // commit, which a parent showing a still picture would never make.
+  wl_surface_commit(parent_);
 }
 
 TRect Surface::Area() const {

@@ -1,0 +1,205 @@
+// The Wayland driver inside the test process, as a client of a headless sway of the test's own,
+// driven by wtype and the tests' own virtual pointer, its pixels read back by grim.
+
+#include "platform/drivers/wayland/wayland_driver.h"
+#include "platform/core/driver.h"
+#include "platform/graphics/pixel_buffer.h"
+
+namespace {
+// Xlib's headers make None a macro, so the enumerator is named before they come in.
+constexpr platform::FrameStyle kFrameless = platform::FrameStyle::None;
+}  // namespace
+
+#include "tests/e2e/sway_fixture.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+using platform::FrameStyle;
+using platform::Micros;
+using platform::PixelBuffer;
+using platform::TMsg;
+using platform::TRect;
+using platform::WindowId;
+using platform::WindowStyle;
+namespace wm = platform::wm;
+
+constexpr milliseconds kBound = 10s;
+
+// What the driver hands back, recorded in order.
+struct Recorder final : platform::DriverEvents {
+  struct Activation {
+    WindowId window;
+    bool active;
+    friend bool operator==(const Activation&, const Activation&) = default;
+  };
+  std::vector<TMsg> messages;
+  std::vector<Activation> activations;
+
+  void PostMessage(const TMsg& msg) override { messages.push_back(msg); }
+  void WindowActivated(WindowId window, bool active) override {
+    activations.push_back({window, active});
+  }
+  void ApplicationDeactivated(WindowId) override {}
+  void WindowResized(WindowId, int, int) override {}
+  void ScreenChanged() override {}
+  void WindowHiddenByOther(WindowId) override {}
+  void WindowDestroyedByOther(WindowId) override {}
+
+  const TMsg* Find(std::uint16_t message) const {
+    for (const TMsg& msg : messages)
+      if (msg.message == message) return &msg;
+    return nullptr;
+  }
+  ::testing::AssertionResult Ends(std::initializer_list<Activation> last) const {
+    if (activations.size() >= last.size() &&
+        std::equal(last.begin(), last.end(), activations.end() - last.size()))
+      return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "activations:";
+    for (const Activation& a : activations)
+      failure << " " << (a.active ? "+" : "-") << a.window;
+    return failure;
+  }
+};
+
+class WaylandDriverTest : public SwayTest {
+ protected:
+  void SetUp() override {
+    SwayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    pointer_ = InBase("virtual_pointer");
+    fs::copy_file(TRELVO_VIRTUAL_POINTER, pointer_);
+    setenv("WAYLAND_DISPLAY", WaylandSocket().c_str(), 1);
+    std::string error;
+    driver_ = platform::OpenWaylandDriver(error, true);
+    ASSERT_TRUE(driver_) << error;
+  }
+  void TearDown() override {
+    driver_.reset();
+    SwayTest::TearDown();
+  }
+
+  WindowId Create(bool exclusive, TRect bounds, PixelBuffer& pixels, std::uint32_t colour) {
+    WindowStyle style;
+    style.caption = "Trelvo Test";
+    style.bounds = bounds;
+    style.frame = exclusive ? kFrameless : FrameStyle::Dialog;
+    style.stayOnTop = exclusive;
+    style.exclusive = exclusive;
+    pixels.Reset(bounds.Width(), bounds.Height(), PixelBuffer::FromNative(colour));
+    return driver_->CreateNativeWindow(style, pixels);
+  }
+
+  // Pumps, and between pumps asks; false when the answer never came within the bound.
+  bool PumpUntil(const std::function<bool()>& condition, milliseconds bound = kBound) {
+    Micros end =
+        driver_->Now() + std::chrono::duration_cast<std::chrono::microseconds>(bound).count();
+    do {
+      if (!driver_->Pump(driver_->Now() + 10000, events_)) return condition();
+      if (condition()) return true;
+    } while (driver_->Now() < end);
+    return false;
+  }
+
+  // The screen shows `inside` in `rect` and `outside` on the pixels around it.
+  bool Shows(const TRect& rect, std::uint32_t inside, std::uint32_t outside) {
+    std::optional<Shot> shot = Screen();
+    if (!shot) return false;
+    for (int y = rect.top - 1; y <= rect.bottom; ++y) {
+      for (int x = rect.left - 1; x <= rect.right; ++x) {
+        bool in = rect.Contains(x, y);
+        if (shot->At(x, y) != (in ? inside : outside)) return false;
+      }
+    }
+    return true;
+  }
+
+  // Runs an input tool of the compositor's while pumping: a seat's keyboard or pointer that the
+  // tool makes is there only as long as the tool runs, and needs us bound to it meanwhile.
+  bool Drive(const std::vector<std::string>& argv) {
+    Child& tool = Start(argv, fs::path(argv[0]).filename().string(), true);
+    return PumpUntil([&] { return !tool.Running(); }) && tool.WaitForExit(0ms) == 0;
+  }
+  bool Pointer(std::vector<std::string> args) {
+    args.insert(args.begin(), pointer_.string());
+    return Drive(args);
+  }
+
+  std::unique_ptr<platform::Driver> driver_;
+  Recorder events_;
+  fs::path pointer_;
+};
+
+// A window shown while an exclusive one holds the screen comes up above it, as on X11 and
+// Windows: at its place, with the keys and the clicks on it; hidden, the saver shows again.
+TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
+  constexpr std::uint32_t kSaver = 0x2040C0;
+  constexpr std::uint32_t kBox = 0xE0A010;
+  const TRect screen = driver_->ScreenRect();
+  ASSERT_EQ(screen, (TRect{0, 0, kScreenWidth, kScreenHeight}));
+  PixelBuffer saverPixels;
+  PixelBuffer boxPixels;
+  WindowId saver = Create(true, screen, saverPixels, kSaver);
+  const TRect bounds{300, 200, 517, 311};
+  WindowId box = Create(false, bounds, boxPixels, kBox);
+
+  driver_->SetWindowVisible(saver, true);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kSaver, kSaver); })) << "the saver's pixels";
+
+  // One keyboard throughout (the headless compositor's seat has one only while wtype runs):
+  // a key with the saver alone, one with the box over it, one with the box gone; the pauses
+  // leave time to show and hide the box between them.
+  Child& keyboard =
+      Start({"wtype", "-s", "100", "a", "-s", "2000", "b", "-s", "2000", "c"}, "wtype", true);
+  auto keyUp = [&](std::uint16_t key) -> const TMsg* {
+    PumpUntil([&] {
+      return std::ranges::any_of(events_.messages, [&](const TMsg& msg) {
+        return msg.message == wm::KeyUp && msg.wParam == key;
+      });
+    });
+    for (const TMsg& msg : events_.messages)
+      if (msg.message == wm::KeyUp && msg.wParam == key) return &msg;
+    return nullptr;
+  };
+  const TMsg* typed = keyUp('A');
+  ASSERT_NE(typed, nullptr) << "no key";
+  EXPECT_EQ(typed->hwnd, saver);
+  EXPECT_TRUE(events_.Ends({{saver, true}}));
+
+  driver_->SetWindowVisible(box, true);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kBox, kSaver); })) << "the box over it";
+  // The box shown last is the active window, as on X11.
+  EXPECT_TRUE(events_.Ends({{saver, false}, {box, true}}));
+
+  // To the screen's corner, then to a place on the box, and a click there.
+  ASSERT_TRUE(Pointer({"move", "-3000", "-3000", "350", "260"}));
+  ASSERT_TRUE(Pointer({"click"}));
+  ASSERT_TRUE(PumpUntil([&] { return events_.Find(wm::LButtonUp); }));
+  const TMsg* down = events_.Find(wm::LButtonDown);
+  ASSERT_NE(down, nullptr);
+  EXPECT_EQ(down->hwnd, box);
+  EXPECT_EQ(down->lParam, platform::MakeMouseLParam(50, 60));
+
+  // The saver's layer surface keeps the keyboard; its keys go to the box over it.
+  typed = keyUp('B');
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->hwnd, box);
+
+  driver_->SetWindowVisible(box, false);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kSaver, kSaver); })) << "the saver again";
+  EXPECT_TRUE(events_.Ends({{box, false}, {saver, true}}));
+  typed = keyUp('C');
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->hwnd, saver) << "the keys are the saver's again";
+  EXPECT_TRUE(PumpUntil([&] { return !keyboard.Running(); }));
+}
+
+}  // namespace
+}  // namespace e2e
