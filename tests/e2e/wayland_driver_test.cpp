@@ -15,6 +15,7 @@ constexpr platform::FrameStyle kFrameless = platform::FrameStyle::None;
 #include <stdlib.h>
 
 #include <algorithm>
+#include <map>
 
 namespace e2e {
 namespace {
@@ -199,6 +200,67 @@ TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->hwnd, saver) << "the keys are the saver's again";
   EXPECT_TRUE(PumpUntil([&] { return !keyboard.Running(); }));
+}
+
+// Only a window shown after the saver goes over it: the dialog shown before stays below, as on
+// X11. When the saver goes (a preview ending with a box up), the box over it becomes a window of
+// its own again, beside the dialog.
+TEST_F(WaylandDriverTest, OnlyAWindowShownAfterTheSaverGoesOverItAndOutlivesIt) {
+  constexpr std::uint32_t kSaver = 0x2040C0;
+  constexpr std::uint32_t kDialog = 0x30C050;
+  constexpr std::uint32_t kBox = 0xE0A010;
+  PixelBuffer saverPixels;
+  PixelBuffer dialogPixels;
+  PixelBuffer boxPixels;
+  WindowId dialog = Create(false, TRect{100, 100, 400, 300}, dialogPixels, kDialog);
+  WindowId saver = Create(true, driver_->ScreenRect(), saverPixels, kSaver);
+  WindowId box = Create(false, TRect{600, 400, 817, 511}, boxPixels, kBox);
+  auto count = [&](std::map<std::uint32_t, int>& seen) {
+    seen.clear();
+    std::optional<Shot> shot = Screen();
+    if (!shot) return false;
+    for (std::uint32_t pixel : shot->pixels)
+      ++seen[pixel];
+    return true;
+  };
+  std::map<std::uint32_t, int> seen;
+  const int boxArea = 217 * 111;
+  const int dialogArea = 300 * 200;
+
+  driver_->SetWindowVisible(dialog, true);
+  ASSERT_TRUE(PumpUntil([&] { return count(seen) && seen[kDialog] == dialogArea; }))
+      << "the dialog";
+  driver_->SetWindowVisible(saver, true);
+  driver_->SetWindowVisible(box, true);
+  ASSERT_TRUE(PumpUntil([&] {
+    return count(seen) && seen[kBox] == boxArea &&
+           seen[kSaver] == kScreenWidth * kScreenHeight - boxArea;
+  })) << "the saver over the dialog, the box over the saver";
+
+  driver_->SetWindowVisible(saver, false);
+  EXPECT_TRUE(PumpUntil([&] {
+    // sway floats both in the middle, the box above.
+    return count(seen) && seen[kBox] == boxArea && seen[kDialog] > 0 && seen[kSaver] == 0 &&
+           seen[kBackground] > 0;
+  })) << "the box and the dialog on the desktop: "
+      << seen[kBox] << " of the box, " << seen[kDialog] << " of the dialog";
+}
+
+// With two outputs side by side, a box on the second lies over the saver's surface there, at its
+// place in the layout.
+TEST_F(WaylandDriverTest, ABoxOverTheSaverLiesOnTheOutputThatHoldsItsCentre) {
+  constexpr std::uint32_t kSaver = 0x2040C0;
+  constexpr std::uint32_t kBox = 0xE0A010;
+  ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
+  ASSERT_TRUE(PumpUntil([&] { return driver_->ScreenRect().Width() > kScreenWidth; }));
+  PixelBuffer saverPixels;
+  PixelBuffer boxPixels;
+  WindowId saver = Create(true, driver_->ScreenRect(), saverPixels, kSaver);
+  const TRect bounds{kScreenWidth + 100, 300, kScreenWidth + 317, 411};
+  WindowId box = Create(false, bounds, boxPixels, kBox);
+  driver_->SetWindowVisible(saver, true);
+  driver_->SetWindowVisible(box, true);
+  EXPECT_TRUE(PumpUntil([&] { return Shows(bounds, kBox, kSaver); }));
 }
 
 }  // namespace

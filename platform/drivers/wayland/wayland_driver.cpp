@@ -69,6 +69,7 @@ WindowId WaylandDriver::CreateNativeWindow(const WindowStyle& style, PixelBuffer
   windows_.push_back(std::make_unique<NativeWindow>(*connection_, style, pixels));
   windows_.back()->surfaceGone = [this](const wl_surface* surface) {
     input_.SurfaceGone(surface);
+    restackDue_ = true;
     for (const auto& window : windows_)
       window->ParentGone(surface);
   };
@@ -143,6 +144,7 @@ void WaylandDriver::Restack() {
     else
       top->second = window->TopSurface();
   }
+  restackDue_ = false;
 }
 
 // The keyboard stays with an exclusive window's layer surface; the window over it that came up
@@ -191,7 +193,7 @@ void WaylandDriver::AfterDispatch(DriverEvents& events) {
   layout_ = std::move(layout);
   for (const auto& window : windows_)
     window->FollowOutputs();  // new outputs get a surface; closed surfaces go
-  Restack();
+  if (moved || restackDue_) Restack();
   input_.Refocus();
   for (const auto& window : windows_) {
     if (window->TakeCloseRequest()) {
