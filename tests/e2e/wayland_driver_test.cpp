@@ -15,7 +15,6 @@ constexpr platform::FrameStyle kFrameless = platform::FrameStyle::None;
 #include <stdlib.h>
 
 #include <algorithm>
-#include <map>
 
 namespace e2e {
 namespace {
@@ -154,30 +153,35 @@ TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
   driver_->SetWindowVisible(saver, true);
   ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kSaver, kSaver); })) << "the saver's pixels";
 
-  // One keyboard throughout (the headless compositor's seat has one only while wtype runs):
-  // a key with the saver alone, one with the box over it, one with the box gone; the pauses
-  // leave time to show and hide the box between them.
-  Child& keyboard =
-      Start({"wtype", "-s", "100", "a", "-s", "2000", "b", "-s", "2000", "c"}, "wtype", true);
-  auto keyUp = [&](std::uint16_t key) -> const TMsg* {
-    PumpUntil([&] {
-      return std::ranges::any_of(events_.messages, [&](const TMsg& msg) {
-        return msg.message == wm::KeyUp && msg.wParam == key;
-      });
-    });
-    for (const TMsg& msg : events_.messages)
-      if (msg.message == wm::KeyUp && msg.wParam == key) return &msg;
-    return nullptr;
+  // The headless compositor's seat has a keyboard only while wtype runs; each run here types a
+  // key, pauses while the test shows or hides the box (one pump of its own), and types another.
+  auto type = [&](const char* first, const char* second) {
+    return &Start({"wtype", "-s", "100", first, "-s", "300", second}, "wtype", true);
   };
+  auto keyUp = [&](std::uint16_t key) -> const TMsg* {
+    auto find = [&]() -> const TMsg* {
+      for (const TMsg& msg : events_.messages)
+        if (msg.message == wm::KeyUp && msg.wParam == key) return &msg;
+      return nullptr;
+    };
+    PumpUntil([&] { return find() != nullptr; });
+    return find();
+  };
+  Child* keyboard = type("a", "b");
   const TMsg* typed = keyUp('A');
   ASSERT_NE(typed, nullptr) << "no key";
   EXPECT_EQ(typed->hwnd, saver);
   EXPECT_TRUE(events_.Ends({{saver, true}}));
 
   driver_->SetWindowVisible(box, true);
-  ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kBox, kSaver); })) << "the box over it";
-  // The box shown last is the active window, as on X11.
+  // The saver's layer surface keeps the keyboard; its keys go to the box over it, which is the
+  // active window, as the one shown last.
+  typed = keyUp('B');
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->hwnd, box);
   EXPECT_TRUE(events_.Ends({{saver, false}, {box, true}}));
+  ASSERT_TRUE(PumpUntil([&] { return !keyboard->Running(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kBox, kSaver); })) << "the box over it";
 
   // To the screen's corner, then to a place on the box, and a click there.
   ASSERT_TRUE(Pointer({"move", "-3000", "-3000", "350", "260"}));
@@ -188,18 +192,17 @@ TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
   EXPECT_EQ(down->hwnd, box);
   EXPECT_EQ(down->lParam, platform::MakeMouseLParam(50, 60));
 
-  // The saver's layer surface keeps the keyboard; its keys go to the box over it.
-  typed = keyUp('B');
+  keyboard = type("x", "c");
+  typed = keyUp('X');
   ASSERT_NE(typed, nullptr);
-  EXPECT_EQ(typed->hwnd, box);
-
+  EXPECT_EQ(typed->hwnd, box) << "a keyboard that comes anew comes to the box too";
   driver_->SetWindowVisible(box, false);
-  ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kSaver, kSaver); })) << "the saver again";
-  EXPECT_TRUE(events_.Ends({{box, false}, {saver, true}}));
   typed = keyUp('C');
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->hwnd, saver) << "the keys are the saver's again";
-  EXPECT_TRUE(PumpUntil([&] { return !keyboard.Running(); }));
+  EXPECT_TRUE(events_.Ends({{box, false}, {saver, true}}));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kSaver, kSaver); })) << "the saver again";
+  EXPECT_TRUE(PumpUntil([&] { return !keyboard->Running(); }));
 }
 
 // Only a window shown after the saver goes over it: the dialog shown before stays below, as on
@@ -212,38 +215,45 @@ TEST_F(WaylandDriverTest, OnlyAWindowShownAfterTheSaverGoesOverItAndOutlivesIt) 
   PixelBuffer saverPixels;
   PixelBuffer dialogPixels;
   PixelBuffer boxPixels;
-  WindowId dialog = Create(false, TRect{100, 100, 400, 300}, dialogPixels, kDialog);
+  const TRect dialogBounds{100, 100, 400, 300};
+  const TRect boxBounds{600, 400, 817, 511};
+  WindowId dialog = Create(false, dialogBounds, dialogPixels, kDialog);
   WindowId saver = Create(true, driver_->ScreenRect(), saverPixels, kSaver);
-  WindowId box = Create(false, TRect{600, 400, 817, 511}, boxPixels, kBox);
-  auto count = [&](std::map<std::uint32_t, int>& seen) {
-    seen.clear();
+  WindowId box = Create(false, boxBounds, boxPixels, kBox);
+  // How many pixels of the screen show each window, and the desktop.
+  struct Seen {
+    int saver = 0, dialog = 0, box = 0, background = 0;
+  } seen;
+  auto count = [&] {
+    seen = Seen{};
     std::optional<Shot> shot = Screen();
     if (!shot) return false;
-    for (std::uint32_t pixel : shot->pixels)
-      ++seen[pixel];
+    for (std::uint32_t pixel : shot->pixels) {
+      seen.saver += pixel == kSaver;
+      seen.dialog += pixel == kDialog;
+      seen.box += pixel == kBox;
+      seen.background += pixel == kBackground;
+    }
     return true;
   };
-  std::map<std::uint32_t, int> seen;
-  const int boxArea = 217 * 111;
-  const int dialogArea = 300 * 200;
+  const int boxArea = boxBounds.Width() * boxBounds.Height();
+  const int dialogArea = dialogBounds.Width() * dialogBounds.Height();
 
   driver_->SetWindowVisible(dialog, true);
-  ASSERT_TRUE(PumpUntil([&] { return count(seen) && seen[kDialog] == dialogArea; }))
-      << "the dialog";
+  ASSERT_TRUE(PumpUntil([&] { return count() && seen.dialog == dialogArea; })) << "the dialog";
   driver_->SetWindowVisible(saver, true);
   driver_->SetWindowVisible(box, true);
   ASSERT_TRUE(PumpUntil([&] {
-    return count(seen) && seen[kBox] == boxArea &&
-           seen[kSaver] == kScreenWidth * kScreenHeight - boxArea;
+    return count() && seen.box == boxArea && seen.saver == kScreenWidth * kScreenHeight - boxArea;
   })) << "the saver over the dialog, the box over the saver";
 
   driver_->SetWindowVisible(saver, false);
   EXPECT_TRUE(PumpUntil([&] {
     // sway floats both in the middle, the box above.
-    return count(seen) && seen[kBox] == boxArea && seen[kDialog] > 0 && seen[kSaver] == 0 &&
-           seen[kBackground] > 0;
+    return count() && seen.box == boxArea && seen.dialog > 0 && seen.saver == 0 &&
+           seen.background > 0;
   })) << "the box and the dialog on the desktop: "
-      << seen[kBox] << " of the box, " << seen[kDialog] << " of the dialog";
+      << seen.box << " of the box, " << seen.dialog << " of the dialog";
 }
 
 // With two outputs side by side, a box on the second lies over the saver's surface there, at its
