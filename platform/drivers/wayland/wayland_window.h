@@ -16,14 +16,14 @@ namespace platform::wayland {
 // One form's window. An exclusive one is a layer surface on every output, each showing the
 // part of the one pixel buffer that its output takes in the layout (the form's client area is
 // the layout's bounding box); where there is no layer shell, a fullscreen toplevel per output.
-// Any other is one xdg toplevel of the form's size, which stays below the overlay layer; so a
-// window shown while an exclusive one is up (a message box over the saver) is instead a
-// subsurface of the exclusive window's surface on one output, above it and of its own size,
-// as on X11 and Windows such a window comes up above the saver. (A layer surface of its own
-// would not do: the layer shell orders nothing within a layer, sway 1.7 puts the newer surface
-// below, and one hidden there would take the keys the saver ends on.) The keyboard stays with
-// the layer surface, which passes its keys to the window over it. It has surfaces only while
-// shown.
+// Any other is one xdg toplevel of the form's size, which would stay below the overlay layer;
+// so a window shown while an exclusive one is up (a message box over the saver) is instead a
+// subsurface of the exclusive window's surface on the output that holds its centre, above it,
+// with buffers of its own: it comes up above the saver, as on X11 and Windows. (A layer surface
+// of its own would not do: the layer shell orders nothing within a layer, sway 1.7 puts the
+// newer surface below, and one hidden there would take the keys the saver ends on.) The
+// keyboard stays with the layer surface; the driver hands its keys to the window over it. It
+// has surfaces only while shown.
 class NativeWindow {
  public:
   NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels);
