@@ -57,14 +57,17 @@ struct Recorder final : platform::DriverEvents {
       if (msg.message == message) return &msg;
     return nullptr;
   }
-  ::testing::AssertionResult Ends(std::initializer_list<Activation> last) const {
-    if (activations.size() >= last.size() &&
-        std::equal(last.begin(), last.end(), activations.end() - last.size()))
+  // The activations from the `from`th on begin with `next` (a keyboard that goes when its tool
+  // ends may leave more after them).
+  ::testing::AssertionResult ActivatedSince(std::size_t from,
+                                            std::initializer_list<Activation> next) const {
+    if (activations.size() >= from + next.size() &&
+        std::equal(next.begin(), next.end(), activations.begin() + from))
       return ::testing::AssertionSuccess();
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
-    failure << "activations:";
-    for (const Activation& a : activations)
-      failure << " " << (a.active ? "+" : "-") << a.window;
+    failure << "activations from " << from << " on:";
+    for (std::size_t i = from; i < activations.size(); ++i)
+      failure << " " << (activations[i].active ? "+" : "-") << activations[i].window;
     return failure;
   }
 };
@@ -156,7 +159,7 @@ TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
   // The headless compositor's seat has a keyboard only while wtype runs; each run here types a
   // key, pauses while the test shows or hides the box (one pump of its own), and types another.
   auto type = [&](const char* first, const char* second) {
-    return &Start({"wtype", "-s", "100", first, "-s", "300", second}, "wtype", true);
+    return &Start({"wtype", "-s", "100", first, "-s", "500", second}, "wtype", true);
   };
   auto keyUp = [&](std::uint16_t key) -> const TMsg* {
     auto find = [&]() -> const TMsg* {
@@ -171,15 +174,16 @@ TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
   const TMsg* typed = keyUp('A');
   ASSERT_NE(typed, nullptr) << "no key";
   EXPECT_EQ(typed->hwnd, saver);
-  EXPECT_TRUE(events_.Ends({{saver, true}}));
+  EXPECT_TRUE(events_.ActivatedSince(0, {{saver, true}}));
 
+  std::size_t shown = events_.activations.size();
   driver_->SetWindowVisible(box, true);
   // The saver's layer surface keeps the keyboard; its keys go to the box over it, which is the
   // active window, as the one shown last.
   typed = keyUp('B');
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->hwnd, box);
-  EXPECT_TRUE(events_.Ends({{saver, false}, {box, true}}));
+  EXPECT_TRUE(events_.ActivatedSince(shown, {{saver, false}, {box, true}}));
   ASSERT_TRUE(PumpUntil([&] { return !keyboard->Running(); }));
   ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kBox, kSaver); })) << "the box over it";
 
@@ -196,11 +200,12 @@ TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
   typed = keyUp('X');
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->hwnd, box) << "a keyboard that comes anew comes to the box too";
+  std::size_t hidden = events_.activations.size();
   driver_->SetWindowVisible(box, false);
   typed = keyUp('C');
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->hwnd, saver) << "the keys are the saver's again";
-  EXPECT_TRUE(events_.Ends({{box, false}, {saver, true}}));
+  EXPECT_TRUE(events_.ActivatedSince(hidden, {{box, false}, {saver, true}}));
   ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kSaver, kSaver); })) << "the saver again";
   EXPECT_TRUE(PumpUntil([&] { return !keyboard->Running(); }));
 }
