@@ -62,6 +62,9 @@ class SwayTest : public ::testing::Test {
   // A file in the test's folder, which the unprivileged user may write.
   std::filesystem::path InBase(const std::string& name) const { return session_.InBase(name); }
 
+  // The compositor's socket by its full path, for a client in the test's own process.
+  std::filesystem::path WaylandSocket() const { return session_.Runtime() / wayland_; }
+
   // The test's own connection to XWayland.
   Display* X() const { return display_; }
   // Closes it, before a test ends the compositor and XWayland with it: Xlib ends a process

@@ -206,4 +206,37 @@ TEST(Saver, TimerThatCannotStartIsReportedAndTheRestOfShowingIsSkipped) {
   EXPECT_TRUE(shown) << "the window stays shown";
 }
 
+// The box that tells of it comes up from the show handler, before the saver's window appears,
+// as the active window: the keys are its own, so Enter closes it, and then the saver appears,
+// active, with nothing drawn.
+TEST(Saver, TheBoxOfATimerThatCannotStartTakesTheKeysBeforeTheSaverAppears) {
+  HeadlessDriver driver;
+  driver.RefuseTimers(true);
+  driver.SetMessageBoxesClose(false);
+  bool boxActive = false;
+  bool saverShownWithBox = true;
+  driver.At(Ms(100), [&] {
+    const platform::TForm* active = platform::Application->ActiveForm();
+    boxActive = active && active != Scrn::ScrnFrm && active->Visible();
+    saverShownWithBox = SaverWindow(driver).visible;
+  });
+  driver.PressKey(Ms(150), platform::vk::Return);
+  bool saverActive = false;
+  std::vector<platform::WindowId> shownAfter;
+  platform::WindowId saver = 0;
+  driver.At(Ms(200), [&] {
+    saverActive = platform::Application->ActiveForm() == Scrn::ScrnFrm;
+    shownAfter = driver.VisibleWindows();
+    saver = Scrn::ScrnFrm->Handle();
+    platform::Application->Terminate();
+  });
+  EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
+  ASSERT_EQ(driver.ErrorBoxes().size(), 1u);
+  EXPECT_TRUE(boxActive);
+  EXPECT_FALSE(saverShownWithBox);
+  EXPECT_EQ(shownAfter, std::vector<platform::WindowId>{saver})
+      << "the box closed on Enter, the saver shown";
+  EXPECT_TRUE(saverActive);
+}
+
 }  // namespace

@@ -139,6 +139,7 @@ Connection::~Connection() {
   if (fractionalScale_) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (wmBase_) xdg_wm_base_destroy(wmBase_);
+  if (subcompositor_) wl_subcompositor_destroy(subcompositor_);
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
@@ -163,6 +164,9 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
   } else if (is(xdg_wm_base_interface)) {
     self.wmBase_ = Bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
     xdg_wm_base_add_listener(self.wmBase_, &kWmBaseListener, nullptr);
+  } else if (is(wl_subcompositor_interface)) {
+    self.subcompositor_ =
+        Bind<wl_subcompositor>(registry, name, wl_subcompositor_interface, version, 1);
   } else if (is(zxdg_output_manager_v1_interface)) {
     self.outputManager_ = Bind<zxdg_output_manager_v1>(
         registry, name, zxdg_output_manager_v1_interface, version, kXdgOutputVersion);

@@ -33,6 +33,7 @@ class Connection {
   // scale the compositor prefers for a surface, which may be a fraction.
   wp_viewporter* Viewporter() const { return viewporter_; }
   wp_fractional_scale_manager_v1* FractionalScale() const { return fractionalScale_; }
+  wl_subcompositor* Subcompositor() const { return subcompositor_; }
   wl_seat* Seat() const { return seat_; }
   const std::vector<std::unique_ptr<Output>>& Outputs() const { return outputs_; }
   const Output* FindOutput(const wl_output* output) const;
@@ -78,6 +79,7 @@ class Connection {
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   xdg_wm_base* wmBase_ = nullptr;
+  wl_subcompositor* subcompositor_ = nullptr;
   zxdg_output_manager_v1* outputManager_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
   wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;

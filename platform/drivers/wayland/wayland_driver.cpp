@@ -30,6 +30,7 @@ WaylandDriver::WaylandDriver(std::unique_ptr<Connection> connection)
         return FindSurface(surface, target);
       }) {
   connection_->onOutputGone = [this](const Output& output) { OutputGone(output); };
+  input_.keysFor = [this](WindowId window) { return KeysFor(window); };
   // The pointer and keyboard the seat had before the input was there to take them, then the
   // keymap and where they are, which they say as they are taken.
   connection_->onSeatCapabilities = [this](std::uint32_t capabilities) {
@@ -72,7 +73,12 @@ bool WaylandDriver::FindSurface(const wl_surface* surface, Input::Target& target
 WindowId WaylandDriver::CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) {
   if (connection_->Lost()) return 0;
   windows_.push_back(std::make_unique<NativeWindow>(*connection_, style, pixels));
-  windows_.back()->surfaceGone = [this](const wl_surface* surface) { input_.SurfaceGone(surface); };
+  windows_.back()->surfaceGone = [this](const wl_surface* surface) {
+    input_.SurfaceGone(surface);
+    restackDue_ = true;
+    for (const auto& window : windows_)
+      window->ParentGone(surface);
+  };
   return windows_.back()->Id();
 }
 
@@ -82,7 +88,10 @@ WindowId WaylandDriver::AdoptNativeWindow(std::uint64_t, PixelBuffer&, std::stri
 }
 
 void WaylandDriver::DestroyNativeWindow(WindowId window) {
+  // Hidden first, so that nothing keeps its surfaces: the windows over it, the input.
+  if (NativeWindow* native = Find(window)) native->SetVisible(false);
   std::erase_if(windows_, [&](const auto& w) { return w->Id() == window; });
+  Restack();
 }
 
 void WaylandDriver::SetWindowVisible(WindowId window, bool visible) {
@@ -95,10 +104,63 @@ void WaylandDriver::SetWindowVisible(WindowId window, bool visible) {
                  "fullscreen window, which other windows may cover\n");
   }
   native->SetVisible(visible);
+  Restack();
 }
 
 void WaylandDriver::SetWindowBounds(WindowId window, const TRect& clientBounds) {
-  if (NativeWindow* native = Find(window)) native->SetBounds(clientBounds);
+  NativeWindow* native = Find(window);
+  if (!native) return;
+  native->SetBounds(clientBounds);
+  Restack();
+}
+
+// A window shown while an exclusive one is up goes over it, as a subsurface of its surface on
+// the output that holds the window's centre, in the order they came up; any other window is a
+// toplevel. Called whenever a window or an exclusive window's surfaces change.
+void WaylandDriver::Restack() {
+  const NativeWindow* exclusive = nullptr;
+  std::vector<NativeWindow*> shown;
+  for (const auto& window : windows_) {
+    if (!window->Visible()) continue;
+    if (!window->Exclusive())
+      shown.push_back(window.get());
+    else if (!exclusive || window->ShowOrder() < exclusive->ShowOrder())
+      exclusive = window.get();
+  }
+  std::ranges::sort(shown, {}, &NativeWindow::ShowOrder);
+  std::vector<std::pair<const wl_surface*, wl_surface*>> tops;  // each parent's last child
+  for (NativeWindow* window : shown) {
+    const TRect& b = window->Bounds();
+    TPoint centre{static_cast<std::int16_t>((b.left + b.right) / 2),
+                  static_cast<std::int16_t>((b.top + b.bottom) / 2)};
+    NativeWindow::Over over;
+    bool above = exclusive && connection_->Subcompositor() &&
+                 window->ShowOrder() > exclusive->ShowOrder() &&
+                 exclusive->SurfaceFor(centre, over);
+    if (!above) {
+      window->ShowAs(nullptr);
+      continue;
+    }
+    auto top =
+        std::ranges::find(tops, over.parent, &std::pair<const wl_surface*, wl_surface*>::first);
+    over.above = top == tops.end() ? over.parent : top->second;
+    window->ShowAs(&over);
+    if (top == tops.end())
+      tops.emplace_back(over.parent, window->TopSurface());
+    else
+      top->second = window->TopSurface();
+  }
+  restackDue_ = false;
+}
+
+// The keyboard stays with an exclusive window's layer surface; the window over it that came up
+// last takes its keys, as the window shown last has the focus.
+WindowId WaylandDriver::KeysFor(WindowId window) const {
+  const NativeWindow* top = nullptr;
+  for (const auto& w : windows_)
+    if (w->Visible() && w->OverWindow() == window && (!top || w->ShowOrder() > top->ShowOrder()))
+      top = w.get();
+  return top ? top->Id() : window;
 }
 
 void WaylandDriver::SetWindowCaption(WindowId window, std::string_view caption) {
@@ -112,6 +174,7 @@ void WaylandDriver::Present(WindowId window, const TRect& dirty) {
 void WaylandDriver::OutputGone(const Output& output) {
   for (const auto& window : windows_)
     window->OutputGone(output);
+  Restack();
 }
 
 // Events a read left queued are handled before any wait; otherwise one wait, one read and the
@@ -120,6 +183,7 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
   if (connection_->Lost() || stopping_.Received()) return false;
   wl_display* display = connection_->Display();
   input_.SetEvents(&events);
+  input_.Refocus();  // after the windows shown or hidden since
   int handled = wl_display_dispatch_pending(display);
   if (handled == 0 && !Wait(std::min(deadline, input_.RepeatDeadline()))) connection_->MarkLost();
   if (!connection_->Lost() && wl_display_dispatch_pending(display) < 0) connection_->MarkLost();
@@ -133,9 +197,11 @@ void WaylandDriver::AfterDispatch(DriverEvents& events) {
   std::vector<TRect> layout = Layout();
   bool moved = layout != layout_;
   layout_ = std::move(layout);
+  for (const auto& window : windows_)
+    window->FollowOutputs();  // new outputs get a surface; closed surfaces go
+  if (moved || restackDue_) Restack();
+  input_.Refocus();
   for (const auto& window : windows_) {
-    // New outputs get a surface; closed surfaces go.
-    window->FollowOutputs();
     if (window->TakeCloseRequest()) {
       TMsg close;
       close.hwnd = window->Id();

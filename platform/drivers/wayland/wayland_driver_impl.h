@@ -57,6 +57,9 @@ class WaylandDriver final : public Driver {
   NativeWindow* Find(WindowId window) const;
   bool FindSurface(const wl_surface* surface, Input::Target& target) const;
   void OutputGone(const Output& output);
+  // Which windows lie over an exclusive one, after a change to the windows or their surfaces.
+  void Restack();
+  WindowId KeysFor(WindowId window) const;
   // What the events just dispatched leave to do: windows following the outputs, messages
   // that wait for the whole batch, commits the compositor now lets through.
   void AfterDispatch(DriverEvents& events);
@@ -73,6 +76,7 @@ class WaylandDriver final : public Driver {
   FreeTypeText text_{std::make_unique<FontconfigLocator>()};
   std::vector<TRect> layout_;
   bool toldNoLayerShell_ = false;
+  bool restackDue_ = false;                             // a surface went since the last Restack
   std::vector<std::unique_ptr<NativeWindow>> windows_;  // last member: goes first
 };
 

@@ -220,18 +220,31 @@ void Input::KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* s
   self.keyboardSurface_ = surface;
   self.keyboardTarget_ = target;
   self.left_ = 0;
-  if (self.events_) self.events_->WindowActivated(target.window, true);
+  self.Refocus();
+}
+
+void Input::Refocus() {
+  if (!keyboardSurface_ || !events_) return;
+  WindowId window = keysFor ? keysFor(keyboardTarget_.window) : keyboardTarget_.window;
+  if (window == focused_) return;
+  // Keys held now were pressed in the other window, as when the keyboard leaves.
+  down_.reset();
+  repeatAt_ = kForever;
+  if (focused_ != 0) events_->WindowActivated(focused_, false);
+  focused_ = window;
+  events_->WindowActivated(window, true);
 }
 
 void Input::KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
   Input& self = InputOf(data);
   if (!surface || surface != self.keyboardSurface_) return;
-  WindowId window = self.keyboardTarget_.window;
+  WindowId window = self.focused_;
   self.keyboardSurface_ = nullptr;
+  self.focused_ = 0;
   self.down_.reset();  // released while we were not looking
   self.repeatAt_ = kForever;
   self.left_ = window;
-  if (self.events_) self.events_->WindowActivated(window, false);
+  if (self.events_ && window != 0) self.events_->WindowActivated(window, false);
 }
 
 WindowId Input::TakeDeactivated() {
@@ -243,7 +256,11 @@ WindowId Input::TakeDeactivated() {
 
 void Input::SurfaceGone(const wl_surface* surface) {
   if (surface == pointerSurface_) pointerSurface_ = nullptr;
-  if (surface == keyboardSurface_) keyboardSurface_ = nullptr;
+  if (surface != keyboardSurface_) return;
+  keyboardSurface_ = nullptr;
+  // Its own focus goes unremarked; a window over it that had its keys stays the active one,
+  // since the keyboard is coming to it as a toplevel of its own.
+  if (focused_ == keyboardTarget_.window) focused_ = 0;
 }
 
 void Input::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
@@ -265,7 +282,7 @@ void Input::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uin
   auto scan = static_cast<std::uint8_t>(key & 0xFF);
   std::uint32_t lParam =
       kf::RepeatOnce | (static_cast<std::uint32_t>(scan) << 16) | (alt ? kf::AltHeld : 0);
-  WindowId window = self.keyboardTarget_.window;
+  WindowId window = self.focused_;
   if (press) {
     if (self.down_.test(scan)) lParam |= kf::WasDown;
     self.down_.set(scan);

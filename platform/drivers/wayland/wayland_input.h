@@ -61,6 +61,13 @@ class Input {
   // A surface of ours is going: it has neither the pointer nor the keyboard any more.
   void SurfaceGone(const wl_surface* surface);
 
+  // The window that takes the keys the compositor sends to `window`'s surface: another one
+  // shown over it, or itself. That window is the one told it is active.
+  std::function<WindowId(WindowId window)> keysFor;
+  // Tells the windows when the one that takes the keys has changed since (while the pump
+  // dispatches: only then do messages go anywhere).
+  void Refocus();
+
  private:
   static void PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial,
                            wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
@@ -110,6 +117,7 @@ class Input {
 
   const wl_surface* keyboardSurface_ = nullptr;
   Target keyboardTarget_;
+  WindowId focused_ = 0;   // the window told it is active, which takes the keys
   WindowId left_ = 0;      // the window the keyboard last left, until it comes back or is reported
   std::bitset<256> down_;  // by scan code, to mark repeats
   std::array<std::uint8_t, 256> typed_{};  // by scan code: what its last press typed

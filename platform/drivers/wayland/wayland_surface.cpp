@@ -11,10 +11,17 @@ namespace {
 
 constexpr char kNamespace[] = "trelvo";
 
+// A surface that shows an output's part of the window's pixels, in the output's own pixels;
+// the others show their window one pixel per unit.
+bool CoversOutput(Surface::Role role) {
+  return role == Surface::Role::Layer || role == Surface::Role::Fullscreen;
+}
+
 }  // namespace
 
 Surface::Surface(Connection& connection, Role role, const Output* output, int width, int height,
-                 const std::string& title, const std::string& appId)
+                 const std::string& title, const std::string& appId, wl_surface* parent,
+                 wl_surface* above)
     : connection_(connection),
       role_(role),
       output_(output),
@@ -35,6 +42,14 @@ Surface::Surface(Connection& connection, Role role, const Output* output, int wi
     zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
     zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, 1);  // exclusive
     zwlr_layer_surface_v1_set_size(layer_, 0, 0);
+  } else if (role == Role::Subsurface) {
+    subsurface_ = wl_subcompositor_get_subsurface(connection.Subcompositor(), surface_, parent);
+    parent_ = parent;
+    wl_subsurface_place_above(subsurface_, above ? above : parent);
+    // It presents on its own, not with the parent's next picture, which may never come.
+    wl_subsurface_set_desync(subsurface_);
+    // Nobody configures it: its size is its own.
+    Configured(width, height);
   } else {
     xdgSurface_ = xdg_wm_base_get_xdg_surface(connection.WmBase(), surface_);
     static const xdg_surface_listener surfaceListener{.configure = XdgConfigure};
@@ -62,9 +77,9 @@ Surface::Surface(Connection& connection, Role role, const Output* output, int wi
     }
   }
   // On an output it shows the output's own pixels, whatever the compositor's units.
-  if (role != Role::Toplevel && connection.Viewporter())
+  if (CoversOutput(role) && connection.Viewporter())
     viewport_ = wp_viewporter_get_viewport(connection.Viewporter(), surface_);
-  if (role != Role::Toplevel && connection.FractionalScale()) {
+  if (CoversOutput(role) && connection.FractionalScale()) {
     fractional_ =
         wp_fractional_scale_manager_v1_get_fractional_scale(connection.FractionalScale(), surface_);
     static const wp_fractional_scale_v1_listener listener{.preferred_scale = PreferredScale};
@@ -79,6 +94,7 @@ Surface::~Surface() {
   if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
   if (viewport_) wp_viewport_destroy(viewport_);
   if (layer_) zwlr_layer_surface_v1_destroy(layer_);
+  if (subsurface_) wl_subsurface_destroy(subsurface_);
   if (toplevel_) xdg_toplevel_destroy(toplevel_);
   if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
   wl_surface_destroy(surface_);
@@ -104,6 +120,14 @@ void Surface::SetArea(const TRect& area) {
   damage_ = TRect{0, 0, width_, height_};
   for (auto& buffer : buffers_)
     if (buffer) buffer->stale = damage_;
+}
+
+void Surface::SetPosition(int x, int y) {
+  if (!subsurface_) return;
+  wl_subsurface_set_position(subsurface_, x, y);
+  // The place, the stacking and the subsurface itself take effect with the parent's next
+  // commit, which a parent showing a still picture would never make.
+  wl_surface_commit(parent_);
 }
 
 TRect Surface::Area() const {
@@ -138,7 +162,7 @@ void Surface::Fit() {
   int width = logicalWidth_;
   int height = logicalHeight_;
   scale_ = 1;
-  if (role_ != Role::Toplevel && !area_.IsEmpty()) {
+  if (CoversOutput(role_) && !area_.IsEmpty()) {
     if (viewport_) {
       width = area_.Width();
       height = area_.Height();

@@ -25,11 +25,14 @@ class Surface {
     Layer,       // the overlay layer of one output, over every client, with the keyboard
     Fullscreen,  // an xdg toplevel made fullscreen on one output, where there is no layer shell
     Toplevel,    // an ordinary xdg toplevel of the window's own size
+    Subsurface,  // of the window's own size, over another window's surface (`parent`)
   };
 
-  // `output` is the output it covers (Layer, Fullscreen); `size` the size a toplevel asks for.
+  // `output` is the output it covers (Layer, Fullscreen); `size` the size a toplevel or a
+  // subsurface takes. A subsurface lies right above `above`: its parent or a sibling.
   Surface(Connection& connection, Role role, const Output* output, int width, int height,
-          const std::string& title, const std::string& appId);
+          const std::string& title, const std::string& appId, wl_surface* parent = nullptr,
+          wl_surface* above = nullptr);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -50,6 +53,8 @@ class Surface {
   TPoint Origin() const {
     return TPoint{static_cast<std::int16_t>(area_.left), static_cast<std::int16_t>(area_.top)};
   }
+  // A subsurface's place on its parent, in the parent's units.
+  void SetPosition(int x, int y);
   TRect Area() const;
   // Pixels per unit of the size the compositor configured.
   double PixelsPerUnit() const;
@@ -84,6 +89,8 @@ class Surface {
   xdg_toplevel* toplevel_ = nullptr;
   wp_viewport* viewport_ = nullptr;  // on an output, where the compositor can size buffers
   wp_fractional_scale_v1* fractional_ = nullptr;
+  wl_subsurface* subsurface_ = nullptr;
+  wl_surface* parent_ = nullptr;
   wl_callback* frame_ = nullptr;  // the last commit not yet shown
   std::unique_ptr<ShmBuffer> buffers_[2];
   int width_ = 0;  // of the buffers, in pixels

@@ -1,6 +1,7 @@
 #include "platform/drivers/wayland/wayland_window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/graphics/pixel_buffer.h"
 
@@ -11,6 +12,11 @@ namespace {
 // Ids of the program's windows, as the X driver's are theirs: unique for the run.
 WindowId NextId() {
   static WindowId next = 0;
+  return ++next;
+}
+
+std::uint64_t NextShowOrder() {
+  static std::uint64_t next = 0;
   return ++next;
 }
 
@@ -35,18 +41,81 @@ Surface::Role NativeWindow::ExclusiveRole() const {
 void NativeWindow::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
+  if (visible) showOrder_ = NextShowOrder();
   awaitingKeyboard_ = visible && Exclusive() && connection_.LayerShell();
   Drop([](const Surface&) { return true; });
-  if (!visible) return;
-  if (Exclusive()) {
-    FollowOutputs();
+  if (visible && Exclusive()) FollowOutputs();
+}
+
+void NativeWindow::ShowAs(const Over* over) {
+  if (!visible_ || Exclusive()) return;
+  int width = style_.bounds.Width();
+  int height = style_.bounds.Height();
+  bool same = over ? !surfaces_.empty() && over_.window != 0 && over_.parent == over->parent &&
+                         overWidth_ == width && overHeight_ == height
+                   : !surfaces_.empty() && over_.window == 0;
+  if (same) {
+    if (over) {
+      over_ = Over{over->window, over->parent, over->origin, over->scale, over_.above};
+      MoveOver();
+    }
     return;
   }
-  if (!connection_.WmBase()) return;  // a compositor of layer surfaces only shows none
-  surfaces_.push_back(std::make_unique<Surface>(connection_, Surface::Role::Toplevel, nullptr,
-                                                style_.bounds.Width(), style_.bounds.Height(),
-                                                style_.caption, style_.windowClass));
+  Drop([](const Surface&) { return true; });
+  over_ = over ? *over : Over{};
+  if (over) {
+    overWidth_ = width;
+    overHeight_ = height;
+    overPosition_.reset();
+    surfaces_.push_back(std::make_unique<Surface>(connection_, Surface::Role::Subsurface, nullptr,
+                                                  width, height, style_.caption, style_.windowClass,
+                                                  over->parent, over->above));
+    MoveOver();
+  } else if (connection_.WmBase()) {  // a compositor of layer surfaces only shows none
+    surfaces_.push_back(std::make_unique<Surface>(connection_, Surface::Role::Toplevel, nullptr,
+                                                  width, height, style_.caption,
+                                                  style_.windowClass));
+  }
   Place();
+}
+
+// Its corner where the form put it, in the units of the parent, whose corner is its output's.
+void NativeWindow::MoveOver() {
+  TPoint position{
+      static_cast<std::int16_t>(std::lround((style_.bounds.left - over_.origin.x) / over_.scale)),
+      static_cast<std::int16_t>(std::lround((style_.bounds.top - over_.origin.y) / over_.scale))};
+  if (position == overPosition_) return;
+  overPosition_ = position;
+  surfaces_.front()->SetPosition(position.x, position.y);
+}
+
+bool NativeWindow::SurfaceFor(TPoint point, Over& over) const {
+  const Surface* chosen = nullptr;
+  for (const auto& surface : surfaces_) {
+    const Output* output = surface->OnOutput();
+    if (!output || surface->Closed()) continue;
+    if (!chosen) chosen = surface.get();
+    if (connection_.Placed(*output).Contains(point.x, point.y)) {
+      chosen = surface.get();
+      break;
+    }
+  }
+  if (!chosen) return false;
+  TRect placed = connection_.Placed(*chosen->OnOutput());
+  over.window = id_;
+  over.parent = chosen->Get();
+  over.origin =
+      TPoint{static_cast<std::int16_t>(placed.left), static_cast<std::int16_t>(placed.top)};
+  over.scale = chosen->PixelsPerUnit();
+  return true;
+}
+
+wl_surface* NativeWindow::TopSurface() const {
+  return surfaces_.empty() ? nullptr : surfaces_.front()->Get();
+}
+
+void NativeWindow::ParentGone(const wl_surface* parent) {
+  if (over_.window != 0 && over_.parent == parent) Drop([](const Surface&) { return true; });
 }
 
 void NativeWindow::SetBounds(const TRect& bounds) {
@@ -109,7 +178,8 @@ bool NativeWindow::Owns(const wl_surface* surface, TPoint& screenOrigin, double&
     if (s->Get() != surface) continue;
     const Output* output = s->OnOutput();
     // A toplevel's place on the screen is the compositor's secret: its client area counts as
-    // where the form put it.
+    // where the form put it. A subsurface lies there, on its parent's output; a unit of either
+    // is a pixel of the window's.
     TRect placed = output ? connection_.Placed(*output) : style_.bounds;
     screenOrigin =
         TPoint{static_cast<std::int16_t>(placed.left), static_cast<std::int16_t>(placed.top)};

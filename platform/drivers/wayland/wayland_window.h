@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,11 +16,14 @@ namespace platform::wayland {
 // One form's window. An exclusive one is a layer surface on every output, each showing the
 // part of the one pixel buffer that its output takes in the layout (the form's client area is
 // the layout's bounding box); where there is no layer shell, a fullscreen toplevel per output.
-// Any other is one xdg toplevel of the form's size, which stays below the overlay layer: a
-// window shown while the saver is up appears as the saver goes. (A layer surface of its own
-// would not do: the layer shell orders nothing within a layer, sway 1.7 puts the newer surface
-// below, and one hidden there would take the keys the saver ends on.) It has surfaces only
-// while shown.
+// Any other is one xdg toplevel of the form's size, which would stay below the overlay layer;
+// so a window shown while an exclusive one is up (a message box over the saver) is instead a
+// subsurface of the exclusive window's surface on the output that holds its centre, above it,
+// with buffers of its own: it comes up above the saver, as on X11 and Windows. (A layer surface
+// of its own would not do: the layer shell orders nothing within a layer, sway 1.7 puts the
+// newer surface below, and one hidden there would take the keys the saver ends on.) The
+// keyboard stays with the layer surface; the driver hands its keys to the window over it. It
+// has surfaces only while shown.
 class NativeWindow {
  public:
   NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels);
@@ -30,7 +35,33 @@ class NativeWindow {
   bool Visible() const { return visible_; }
   const TRect& Bounds() const { return style_.bounds; }
 
+  // Where a window shown over an exclusive one goes: one of that window's surfaces, whose
+  // corner lies at `origin` on the screen, `scale` screen pixels to a unit of it; stacked right
+  // above `above` (the parent, or the window over it shown before).
+  struct Over {
+    WindowId window = 0;
+    wl_surface* parent = nullptr;
+    TPoint origin;
+    double scale = 1;
+    wl_surface* above = nullptr;
+  };
+
+  // An exclusive window makes its surfaces at once; any other gets its own from ShowAs.
   void SetVisible(bool visible);
+  // Which shown window came up after which: a count over every window.
+  std::uint64_t ShowOrder() const { return showOrder_; }
+  // A shown window other than an exclusive one becomes a subsurface over `over`, or a toplevel
+  // with nullptr, unless it is that already (then it only moves with its bounds).
+  void ShowAs(const Over* over);
+  // The exclusive window it is shown over; 0 when it is a toplevel.
+  WindowId OverWindow() const { return surfaces_.empty() ? 0 : over_.window; }
+  // An exclusive window's surface that holds `point` of the screen (or its first), as the place
+  // for a window over it; false while it has none.
+  bool SurfaceFor(TPoint point, Over& over) const;
+  // Its one surface, for a window stacked above it; nullptr while it has none.
+  wl_surface* TopSurface() const;
+  // A surface is going: a subsurface of it goes too, to be made again on another.
+  void ParentGone(const wl_surface* parent);
   void SetBounds(const TRect& bounds);
   void SetCaption(std::string_view caption);
   void Present(const TRect& dirty);
@@ -61,6 +92,7 @@ class NativeWindow {
   template <typename Predicate>
   void Drop(Predicate predicate);
   void Place();
+  void MoveOver();
   Surface::Role ExclusiveRole() const;
 
   Connection& connection_;
@@ -68,6 +100,11 @@ class NativeWindow {
   PixelBuffer& pixels_;
   WindowId id_;
   bool visible_ = false;
+  std::uint64_t showOrder_ = 0;
+  Over over_;          // its place while it is a subsurface; its window 0 while a toplevel
+  int overWidth_ = 0;  // the size its subsurface was made with, and its place on the parent
+  int overHeight_ = 0;
+  std::optional<TPoint> overPosition_;
   bool awaitingKeyboard_ = false;
   std::vector<std::unique_ptr<Surface>> surfaces_;
 };
