@@ -40,6 +40,10 @@ class SwayTest : public ::testing::Test {
   // The tests' own virtual pointer (tests/wayland_pointer/) with these arguments, run to its
   // end; true when the compositor had every event.
   bool Pointer(std::vector<std::string> args);
+  // Input that ends the saver: a move of 20 pixels in four steps of that pointer, and a key
+  // typed through the compositor.
+  bool MoveTwentyPixels() { return Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"}); }
+  bool TypeKey() { return Run({"wtype", "-s", "100", "a"}, true); }
   // A keyboard and a pointer on the seat, which a headless one lacks, as a desktop has them
   // from before any program starts: virtual ones that do nothing and stay until TearDown.
   void HoldKeyboardAndPointer();

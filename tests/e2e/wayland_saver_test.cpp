@@ -137,14 +137,8 @@ TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
     std::function<bool()> act;
   };
   const Case cases[] = {
-      {"20-pixel move in steps",
-       [&] {
-         return Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"});
-       }},
-      {"key through the compositor",
-       [&] {
-         return Run({"wtype", "-s", "100", "a"}, true);
-       }},
+      {"20-pixel move in steps", [&] { return MoveTwentyPixels(); }},
+      {"key through the compositor", [&] { return TypeKey(); }},
       {"SIGTERM", [&] { return kill(saver_->Pid(), SIGTERM) == 0; }},
       // Last: the desktop goes with it. swaymsg may see its answer cut off.
       {"the compositor's exit",
@@ -198,14 +192,8 @@ TEST_F(WaylandSaverTest, EndsOnInputFromDevicesThereBeforeItStarted) {
     std::function<bool()> act;
   };
   const Case cases[] = {
-      {"20-pixel move in steps",
-       [&] {
-         return Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"});
-       }},
-      {"key",
-       [&] {
-         return Run({"wtype", "-s", "100", "a"}, true);
-       }},
+      {"20-pixel move in steps", [&] { return MoveTwentyPixels(); }},
+      {"key", [&] { return TypeKey(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,7 +242,7 @@ TEST_F(WaylandSaverTest, SwayidleStartsIt) {
       kCoverBound))
       << "the saver never covered the screen";
   ASSERT_TRUE(idle.Running());
-  ASSERT_TRUE(Run({"wtype", "-s", "100", "a"}, true));
+  ASSERT_TRUE(TypeKey());
   EXPECT_TRUE(WaitUntil(
       [&] {
         std::optional<Shot> shot = Screen();
@@ -280,7 +268,7 @@ TEST_F(WaylandSaverTest, TheDialogAndItsPreviewRunWithoutX) {
   ASSERT_TRUE(
       Run({"wtype", "-s", "100", "-k", "Tab", "-k", "Tab", "-k", "Tab", "-k", "space"}, true));
   ASSERT_TRUE(WaitUntil([&] { return screenLooks(true); }, kCoverBound)) << "no preview";
-  ASSERT_TRUE(Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"}));
+  ASSERT_TRUE(MoveTwentyPixels());
   ASSERT_TRUE(WaitUntil([&] { return screenLooks(false); }, kCoverBound))
       << "the preview did not give way to the dialog";
   ASSERT_TRUE(saver_->Running());

@@ -141,10 +141,7 @@ TEST_F(XWaylandTest, PreviewFromTheDialogCoversTheOutputAndGivesTheDialogBackIts
     std::function<bool()> end;
   };
   const Case cases[] = {
-      {"a stepped move of the compositor's pointer",
-       [&] {
-         return Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"});
-       }},
+      {"a stepped move of the compositor's pointer", [&] { return MoveTwentyPixels(); }},
       {"a key", [&] { return type({"a"}); }},
   };
   // Preview is the fourth control in the tab order, after the speed, OK and Cancel; the focus
