@@ -73,6 +73,13 @@ TEST_F(WaylandSaverTest, CoversEachOutputAsOutputsComeAndGo) {
   ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-2", "disable"}, true));
   ASSERT_TRUE(Covers(1)) << "with the second output gone";
   ASSERT_TRUE(KeepsDrawing());
+  // The last one gone too (a laptop's only screen switched off): it waits, with nothing to show,
+  // and covers the output that comes back.
+  ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "disable"}, true));
+  ASSERT_FALSE(saver_->WaitForExit(kObservation)) << "it ended with no output left";
+  ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "enable"}, true));
+  ASSERT_TRUE(Covers(1)) << "with the output back";
+  ASSERT_TRUE(KeepsDrawing());
 }
 
 // On an output of scale 2 the saver draws in the output's own pixels: its lines are one pixel
