@@ -92,9 +92,10 @@ TEST_F(XWaylandTest, SaverEndsOnAMoveOrAKey) {
 }
 
 // With WAYLAND_DISPLAY set too, the settings dialog still runs on X, and so does its Preview:
-// the walk covers the output, a move of more than five pixels or a key through the compositor
-// ends it, and the dialog is back with the keyboard.
-TEST_F(XWaylandTest, PreviewFromTheDialogCoversTheOutputAndGivesTheDialogBackItsKeys) {
+// the walk covers both outputs (XWayland's root spans them), a move of more than five pixels or a
+// key through the compositor ends it, and the dialog is back with the keyboard.
+TEST_F(XWaylandTest, PreviewFromTheDialogCoversBothOutputsAndGivesTheDialogBackItsKeys) {
+  ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
   Child& settings = StartTrelvo({}, true);
   Window dialog = WaitForWindow(settings, [](Window, const XWindowAttributes& a) {
     return a.width < kScreenWidth && a.height < kScreenHeight;
@@ -109,7 +110,7 @@ TEST_F(XWaylandTest, PreviewFromTheDialogCoversTheOutputAndGivesTheDialogBackIts
   // Covered: the desktop by the walk, and the dialog too, whose place turns mostly black.
   auto screenLooks = [&](bool covered) {
     std::optional<Shot> shot = Screen();
-    if (!shot) return false;
+    if (!shot || shot->width < 2 * kScreenWidth) return false;
     Look look = LookAt(*shot, 0, shot->width);
     int x = 0;
     int y = 0;
@@ -152,7 +153,7 @@ TEST_F(XWaylandTest, PreviewFromTheDialogCoversTheOutputAndGivesTheDialogBackIts
     ASSERT_TRUE(type(toPreview));
     toPreview = {"space"};
     ASSERT_TRUE(WaitUntil([&] { return !settings.Running() || screenLooks(true); }, 10s))
-        << "no preview covering the output";
+        << "no preview covering both outputs";
     ASSERT_TRUE(settings.Running()) << "exit code " << settings.WaitForExit(0ms).value_or(-1);
     ASSERT_TRUE(c.end());
     ASSERT_TRUE(WaitUntil([&] { return !settings.Running() || screenLooks(false); }, 10s))
