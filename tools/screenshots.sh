@@ -7,29 +7,13 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 exe="${1:-$root/build/release}/trelvo"
 [ -x "$exe" ] || { echo "$0: no program at $exe: build it first (./tools/dev.sh run)" >&2; exit 1; }
-for tool in Xvfb xdotool xwd xwdtopnm pnmtopng; do
-  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (./tools/dev.sh installs it)" >&2; exit 1; }
-done
-
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-# shellcheck source=tools/xvfb.sh
-. "$root/tools/xvfb.sh"
-start_xvfb "$tmp" 1024x768x24 || exit 1
-pids+=("$xvfb_pid")
+# shellcheck source=tools/screenshot.sh
+. "$root/tools/screenshot.sh"
+require_tools Xvfb xdotool xwd xwdtopnm pnmtopng
+start_display
 mkdir -m 700 "$tmp/runtime" "$tmp/config"
 export XDG_RUNTIME_DIR="$tmp/runtime" XDG_CONFIG_HOME="$tmp/config"
 printf "[Config]\nSpeed=7\n" >"$tmp/config/Morvalen.INI"
-
-# shellcheck source=tools/screenshot.sh
-. "$root/tools/screenshot.sh"
 
 "$exe" &
 pids+=($!)

@@ -9,33 +9,18 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 scr="${1:-$root/build/win}/trelvo.scr"
 wine=/usr/lib/wine/wine64
 [ -f "$scr" ] || { echo "$0: no $scr: cross-build it first (see the README)" >&2; exit 1; }
-for tool in Xvfb xdotool xwd xwdtopnm pnmtopng "$wine"; do
-  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (./tools/dev.sh installs it)" >&2; exit 1; }
-done
-
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -n "${WINEPREFIX:-}" ] && /usr/lib/wine/wineserver -k 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-# shellcheck source=tools/xvfb.sh
-. "$root/tools/xvfb.sh"
-start_xvfb "$tmp" 1024x768x24 || exit 1
-pids+=("$xvfb_pid")
+# shellcheck source=tools/screenshot.sh
+. "$root/tools/screenshot.sh"
+require_tools Xvfb xdotool xwd xwdtopnm pnmtopng "$wine"
+# The prefix's server goes too, with whatever Wine started on its own.
+after_stopping() { [ -n "${WINEPREFIX:-}" ] && /usr/lib/wine/wineserver -k 2>/dev/null || true; }
+start_display
 export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
 "$wine" wineboot -i >/dev/null 2>&1
 # Without a window manager Wine draws its own frames.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | grep -v /Public/ | head -n1)
 settings() { printf '[Config]\r\nSpeed=%s\r\n' "$1" >"$appdata/Morvalen.INI"; }
-
-# shellcheck source=tools/screenshot.sh
-. "$root/tools/screenshot.sh"
 
 settings 7
 "$wine" "$scr" &

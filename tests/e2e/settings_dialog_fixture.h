@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,14 +45,6 @@ class SettingsDialogTest : public XvfbTest {
   bool WaitForFocus(Window dialog) {
     return WaitUntil(
         [&] { return Attributes(dialog).map_state == IsViewable && HasFocus(dialog); });
-  }
-  // Keys one after the other, by their names separated by spaces.
-  bool Key(const std::string& keys) {
-    std::vector<std::string> args{"key", "--delay", "20"};
-    std::istringstream names(keys);
-    for (std::string name; names >> name;)
-      args.push_back(name);
-    return XdoTool(args);
   }
   // A click at a point of the dialog's client area, wherever a manager placed it.
   bool ClickAt(Point at) {

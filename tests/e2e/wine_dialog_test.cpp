@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 namespace e2e {
 namespace {
@@ -37,13 +36,6 @@ class WineDialogTest : public WineTest {
     Point origin = ClientOrigin();
     return XdoTool({"mousemove", std::to_string(origin.x + at.x), std::to_string(origin.y + at.y),
                     "click", "1"});
-  }
-  bool Key(const std::string& keys) {
-    std::vector<std::string> args{"key", "--delay", "20"};
-    std::istringstream names(keys);
-    for (std::string name; names >> name;)
-      args.push_back(name);
-    return XdoTool(args);
   }
   // The spin edit's text area once its painting has settled.
   Shot SpeedDigits() {

@@ -240,6 +240,14 @@ bool XvfbTest::XdoTool(const std::vector<std::string>& args, milliseconds bound)
   return tool && tool->WaitForExit(bound) == 0;
 }
 
+bool XvfbTest::Key(const std::string& keys) {
+  std::vector<std::string> args{"key", "--delay", "20"};
+  std::istringstream names(keys);
+  for (std::string name; names >> name;)
+    args.push_back(name);
+  return XdoTool(args);
+}
+
 Child& XvfbTest::StartTrelvo(const std::vector<std::string>& args,
                              const std::vector<std::string>& env) {
   std::vector<std::string> argv{TRELVO_EXECUTABLE};

@@ -83,6 +83,8 @@ class XvfbTest : public ::testing::Test {
 
   // Runs xdotool with the arguments and waits for it; true when it succeeded.
   bool XdoTool(const std::vector<std::string>& args, milliseconds bound = 10s);
+  // Keys one after the other, by their names separated by spaces.
+  bool Key(const std::string& keys);
   // Starts the program under test on this server with the arguments; `env` entries (NAME=value)
   // take the place of the same names in the usual environment.
   Child& StartTrelvo(const std::vector<std::string>& args,
