@@ -38,7 +38,7 @@ WaylandDriver::WaylandDriver(std::unique_ptr<Connection> connection)
   };
   input_.SetCapabilities(connection_->SeatCapabilities());
   if (wl_display_roundtrip(connection_->Display()) < 0) connection_->MarkLost();
-  layout_ = Layout();
+  FollowLayout();
 }
 
 WaylandDriver::~WaylandDriver() {
@@ -47,11 +47,25 @@ WaylandDriver::~WaylandDriver() {
   connection_->onSeatCapabilities = nullptr;
 }
 
-std::vector<TRect> WaylandDriver::Layout() const {
-  std::vector<TRect> layout;
-  for (const auto& output : connection_->Outputs())
-    if (output->ready) layout.push_back(connection_->Placed(*output));
-  return layout;
+// Read in place, once each pump: the vector grows only as outputs come.
+bool WaylandDriver::FollowLayout() {
+  std::size_t count = 0;
+  bool changed = false;
+  for (const auto& output : connection_->Outputs()) {
+    if (!output->ready) continue;
+    TRect placed = connection_->Placed(*output);
+    if (count == layout_.size()) {
+      layout_.push_back(placed);
+      changed = true;
+    } else if (layout_[count] != placed) {
+      layout_[count] = placed;
+      changed = true;
+    }
+    ++count;
+  }
+  changed = changed || count != layout_.size();
+  layout_.resize(count);
+  return changed;
 }
 
 NativeWindow* WaylandDriver::Find(WindowId window) const {
@@ -194,9 +208,7 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
 }
 
 void WaylandDriver::AfterDispatch(DriverEvents& events) {
-  std::vector<TRect> layout = Layout();
-  bool moved = layout != layout_;
-  layout_ = std::move(layout);
+  bool moved = FollowLayout();
   for (const auto& window : windows_)
     window->FollowOutputs();  // new outputs get a surface; closed surfaces go
   if (moved || restackDue_) Restack();

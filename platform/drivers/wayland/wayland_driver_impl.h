@@ -66,8 +66,8 @@ class WaylandDriver final : public Driver {
   // Sends what is queued, sleeps until the compositor sends something, a stopping signal
   // arrives or the deadline passes, and reads what came; false when the connection is gone.
   bool Wait(Micros deadline);
-  // The ready outputs' places, to tell when the layout has changed.
-  std::vector<TRect> Layout() const;
+  // The ready outputs' places now, into layout_; whether they changed.
+  bool FollowLayout();
 
   std::unique_ptr<Connection> connection_;
   TerminationSignals stopping_;
