@@ -50,7 +50,6 @@ class Win32Driver final : public Driver {
   void Present(WindowId window, const TRect& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override;
-  bool CursorPosKnown() override { return true; }
   void SetCursorVisible(bool visible) override;
   std::uint8_t TranslateKey(const TMsg& keyDown) override;
   void DefaultProcessing(const TMsg& msg) override;
