@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/driver.h"
-#include "platform/drivers/win32/gdi_text.h"
+#include "platform/drivers/gdi/gdi_text.h"
 #include "platform/drivers/win32/win32_pending.h"
 #include "platform/drivers/win32/win32_wait.h"
 #include "platform/drivers/win32/win32_window.h"
