@@ -1,5 +1,6 @@
 // The real executable on the test's own X server: what each mode shows and what ends it.
 
+#include "tests/e2e/settings_dialog_layout.h"
 #include "tests/e2e/xvfb_fixture.h"
 
 #include <X11/Xutil.h>
@@ -132,10 +133,11 @@ TEST_F(TrelvoProgramTest, SettingsShowsItsDialogCentredOnTheScreen) {
   });
   ASSERT_NE(window, None);
   Geometry g = RootGeometry(window);
-  EXPECT_EQ(g.width, 216);
-  EXPECT_EQ(g.height, 95);
-  EXPECT_EQ(g.x, (kScreenWidth - 216) / 2);
-  EXPECT_EQ(g.y, (kScreenHeight - 95) / 2);
+  const DialogLayout& dialog = SettingsDialog();
+  EXPECT_EQ(g.width, dialog.clientWidth);
+  EXPECT_EQ(g.height, dialog.clientHeight);
+  EXPECT_EQ(g.x, (kScreenWidth - dialog.clientWidth) / 2);
+  EXPECT_EQ(g.y, (kScreenHeight - dialog.clientHeight) / 2);
   EXPECT_FALSE(Attributes(window).override_redirect);
   EXPECT_EQ(StringProperty(window, "WM_NAME"), "Trelvo Settings");
   EXPECT_EQ(StringProperty(window, "WM_CLASS"), std::string("trelvo\0TRELVO\0", 14));

@@ -89,7 +89,7 @@ TEST_P(WindowManagerTest, PreviewShowsTheSaverUntilInputHidesIt) {
     // The root's map notices tell a preview that never came from one hidden at once.
     XSelectInput(X(), Root(), SubstructureNotifyMask);
     XSync(X(), True);
-    ASSERT_TRUE(c.open ? Key(c.open) : ClickAt(kPreviewButton));
+    ASSERT_TRUE(c.open ? Key(c.open) : ClickAt(SettingsDialog().preview));
     Window preview = WaitForPreview(3s);
     XSelectInput(X(), Root(), NoEventMask);
     bool mapped = false;
@@ -121,7 +121,7 @@ TEST_P(WindowManagerTest, DialogTakesTheKeyboardAndOkClickedSaves) {
   ASSERT_NE(dialog, None) << "no dialog";
   ASSERT_TRUE(WaitForFocus(dialog));
   ASSERT_TRUE(Key("7"));
-  ASSERT_TRUE(ClickAt(kOkButton));
+  ASSERT_TRUE(ClickAt(SettingsDialog().ok));
   EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
   std::optional<std::string> saved = ReadSettings();
   ASSERT_TRUE(saved) << "nothing was saved";

@@ -102,10 +102,14 @@ TEST(Startup, SettingsModeMakesTheDialogTheMainWindowAndKeepsTheTitle) {
   Observed seen;
   platform::WindowId dialog = 0;
   platform::WindowStyle dialogWindow;
+  int dialogWidth = 0;
+  int dialogHeight = 0;
   driver.At(Ms(10), [&] {
     seen = Observe();
     dialog = Cfg::CfgFrm->Handle();
     dialogWindow = driver.FindWindow(dialog)->style;
+    dialogWidth = Cfg::CfgFrm->ClientWidth();
+    dialogHeight = Cfg::CfgFrm->ClientHeight();
   });
   driver.At(Ms(20), [&] {
     platform::TMsg close;
@@ -126,8 +130,11 @@ TEST(Startup, SettingsModeMakesTheDialogTheMainWindowAndKeepsTheTitle) {
   EXPECT_EQ(dialogWindow.frame, platform::FrameStyle::Dialog);
   EXPECT_TRUE(dialogWindow.systemMenu);
   EXPECT_EQ(dialogWindow.windowClass, "TRELVO");
-  // Centred on the 1024 x 768 screen.
-  EXPECT_EQ(dialogWindow.bounds, (platform::TRect{404, 336, 620, 431}));
+  // Its description's size, centred on the 1024 x 768 screen.
+  EXPECT_EQ(dialogWindow.bounds.Width(), dialogWidth);
+  EXPECT_EQ(dialogWindow.bounds.Height(), dialogHeight);
+  EXPECT_EQ(dialogWindow.bounds.left, (1024 - dialogWidth) / 2);
+  EXPECT_EQ(dialogWindow.bounds.top, (768 - dialogHeight) / 2);
 }
 
 TEST(Startup, AnotherInstanceRunningEndsAtOnceWithoutAWindow) {
