@@ -2,6 +2,7 @@
 // saver holds the keyboard: by the pointer (twm, i3), or to each new window (openbox, xfwm4).
 
 #include "tests/e2e/window_manager.h"
+#include "tests/support/dismissal_moves.h"
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ TEST_P(WindowManagerTest, SaverStaysUpOverAFocusedManagedWindowUntilAKey) {
 }
 
 TEST_P(WindowManagerTest, SaverStaysUpAndOnTopWhenAManagedWindowAppearsUntilAMove) {
-  ASSERT_TRUE(MovePointer(512, 384));
+  ASSERT_TRUE(MovePointer(kScreenWidth / 2, kScreenHeight / 2));
   Window saver = StartSaver();
   ASSERT_NE(saver, None) << "no saver window" << Ended();
   ASSERT_TRUE(StillDrawing());
@@ -66,8 +67,8 @@ TEST_P(WindowManagerTest, SaverStaysUpAndOnTopWhenAManagedWindowAppearsUntilAMov
       << "the saver is not on top again";
   EXPECT_TRUE(StillDrawing());
   ASSERT_TRUE(saver_->Running()) << "a new window of another program ended it";
-  ASSERT_TRUE(MovePointer(518, 384));
-  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a move of 6 pixels ends it";
+  ASSERT_TRUE(MovePointer(kScreenWidth / 2 + test::kJustOver, kScreenHeight / 2));
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a move just over the distance ends it";
 }
 
 // Preview, opened by a click or from the keyboard, covers the screen until input hides it, and
