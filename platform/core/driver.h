@@ -68,9 +68,10 @@ class Driver {
   virtual Micros Now() = 0;
   virtual std::uint32_t TimeOfDayMs() = 0;  // milliseconds since local midnight
 
-  // The whole screen (all monitors) and the primary monitor, in screen coordinates.
+  // The whole screen (all monitors) and the primary monitor, in screen coordinates; with one
+  // monitor they are the same.
   virtual TRect ScreenRect() = 0;
-  virtual TRect PrimaryMonitorRect() = 0;
+  virtual TRect PrimaryMonitorRect() { return ScreenRect(); }
   // The client bounds a maximised window takes (0: one not made yet): the whole screen, or the
   // size of an adopted window.
   virtual TRect MaximizedBounds(WindowId) { return ScreenRect(); }
@@ -94,7 +95,8 @@ class Driver {
   virtual void DestroyNativeWindow(WindowId window) = 0;
   virtual void SetWindowVisible(WindowId window, bool visible) = 0;  // showing raises it too
   // Raises a shown window and gives it the keyboard, as when the window above it goes away.
-  virtual void ActivateWindow(WindowId window) = 0;
+  // Nothing where the system gives the keyboard and a client cannot take it (Wayland).
+  virtual void ActivateWindow(WindowId) {}
   virtual void SetWindowBounds(WindowId window, const TRect& clientBounds) = 0;
   virtual void SetWindowCaption(WindowId window, std::string_view caption) = 0;
   virtual void Present(WindowId window, const TRect& dirty) = 0;

@@ -100,7 +100,6 @@ class HeadlessDriver final : public Driver {
   Micros Now() override { return now_; }
   std::uint32_t TimeOfDayMs() override;
   TRect ScreenRect() override { return screen_; }
-  TRect PrimaryMonitorRect() override { return screen_; }
   TRect MaximizedBounds(WindowId window) override;
   bool AllocateTimer() override;
   void FreeTimer() override { --timersInUse_; }

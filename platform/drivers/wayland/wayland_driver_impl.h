@@ -30,8 +30,6 @@ class WaylandDriver final : public Driver {
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;
-  // The compositor gives the keyboard; a client cannot take it.
-  void ActivateWindow(WindowId) override {}
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
   void SetWindowCaption(WindowId window, std::string_view caption) override;
   void Present(WindowId window, const TRect& dirty) override;
