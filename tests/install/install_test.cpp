@@ -158,15 +158,31 @@ class InstallTest : public ::testing::Test {
 };
 
 TEST_F(InstallTest, EveryFileIsWhereTheHostsLookForIt) {
-  const fs::path executables[] = {prefix_ / "bin/trelvo", prefix_ / "libexec/xscreensaver/trelvo"};
-  const std::string built = ReadBytes(TRELVO_EXECUTABLE);
-  for (const fs::path& path : executables) {
+  // One copy, in the folder the hosts run their savers from (a host may check the real path of
+  // what it runs), and a relative link to it on the PATH, which holds wherever the prefix is
+  // moved.
+  const fs::path saver = prefix_ / "libexec/xscreensaver/trelvo";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saver)));
+  EXPECT_NE(fs::status(saver).permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(ReadBytes(saver), ReadBytes(TRELVO_EXECUTABLE));
+  const fs::path link = prefix_ / "bin/trelvo";
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "../libexec/xscreensaver/trelvo");
+  EXPECT_TRUE(fs::equivalent(link, saver));
+  const fs::path out = prefix_ / "link-version.txt";
+  EXPECT_EQ(RunProgram({link.string(), "--version"}, out), 0);
+  EXPECT_EQ(ReadBytes(out), "trelvo (Quenmar Trelvo) " TRELVO_VERSION "\n");
+
+  // The manual page, the licence and the changelog, compressed as the system's are.
+  for (const char* path : {"share/man/man6/trelvo.6.gz", "share/doc/trelvo/changelog.gz"}) {
     SCOPED_TRACE(path);
-    // A copy, not a link: a host that checks where its saver really lives finds it in place.
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
-    EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none);
-    EXPECT_EQ(ReadBytes(path), built);
+    const std::string bytes = ReadBytes(prefix_ / path);
+    ASSERT_GE(bytes.size(), 10u);
+    EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b") << "gzip";
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << "no time stamp";
   }
+  EXPECT_NE(ReadBytes(prefix_ / "share/doc/trelvo/copyright").find("License: Expat"),
+            std::string::npos);
   EXPECT_EQ(ReadBytes(prefix_ / "share/xscreensaver/config/trelvo.xml"),
             ReadBytes(TRELVO_SOURCE_DIR "/data/trelvo.xml"));
 
@@ -218,20 +234,17 @@ TEST_F(InstallTest, TheDesktopEntryPassesDesktopFileValidate) {
 
 TEST_F(InstallTest, TheExecutableCarriesItsNameDescriptionAndIcon) {
   const std::string png = ReadBytes(prefix_ / "share/icons/hicolor/32x32/apps/trelvo.png");
-  for (const char* path : {"bin/trelvo", "libexec/xscreensaver/trelvo"}) {
-    SCOPED_TRACE(path);
-    std::map<std::uint32_t, std::string> ours;
-    for (const Note& note : ReadNotes(ReadBytes(prefix_ / path))) {
-      if (note.owner != "Trelvo") continue;
-      EXPECT_EQ(note.section, ".note.trelvo");
-      EXPECT_EQ(ours.count(note.type), 0u) << "one note of each type";
-      ours[note.type] = note.description;
-    }
-    EXPECT_EQ(ours.size(), 3u);
-    EXPECT_EQ(ours[0x10], "TRELVO");
-    EXPECT_EQ(ours[0x11], "SCRNSAVE Quenmar Trelvo");
-    EXPECT_EQ(ours[0x12], png) << "the icon as the PNG file installed beside it";
+  std::map<std::uint32_t, std::string> ours;
+  for (const Note& note : ReadNotes(ReadBytes(prefix_ / "libexec/xscreensaver/trelvo"))) {
+    if (note.owner != "Trelvo") continue;
+    EXPECT_EQ(note.section, ".note.trelvo");
+    EXPECT_EQ(ours.count(note.type), 0u) << "one note of each type";
+    ours[note.type] = note.description;
   }
+  EXPECT_EQ(ours.size(), 3u);
+  EXPECT_EQ(ours[0x10], "TRELVO");
+  EXPECT_EQ(ours[0x11], "SCRNSAVE Quenmar Trelvo");
+  EXPECT_EQ(ours[0x12], png) << "the icon as the PNG file installed beside it";
 }
 
 // A tree configured with an absolute libexec folder, which GNUInstallDirs takes as it stands:
