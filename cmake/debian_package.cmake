@@ -7,6 +7,14 @@
 
 set(debian_dir ${CMAKE_CURRENT_SOURCE_DIR}/data/debian)
 
+# The changelog's latest entry is the version being built.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${debian_dir}/changelog)
+file(STRINGS ${debian_dir}/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^trelvo \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "data/debian/changelog: the latest entry is not ${PROJECT_VERSION}: "
+                      "${changelog_top}")
+endif()
+
 # The copyright file and the changelog, compressed as the system's documentation is.
 set(debian_changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_command(
