@@ -24,8 +24,14 @@ if [ ! -s "$base" ]; then
     echo "debootstrap failed (log: $cache/debootstrap.log)" >&2
     exit 1
   fi
-  cp /etc/apt/sources.list.d/*.sources "$boot/etc/apt/sources.list.d/" 2>/dev/null || true
-  [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$boot/etc/apt/"
+  # The machine's own package source, in whichever of the two forms it has (both would name
+  # each source twice).
+  if compgen -G '/etc/apt/sources.list.d/*.sources' >/dev/null; then
+    cp /etc/apt/sources.list.d/*.sources "$boot/etc/apt/sources.list.d/"
+    rm -f "$boot/etc/apt/sources.list"
+  elif [ -f /etc/apt/sources.list ]; then
+    cp /etc/apt/sources.list "$boot/etc/apt/"
+  fi
   tar -C "$boot" -cf "$base.part" . && mv "$base.part" "$base"
   rm -rf --one-file-system "$boot"
 fi
@@ -38,6 +44,7 @@ cleanup() {
 }
 trap cleanup EXIT
 tar -C "$root" -xf "$base"
+chmod 755 "$root" # as a real / is, for apt's own unprivileged user
 cp /etc/resolv.conf "$root/etc/" 2>/dev/null || true
 cp "$deb" "$root/tmp/"
 mount -t proc proc "$root/proc"
@@ -46,9 +53,8 @@ mount --bind /dev "$root/dev"
 chroot "$root" /usr/bin/env -i HOME=/root DEBIAN_FRONTEND=noninteractive \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -euc '
     cd /tmp
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends ./'"$(basename "$deb")"' >apt.log 2>&1 \
-      || { tail -n 20 apt.log >&2; exit 1; }
+    { apt-get update -qq && apt-get install -y -qq --no-install-recommends \
+      ./'"$(basename "$deb")"'; } >apt.log 2>&1 || { tail -n 20 apt.log >&2; exit 1; }
     version=$(trelvo --version)
     case "$version" in
       "trelvo "*) ;;
