@@ -28,6 +28,7 @@ install(FILES ${debian_dir}/copyright ${debian_changelog} DESTINATION ${CMAKE_IN
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trelvo)
 set(CPACK_PACKAGE_VENDOR "The Trelvo developers")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CONTACT "The Trelvo developers <trelvo@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver drawing an endless random walk of coloured lines")
 # The text after the summary, each line indented by one space in the control file.

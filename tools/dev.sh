@@ -14,8 +14,7 @@ jobs=$(nproc)
 # x11-xserver-utils, a small window manager in twm; the X server with its dummy video driver
 # gives the one test whose screen grows a screen that can (Xvfb's cannot). clang with
 # libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
-# reads the host description in a test; libbrotli-dev has the static libraries FreeType uses;
-# xscreensaver is the real host daemon one test runs the program under; desktop-file-utils
+# reads the host description in a test; xscreensaver is the real host daemon one test runs the program under; desktop-file-utils
 # checks the installed desktop entry; mate-screensaver is the other host a test runs the
 # installed program under, on a private session bus of dbus-daemon's; openbox, xfwm4 and i3-wm
 # are the window managers other tests run it under beside twm; sway with xwayland is the Wayland
