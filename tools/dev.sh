@@ -14,7 +14,8 @@ jobs=$(nproc)
 # x11-xserver-utils, a small window manager in twm; the X server with its dummy video driver
 # gives the one test whose screen grows a screen that can (Xvfb's cannot). clang with
 # libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
-# reads the host description in a test; xscreensaver is the real host daemon one test runs the program under; desktop-file-utils
+# reads the host description in a test; libbrotli-dev has the static libraries FreeType uses;
+# xscreensaver is the real host daemon one test runs the program under; desktop-file-utils
 # checks the installed desktop entry; mate-screensaver is the other host a test runs the
 # installed program under, on a private session bus of dbus-daemon's; openbox, xfwm4 and i3-wm
 # are the window managers other tests run it under beside twm; sway with xwayland is the Wayland
@@ -29,20 +30,21 @@ jobs=$(nproc)
 # and binutils cross-build it, googletest is GoogleTest's sources it builds its
 # tests with, Wine runs them (wine64 the 64-bit programs), and nsis's makensis makes its
 # installer (trelvo-setup.exe);
-# libxfixes-dev lets the Wine tests read back the cursor the server shows. The Debian package:
-# CPack makes it with dpkg-dev's dpkg-shlibdeps (and file, which tells it the executables),
-# lintian checks it, debootstrap makes the minimal Debian it is installed on.
+# libxfixes-dev lets the Wine tests read back the cursor the server shows.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
-  libpng-dev libxml2-dev xscreensaver
+  libpng-dev libxml2-dev libbrotli-dev xscreensaver
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
   libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland weston
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
-  wine wine64 nsis libxfixes-dev dpkg-dev file lintian
-  debootstrap)
+  wine wine64 nsis libxfixes-dev)
+
+# The Debian package: CPack makes it with dpkg-dev's dpkg-shlibdeps (and file, which tells it
+# the executables), lintian checks it, debootstrap makes the minimal Debian it is installed on.
+packages+=(dpkg-dev file lintian debootstrap)
 
 fail() {
   echo "$0: $*" >&2
