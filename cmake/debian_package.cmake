@@ -2,8 +2,7 @@
 # package`, or `cpack -G DEB` in the build folder): trelvo_<version>_<arch>.deb. CPack rather than
 # a debian/ folder: the files, the layout and the version are then said once, here, and the
 # package is made from the build already there, into the build folder, with no second build
-# and nothing written beside the source tree. Configure with -DCMAKE_INSTALL_PREFIX=/usr (the
-# package's prefix) so that the desktop entry and the link name the installed paths.
+# and nothing written beside the source tree.
 
 set(debian_dir ${CMAKE_CURRENT_SOURCE_DIR}/data/debian)
 
@@ -51,9 +50,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xss-lock | swayidle")
 set(CPACK_STRIP_FILES ON)
-# Installed as `cmake --install` does, into a staging folder with the configured prefix, so that
-# what the install rules work out from the prefix holds in the package.
+# Installed as `cmake --install --prefix /usr` does, into a staging folder, so that what the
+# install rules work out from the prefix (the desktop entry's paths) holds in the package,
+# whatever prefix the build was configured with.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

@@ -174,15 +174,15 @@ run_tests() {
   [ ${#failed_sets[@]} -eq 0 ] || fail "tests failed in: ${failed_sets[*]}"
 }
 
-# The Debian package, from a Release build with the flags and the prefix a distribution builds
-# with (whose optimiser also warns of things the other builds never see), checked as the
+# The Debian package, from a Release build with the flags a distribution builds with (whose
+# optimiser also warns of things the other builds never see), checked as the
 # archive checks it: lintian finds no error and no warning, and the desktop entry it holds
 # passes desktop-file-validate. Then it is installed on a fresh minimal Debian, made once into
 # build/fresh-debian, and run there.
 debian_package() {
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    build package package -DCMAKE_BUILD_TYPE=Release -DTRELVO_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr
+    build package package -DCMAKE_BUILD_TYPE=Release -DTRELVO_WERROR=ON
   local deb tree
   deb=$(ls "$root"/build/package/trelvo_*.deb)
   echo "== lintian: ${deb#"$root"/}"
