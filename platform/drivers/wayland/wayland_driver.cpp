@@ -49,6 +49,7 @@ WaylandDriver::~WaylandDriver() {
 
 // Read in place, once each pump: the vector grows only as outputs come.
 bool WaylandDriver::FollowLayout() {
+  connection_->PlaceOutputs();
   std::size_t count = 0;
   bool changed = false;
   for (const auto& output : connection_->Outputs()) {

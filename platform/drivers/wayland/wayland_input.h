@@ -116,6 +116,7 @@ class Input {
   std::uint16_t buttons_ = 0;  // mk:: flags of the buttons held
 
   const wl_surface* keyboardSurface_ = nullptr;
+  bool keyboardNew_ = false;  // taken from the seat, and not yet entered any surface of ours
   Target keyboardTarget_;
   WindowId focused_ = 0;   // the window told it is active, which takes the keys
   WindowId left_ = 0;      // the window the keyboard last left, until it comes back or is reported
