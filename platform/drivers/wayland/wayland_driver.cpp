@@ -182,7 +182,7 @@ void WaylandDriver::SetWindowCaption(WindowId window, std::string_view caption) 
   if (NativeWindow* native = Find(window)) native->SetCaption(caption);
 }
 
-void WaylandDriver::Present(WindowId window, const TRect& dirty) {
+void WaylandDriver::Present(WindowId window, const DirtyRegion& dirty) {
   if (NativeWindow* native = Find(window)) native->Present(dirty);
 }
 

@@ -40,7 +40,7 @@ class WaylandDriver final : public Driver {
   void ActivateWindow(WindowId) override {}
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
   void SetWindowCaption(WindowId window, std::string_view caption) override;
-  void Present(WindowId window, const TRect& dirty) override;
+  void Present(WindowId window, const DirtyRegion& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override { return input_.CursorPos(); }
   bool CursorPosKnown() override { return input_.CursorKnown(); }

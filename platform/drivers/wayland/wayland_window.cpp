@@ -129,9 +129,10 @@ void NativeWindow::SetCaption(std::string_view caption) {
     surface->SetTitle(style_.caption);
 }
 
-void NativeWindow::Present(const TRect& dirty) {
+void NativeWindow::Present(const DirtyRegion& dirty) {
+  const TRect bounds = dirty.Bounds();
   for (const auto& surface : surfaces_)
-    surface->Damage(dirty);
+    surface->Damage(bounds);
   Flush();
 }
 

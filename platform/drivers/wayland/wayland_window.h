@@ -64,7 +64,7 @@ class NativeWindow {
   void ParentGone(const wl_surface* parent);
   void SetBounds(const TRect& bounds);
   void SetCaption(std::string_view caption);
-  void Present(const TRect& dirty);
+  void Present(const DirtyRegion& dirty);
   // Commits what each surface may, after the compositor's news.
   void Flush();
 
