@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/base/types.h"
+#include "platform/graphics/dirty_region.h"
 
 namespace platform::wayland {
 
@@ -27,9 +28,9 @@ class ShmBuffer {
   bool Busy() const { return busy_; }
   void Attached() { busy_ = true; }
 
-  // The part of it that no longer shows what the pixels hold: all of it when new, then what
-  // changed while the other buffer was on the screen.
-  TRect stale;
+  // The parts of it that no longer show what the pixels hold: all of it when new, then what
+  // changed since it was last brought up to date (while the other buffer was on the screen).
+  DirtyRegion stale;
 
  private:
   ShmBuffer() = default;

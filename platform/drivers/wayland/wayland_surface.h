@@ -59,8 +59,9 @@ class Surface {
   // Pixels per unit of the size the compositor configured.
   double PixelsPerUnit() const;
 
-  // A region of the window's pixels changed; what of it this surface shows goes on the screen.
-  void Damage(const TRect& pixelsRegion);
+  // Rectangles of the window's pixels changed; what of them this surface shows goes on the
+  // screen, and only that is copied into its buffers.
+  void Damage(const DirtyRegion& pixelsRegion);
   // Commits the damage when it may.
   void Flush(const PixelBuffer& pixels);
 
@@ -106,7 +107,12 @@ class Surface {
   int suggestedWidth_ = 0;
   int suggestedHeight_ = 0;
   TRect area_;
-  TRect damage_;  // in surface coordinates, since the last commit
+  // Marks all of it changed: for the next commit and in every buffer.
+  void DamageAll();
+
+  int opaqueWidth_ = 0;  // the opaque region's size, as last committed
+  int opaqueHeight_ = 0;
+  DirtyRegion damage_;  // in surface coordinates, since the last commit
   bool configured_ = false;
   bool shown_ = false;  // a picture committed
   bool closed_ = false;

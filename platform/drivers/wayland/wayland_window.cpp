@@ -130,9 +130,8 @@ void NativeWindow::SetCaption(std::string_view caption) {
 }
 
 void NativeWindow::Present(const DirtyRegion& dirty) {
-  const TRect bounds = dirty.Bounds();
   for (const auto& surface : surfaces_)
-    surface->Damage(bounds);
+    surface->Damage(dirty);
   Flush();
 }
 
