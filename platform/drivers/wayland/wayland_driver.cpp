@@ -209,6 +209,9 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
 }
 
 void WaylandDriver::AfterDispatch(DriverEvents& events) {
+  Micros readAt = clock_.Now();
+  for (const auto& window : windows_)
+    window->TakeFrames(readAt);
   bool moved = FollowLayout();
   for (const auto& window : windows_)
     window->FollowOutputs();  // new outputs get a surface; closed surfaces go
@@ -239,6 +242,17 @@ void WaylandDriver::AfterDispatch(DriverEvents& events) {
     window->Flush();
 }
 
+Micros WaylandDriver::FrameDue() const {
+  Micros due = kForever;
+  for (const auto& window : windows_)
+    if (window->Visible()) due = std::min(due, window->FrameDue());
+  return due;
+}
+
+// While a commit waits to be shown and the compositor's pace says when, the wait first sleeps
+// until then deaf to the compositor: what it sends meanwhile (the buffer it gives back as it takes
+// the new one, input) is read with the frame in one wake-up, and the ticks that fall due run then
+// too. Input waits a frame at most; a stopping signal ends the sleep.
 bool WaylandDriver::Wait(Micros deadline) {
   wl_display* display = connection_->Display();
   // Events queued meanwhile (by a round trip) must be handled before this thread may read.
@@ -250,6 +264,18 @@ bool WaylandDriver::Wait(Micros deadline) {
       return false;
     }
     want |= POLLOUT;  // the socket is full: the rest goes as it drains
+  }
+  Micros due = FrameDue();
+  Micros now = clock_.Now();
+  if (!(want & POLLOUT) && due != kForever && due > now && due - now <= FramePacer::kLongest) {
+    timespec sleep{static_cast<time_t>((due - now) / 1000000),
+                   static_cast<long>((due - now) % 1000000) * 1000};
+    pollfd stop{stopping_.Fd(), POLLIN, 0};
+    if (ppoll(&stop, stopping_.Fd() >= 0 ? 1 : 0, &sleep, nullptr) > 0) {
+      stopping_.Drain();
+      wl_display_cancel_read(display);
+      return true;
+    }
   }
   int timeout = -1;
   if (deadline != kForever) {

@@ -239,6 +239,12 @@ void Surface::Flush(const PixelBuffer& pixels) {
   damage_.Clear();
 }
 
+void Surface::TakeFrame(Micros readAt) {
+  if (!frameCame_) return;
+  frameCame_ = false;
+  pacer_.FrameCame(frameStamp_, readAt);
+}
+
 void Surface::LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
                              std::uint32_t width, std::uint32_t height) {
   Surface& self = *static_cast<Surface*>(data);
@@ -277,10 +283,12 @@ void Surface::ToplevelClose(void* data, xdg_toplevel*) {
   static_cast<Surface*>(data)->closeRequested_ = true;
 }
 
-void Surface::FrameDone(void* data, wl_callback* callback, std::uint32_t) {
+void Surface::FrameDone(void* data, wl_callback* callback, std::uint32_t time) {
   Surface& self = *static_cast<Surface*>(data);
   wl_callback_destroy(callback);
   self.frame_ = nullptr;
+  self.frameCame_ = true;
+  self.frameStamp_ = time;
 }
 
 // Before the surface shows a picture the compositor cannot know where it will be, and may tell

@@ -8,6 +8,7 @@
 #include "platform/base/types.h"
 #include "platform/drivers/wayland/wayland_buffer.h"
 #include "platform/drivers/wayland/wayland_connection.h"
+#include "platform/drivers/wayland/wayland_pacing.h"
 
 namespace platform {
 class PixelBuffer;
@@ -64,6 +65,10 @@ class Surface {
   void Damage(const DirtyRegion& pixelsRegion);
   // Commits the damage when it may.
   void Flush(const PixelBuffer& pixels);
+  // A frame callback read at `readAt` paces the next; when that one is due while a commit waits
+  // to be shown (kForever otherwise, or while the pace is not known).
+  void TakeFrame(Micros readAt);
+  Micros FrameDue() const { return frame_ ? pacer_.NextDue() : kForever; }
 
  private:
   static void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
@@ -93,6 +98,9 @@ class Surface {
   wl_subsurface* subsurface_ = nullptr;
   wl_surface* parent_ = nullptr;
   wl_callback* frame_ = nullptr;  // the last commit not yet shown
+  FramePacer pacer_;
+  bool frameCame_ = false;  // a callback came, stamped frameStamp_, since the last TakeFrame
+  std::uint32_t frameStamp_ = 0;
   std::unique_ptr<ShmBuffer> buffers_[2];
   int width_ = 0;  // of the buffers, in pixels
   int height_ = 0;

@@ -140,6 +140,18 @@ void NativeWindow::Flush() {
     surface->Flush(pixels_);
 }
 
+void NativeWindow::TakeFrames(Micros readAt) {
+  for (const auto& surface : surfaces_)
+    surface->TakeFrame(readAt);
+}
+
+Micros NativeWindow::FrameDue() const {
+  Micros due = kForever;
+  for (const auto& surface : surfaces_)
+    due = std::min(due, surface->FrameDue());
+  return due;
+}
+
 void NativeWindow::FollowOutputs() {
   Drop([](const Surface& s) { return s.Closed(); });
   if (!visible_ || !Exclusive()) return;
