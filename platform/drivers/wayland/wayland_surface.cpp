@@ -122,8 +122,11 @@ void Surface::SetArea(const TRect& area) {
 void Surface::DamageAll() {
   const TRect whole{0, 0, width_, height_};
   damage_ = DirtyRegion(whole);
-  for (auto& buffer : buffers_)
-    if (buffer) buffer->stale = DirtyRegion(whole);
+  for (auto& buffer : buffers_) {
+    if (!buffer) continue;
+    buffer->stale = DirtyRegion(whole);
+    buffer->missed = ShmBuffer::kMissedMany;
+  }
 }
 
 void Surface::SetPosition(int x, int y) {
@@ -202,10 +205,20 @@ void Surface::Flush(const PixelBuffer& pixels) {
   if (!configured_ || closed_ || frame_ || damage_.IsEmpty()) return;
   ShmBuffer* buffer = FreeBuffer();
   if (!buffer) return;
+  // Up to date again: by what it missed commit by commit where that is known, which stays a
+  // few small rectangles, else by the rectangles piled up since.
   const TRect whole{0, 0, width_, height_};
-  for (const TRect& stale : buffer->stale)
-    CopyPixels(pixels, Origin(), buffer->Row(0), width_, Intersect(stale, whole));
+  auto copy = [&](const DirtyRegion& region) {
+    for (const TRect& rect : region)
+      CopyPixels(pixels, Origin(), buffer->Row(0), width_, Intersect(rect, whole));
+  };
+  if (buffer->missed == 1) copy(lastDamage_);
+  copy(buffer->missed < ShmBuffer::kMissedMany ? damage_ : buffer->stale);
   buffer->stale.Clear();
+  for (auto& other : buffers_)
+    if (other && other.get() != buffer)
+      other->missed = std::min(other->missed + 1, +ShmBuffer::kMissedMany);
+  buffer->missed = 0;
   if (scale_ != committedScale_) {
     wl_surface_set_buffer_scale(surface_, scale_);
     committedScale_ = scale_;
@@ -236,6 +249,7 @@ void Surface::Flush(const PixelBuffer& pixels) {
   wl_callback_add_listener(frame_, &listener, this);
   wl_surface_commit(surface_);
   shown_ = true;
+  lastDamage_ = damage_;
   damage_.Clear();
 }
 

@@ -120,7 +120,8 @@ class Surface {
 
   int opaqueWidth_ = 0;  // the opaque region's size, as last committed
   int opaqueHeight_ = 0;
-  DirtyRegion damage_;  // in surface coordinates, since the last commit
+  DirtyRegion damage_;      // in surface coordinates, since the last commit
+  DirtyRegion lastDamage_;  // what the last commit damaged
   bool configured_ = false;
   bool shown_ = false;  // a picture committed
   bool closed_ = false;
