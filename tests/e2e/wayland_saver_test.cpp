@@ -292,6 +292,20 @@ TEST_F(WaylandSaverTest, TheFirstKeyOfAKeyboardThatComesEndsIt) {
   }
 }
 
+// The key that started the saver may still be down as its surface takes the keyboard: held
+// then, on a keyboard that was there before it, that key is no press, and its release ends
+// nothing. wtype presses at once once its keyboard is on the seat, and lets go 1.5 s later; the
+// saver takes the keyboard well within that.
+TEST_F(WaylandSaverTest, AKeyHeldAsItStartsDoesNotEndIt) {
+  Child& held = Start({"wtype", "-P", "Return", "-s", "1500", "-p", "Return"}, "held", true);
+  ASSERT_TRUE(WaitUntil([&] {
+    return Run({"sh", "-c", "swaymsg -t get_inputs | grep -q '\"type\": \"keyboard\"'"}, true);
+  })) << "wtype's keyboard never came";
+  ASSERT_TRUE(StartSaver());
+  ASSERT_EQ(held.WaitForExit(kExitBound), 0) << "wtype did not let go";
+  EXPECT_TRUE(KeepsDrawing()) << "the held key or its release ended it";
+}
+
 // The saver's layer takes every key: a fullscreen terminal below sees none of the key that
 // ends it, and has the keyboard back for the next. wtype's keyboard is a new device each run,
 // whose keymap a client may not have taken in by its first key if it comes at once: every

@@ -34,9 +34,9 @@ WaylandDriver::WaylandDriver(std::unique_ptr<Connection> connection)
   // The pointer and keyboard the seat had before the input was there to take them, then the
   // keymap and where they are, which they say as they are taken.
   connection_->onSeatCapabilities = [this](std::uint32_t capabilities) {
-    input_.SetCapabilities(capabilities);
+    input_.SetCapabilities(capabilities, true);
   };
-  input_.SetCapabilities(connection_->SeatCapabilities());
+  input_.SetCapabilities(connection_->SeatCapabilities(), false);
   if (wl_display_roundtrip(connection_->Display()) < 0) connection_->MarkLost();
   FollowLayout();
 }

@@ -70,7 +70,7 @@ Input::~Input() {
   if (xkb_) xkb_context_unref(xkb_);
 }
 
-void Input::SetCapabilities(std::uint32_t capabilities) {
+void Input::SetCapabilities(std::uint32_t capabilities, bool meanwhile) {
   if (!seat_) return;
   bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
   bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
@@ -105,7 +105,7 @@ void Input::SetCapabilities(std::uint32_t capabilities) {
         .repeat_info = RepeatInfo,
     };
     wl_keyboard_add_listener(keyboard_, &listener, this);
-    keyboardNew_ = true;
+    keyboardNew_ = meanwhile;
   } else if (!keyboard && keyboard_) {
     wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
@@ -216,9 +216,10 @@ void Input::Keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::
 
 // A keyboard that came while we run may have its first key pressed before our keyboard for it
 // is there: the compositor then enters with that key held, and only its release follows. Held
-// in the first enter of a keyboard we have only just taken, a key was pressed while we were up,
-// so it counts as pressed now. Keys held as the keyboard comes from another client, or from
-// another of our surfaces (whose press we had), are no presses.
+// in the first enter of a keyboard that came since we started, a key was pressed while we were
+// up, so it counts as pressed now. Keys held as a keyboard that was there before us first
+// enters (the key that started us, still down), as the keyboard comes from another client, or
+// from another of our surfaces (whose press we had), are no presses.
 void Input::KeyboardEnter(void* data, wl_keyboard* keyboard, std::uint32_t serial,
                           wl_surface* surface, wl_array* keys) {
   Input& self = InputOf(data);
