@@ -15,7 +15,8 @@ jobs=$(nproc)
 # gives the one test whose screen grows a screen that can (Xvfb's cannot). clang with
 # libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
 # reads the host description in a test; libbrotli-dev has the static libraries FreeType uses;
-# xscreensaver is the real host daemon one test runs the program under; desktop-file-utils
+# xscreensaver is the real host daemon one test runs the program under, and xscreensaver-data
+# with xscreensaver-data-extra hold the hacks the benchmarks run beside it; desktop-file-utils
 # checks the installed desktop entry; mate-screensaver is the other host a test runs the
 # installed program under, on a private session bus of dbus-daemon's; openbox, xfwm4 and i3-wm
 # are the window managers other tests run it under beside twm; sway with xwayland is the Wayland
@@ -35,7 +36,7 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
-  libpng-dev libxml2-dev libbrotli-dev xscreensaver
+  libpng-dev libxml2-dev libbrotli-dev xscreensaver xscreensaver-data xscreensaver-data-extra
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
   libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland weston

@@ -40,7 +40,7 @@ class CountingDriver final : public platform::Driver {
   void SetWindowCaption(platform::WindowId w, std::string_view caption) override {
     real_->SetWindowCaption(w, caption);
   }
-  void Present(platform::WindowId w, const platform::TRect& dirty) override {
+  void Present(platform::WindowId w, const platform::DirtyRegion& dirty) override {
     real_->Present(w, dirty);
   }
   bool Pump(platform::Micros deadline, platform::DriverEvents& events) override {

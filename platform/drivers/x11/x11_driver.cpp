@@ -105,7 +105,7 @@ void X11Driver::SetWindowCaption(WindowId window, std::string_view caption) {
   if (NativeWindow* native = Find(window)) native->SetCaption(caption);
 }
 
-void X11Driver::Present(WindowId window, const TRect& dirty) {
+void X11Driver::Present(WindowId window, const DirtyRegion& dirty) {
   if (NativeWindow* native = Find(window)) native->Present(dirty);
 }
 

@@ -56,7 +56,10 @@ class NativeWindow {
   // Gives it the input focus, when it is shown.
   void Focus();
 
-  void Present(const TRect& dirty) { presenter_.Put(pixels_, dirty); }
+  void Present(const DirtyRegion& dirty) {
+    for (const TRect& rect : dirty)
+      presenter_.Put(pixels_, rect);
+  }
   // Paints an exposed part again from the pixels.
   void Repaint(const XExposeEvent& event);
 
