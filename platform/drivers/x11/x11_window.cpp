@@ -127,8 +127,12 @@ void NativeWindow::SetVisible(bool visible, Cursor cursor, unsigned long showOrd
     XRaiseWindow(display, handle_.xid);
   }
   TakeFocus(appearing);
-  if (style_.exclusive) grab_.Take(handle_.xid, cursor);
   XFlush(display);
+}
+
+bool NativeWindow::TakeGrabs(Cursor cursor, Micros now) {
+  if (!style_.exclusive || !visible_ || destroyed_ || adopted_ || connection_.Lost()) return true;
+  return grab_.Take(handle_.xid, cursor, now);
 }
 
 void NativeWindow::Activate() {
