@@ -23,7 +23,7 @@ unsigned Extent(int size) {
 void NativeWindow::Handle::Make(const WindowStyle& style, Cursor cursor) {
   XSetWindowAttributes attributes{};
   // The server paints what the pixels have not been drawn on, so appearing costs no pixels.
-  attributes.background_pixel = PixelBuffer::ToNative(style.background);
+  attributes.background_pixel = connection.NativePixel(PixelBuffer::ToNative(style.background));
   attributes.border_pixel = 0;
   attributes.colormap = connection.GetColormap();
   attributes.bit_gravity = NorthWestGravity;
