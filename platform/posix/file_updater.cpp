@@ -102,6 +102,12 @@ bool Lock(int fd, short type) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// A file system without locks has the file written unlocked: no clean-up there can lock a file
+// to remove it either. Only another's lock fails it.
+bool TakeWriterLock(int fd) {
+  return Lock(fd, F_WRLCK) || (errno != EAGAIN && errno != EACCES);
+}
+
 bool SameFile(int fd, const std::string& path) {
   struct stat open {};
   struct stat named {};
@@ -111,7 +117,8 @@ bool SameFile(int fd, const std::string& path) {
 
 // Removes what writers of this file that are gone (killed in the middle of a save) left beside
 // it. A writer holds a lock on its new file until it has renamed it, so one that can be locked
-// has nobody writing it any more; the lock also tells a pid reused since from its writer.
+// has nobody writing it any more, which the pid in its name, perhaps another process's by now,
+// could not tell.
 void RemoveStaleTemporaries(const std::string& target) {
   const std::string folder = FolderOf(target);
   const std::string ownName = NameOf(target);
@@ -148,7 +155,7 @@ class TemporaryFile {
       if (fd_ < 0 && errno != EEXIST) break;
       // Another save's clean-up may have taken it for a leftover between its making and the
       // lock: then it is that one's to remove, and another name is tried.
-      if (fd_ >= 0 && !(Lock(fd_, F_WRLCK) && SameFile(fd_, path_))) {
+      if (fd_ >= 0 && !(TakeWriterLock(fd_) && SameFile(fd_, path_))) {
         close(fd_);
         fd_ = -1;
       }
