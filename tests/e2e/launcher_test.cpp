@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 namespace e2e {
 namespace {
@@ -57,16 +58,10 @@ class LauncherTest : public XvfbTest {
 
   // Gone, or a zombie its parent has not reaped yet.
   static bool Ended(pid_t pid) {
-    std::string status = ReadStat(pid);
-    return status.empty() || status.find(") Z ") != std::string::npos;
-  }
-  static std::string ReadStat(pid_t pid) {
-    FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-    if (!file) return {};
-    char line[512] = {};
-    std::size_t read = std::fread(line, 1, sizeof line - 1, file);
-    std::fclose(file);
-    return std::string(line, read);
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    return line.empty() || line.find(") Z ") != std::string::npos;
   }
 };
 
