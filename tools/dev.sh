@@ -31,8 +31,9 @@ jobs=$(nproc)
 # tests with, Wine runs them (wine64 the 64-bit programs), and nsis's makensis makes its
 # installer (trelvo-setup.exe);
 # fonts-wine has Wine's own fonts (the glyphs of its caption buttons); libxfixes-dev lets the
-# Wine tests read back the cursor the server shows. xautolock is a launcher a test starts the
-# saver with, and libxss-dev the server's screen-saver extension the tests' own launcher waits on.
+# Wine tests read back the cursor the server shows. xautolock and xsecurelock are launchers tests
+# start the saver with, and libxss-dev the server's screen-saver extension the tests' own launcher
+# waits on.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
@@ -42,7 +43,7 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   openbox xfwm4 i3-wm sway xwayland grim wtype
   libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland weston
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
-  wine wine64 fonts-wine nsis libxfixes-dev xautolock libxss-dev)
+  wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev)
 
 fail() {
   echo "$0: $*" >&2

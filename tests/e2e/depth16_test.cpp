@@ -95,34 +95,29 @@ TEST_F(Depth16Test, DialogShowsItsPixelsInTheDisplaysLayout) {
   ASSERT_NE(reference, nullptr);
   Child& shown = StartTrelvo({});
   Child& meant = StartTrelvo({}, {"DISPLAY=" + referenceName});
-  // Settled: the face colour, the most frequent one, covers most of the dialog on both.
-  auto settled = [&](const std::vector<std::uint32_t>& pixels, std::uint32_t face) {
-    return std::count(pixels.begin(), pixels.end(), face) > kWidth * kHeight / 2;
-  };
+  // Drawn: the server has painted the background at once, the controls come after; the
+  // dialog's face colour, the most frequent one, and text in black, the same in two reads.
   std::vector<std::uint32_t> expected;
-  std::uint32_t face = 0;
   ASSERT_TRUE(WaitUntil([&] {
+    std::vector<std::uint32_t> before = std::move(expected);
     expected = Region(reference, kLeft, kTop, kWidth, kHeight);
     std::map<std::uint32_t, int> counts;
     for (std::uint32_t p : expected)
       ++counts[p];
     auto most = std::ranges::max_element(counts, {}, &std::pair<const std::uint32_t, int>::second);
-    if (most == counts.end() || most->first == 0 || !settled(expected, most->first)) return false;
-    face = To565(most->first);
-    return true;
+    return most != counts.end() && most->first != 0 && counts[0] > 0 && expected == before;
   })) << "the dialog did not show at 24 bits";
-  std::vector<std::uint32_t> actual;
-  ASSERT_TRUE(WaitUntil([&] {
-    actual = Region(X(), kLeft, kTop, kWidth, kHeight);
-    return settled(actual, face);
-  })) << "the dialog did not show at 16 bits";
-  EXPECT_TRUE(shown.Running());
-  // Each pixel the same, but for the edit's caret, which may blink between the two reads.
+  // Each pixel the same, but for the edit's caret, which may blink between the reads.
   long differing = 0;
-  for (std::size_t i = 0; i < actual.size(); ++i)
-    if (actual[i] != To565(expected[i])) ++differing;
-  EXPECT_LE(differing, kWidth * kHeight / 100)
-      << "of " << actual.size() << " pixels, the face " << std::hex << face;
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<std::uint32_t> actual = Region(X(), kLeft, kTop, kWidth, kHeight);
+    differing = 0;
+    for (std::size_t i = 0; i < actual.size(); ++i)
+      if (actual[i] != To565(expected[i])) ++differing;
+    return differing <= kWidth * kHeight / 100;
+  })) << differing
+      << " pixels of " << expected.size() << " differ";
+  EXPECT_TRUE(shown.Running());
   XCloseDisplay(reference);
   meant.Kill();
 }

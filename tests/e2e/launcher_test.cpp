@@ -1,16 +1,20 @@
 // The saver as the programs that start it on X leave it: started on the server's own
 // screen-saver event, as xss-lock starts it; by xautolock, which leaves its standard output and
-// error closed; and while another client still holds the keyboard and the pointer.
+// error closed; by xsecurelock, in its window; and while another client still holds the keyboard
+// and the pointer.
 
 #include "tests/e2e/xvfb_fixture.h"
 
 #include <X11/extensions/scrnsaver.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace e2e {
 namespace {
@@ -54,6 +58,45 @@ class LauncherTest : public XvfbTest {
       targets[static_cast<std::size_t>(fd)] = error ? "(closed)" : target.string();
     }
     return targets;
+  }
+
+  // The parent of a process; 0 when it is gone.
+  static pid_t ParentOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) state ppid ...", the name in brackets as it may hold spaces.
+    const std::size_t end = line.rfind(')');
+    if (end == std::string::npos) return 0;
+    std::istringstream rest(line.substr(end + 1));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent;
+  }
+
+  // A running process of the program under test that `ancestor` started, directly or not, with
+  // its arguments; -1 when there is none.
+  static std::pair<pid_t, std::string> TrelvoUnder(pid_t ancestor) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const pid_t pid = std::stoi(name);
+      std::error_code ignored;
+      if (fs::read_symlink(entry.path() / "exe", ignored) != fs::path(TRELVO_EXECUTABLE) ||
+          Ended(pid))
+        continue;
+      pid_t up = ParentOf(pid);
+      for (int level = 0; level < 8 && up > 1 && up != ancestor; ++level)
+        up = ParentOf(up);
+      if (up != ancestor) continue;
+      std::ifstream file(entry.path() / "cmdline");
+      std::string arguments((std::istreambuf_iterator<char>(file)), {});
+      std::replace(arguments.begin(), arguments.end(), '\0', ' ');
+      return {pid, arguments};
+    }
+    return {-1, {}};
   }
 
   // Gone, or a zombie its parent has not reaped yet.
@@ -126,6 +169,23 @@ TEST_F(LauncherTest, StartedByXautolockItRunsOnTheDisplayAndAKeyEndsIt) {
   EXPECT_TRUE(StillDrawing());
   ASSERT_TRUE(Key("a"));
   EXPECT_TRUE(WaitUntil([&] { return Ended(pid); }, kExitBound));
+}
+
+// xsecurelock runs the saver it is given with -root in a window of its own, which it keeps on
+// top with its password prompt; the saver draws there until xsecurelock stops it.
+TEST_F(LauncherTest, UnderXsecurelockItDrawsInTheLockersWindowUntilTheLockerEnds) {
+  Child& locker = StartOther(
+      {"env", std::string("XSECURELOCK_SAVER=") + TRELVO_EXECUTABLE, "xsecurelock"}, "xsecurelock");
+  std::pair<pid_t, std::string> saver;
+  ASSERT_TRUE(WaitUntil([&] {
+    saver = TrelvoUnder(locker.Pid());
+    return saver.first > 0;
+  })) << "xsecurelock started no saver";
+  EXPECT_EQ(saver.second, std::string(TRELVO_EXECUTABLE) + " -root ");
+  EXPECT_TRUE(StillDrawing());
+  ASSERT_EQ(kill(locker.Pid(), SIGTERM), 0);
+  EXPECT_TRUE(WaitUntil([&] { return Ended(saver.first); }, kExitBound))
+      << "the saver outlived the locker";
 }
 
 // Started with every standard descriptor closed while another client holds the keyboard and the
