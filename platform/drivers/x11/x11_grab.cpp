@@ -8,6 +8,8 @@ namespace platform::x11 {
 namespace {
 
 constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+// How long a grab may be missing before the user is told: a menu or a hot key lets go sooner.
+constexpr Micros kTellAfter = 1000 * 1000;
 
 }  // namespace
 

@@ -12,9 +12,6 @@ namespace platform::x11 {
 // its own, until both are ours, and the user hears of it once.
 class InputGrab {
  public:
-  // How long the grabs may be missing before the user is told.
-  static constexpr Micros kTellAfter = 1000 * 1000;
-
   explicit InputGrab(Connection& connection) : connection_(connection) {}
   ~InputGrab() { Release(); }
   InputGrab(const InputGrab&) = delete;
