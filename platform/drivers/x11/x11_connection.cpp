@@ -85,6 +85,8 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
   bool probing = connection->StartShmProbe(probe);
   connection->ProbeRandr();
   if (probing) connection->FinishShmProbe(probe);
+  if (connection->screenChangeType_ >= 0)
+    XRRSelectInput(display, connection->root_, RRScreenChangeNotifyMask);
   return connection;
 }
 
@@ -193,7 +195,6 @@ void Connection::ProbeRandr() {
   if (!XRRQueryVersion(display_, &major, &minor)) return;
   randrMonitors_ = major > 1 || (major == 1 && minor >= 5);
   screenChangeType_ = eventBase + RRScreenChangeNotify;
-  XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
 }
 
 bool Connection::XWayland() {
