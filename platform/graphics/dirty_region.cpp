@@ -17,37 +17,51 @@ std::int64_t Growth(const TRect& a, const TRect& b) {
 
 void DirtyRegion::Add(const TRect& rect) {
   if (rect.IsEmpty()) return;
-  TRect pending = rect;
+  rects_[count_] = rect;
+  Absorb(count_++);
+  // Past the room, the two that grow least together become one, newcomer or not, so that a
+  // region of strokes far apart keeps its parts apart as long as it can.
+  while (count_ > kCapacity) {
+    int first = 0;
+    int second = 1;
+    std::int64_t least = Growth(rects_[0], rects_[1]);
+    for (int i = 0; i < count_; ++i)
+      for (int j = i + 1; j < count_; ++j) {
+        const std::int64_t growth = Growth(rects_[i], rects_[j]);
+        if (growth < least) {
+          least = growth;
+          first = i;
+          second = j;
+        }
+      }
+    rects_[first] = Union(rects_[first], rects_[second]);
+    Absorb(Remove(second, first));
+  }
+}
+
+void DirtyRegion::Absorb(int index) {
   // A merge makes a larger rectangle, which may now take in others: go on until none fits.
   for (;;) {
     int best = -1;
     std::int64_t bestGrowth = kMergeSlack;
     for (int i = 0; i < count_; ++i) {
-      const std::int64_t growth = Growth(rects_[i], pending);
+      if (i == index) continue;
+      const std::int64_t growth = Growth(rects_[i], rects_[index]);
       if (growth <= bestGrowth) {
         best = i;
         bestGrowth = growth;
       }
     }
-    if (best < 0) break;
-    pending = Union(rects_[best], pending);
-    Remove(best);
+    if (best < 0) return;
+    rects_[index] = Union(rects_[index], rects_[best]);
+    index = Remove(best, index);
   }
-  if (count_ < kCapacity) {
-    rects_[count_++] = pending;
-    return;
-  }
-  int best = 0;
-  for (int i = 1; i < count_; ++i)
-    if (Growth(rects_[i], pending) < Growth(rects_[best], pending)) best = i;
-  pending = Union(rects_[best], pending);
-  Remove(best);
-  Add(pending);
 }
 
-void DirtyRegion::Remove(int index) {
-  rects_[index] = rects_[count_ - 1];
+int DirtyRegion::Remove(int index, int keep) {
   --count_;
+  rects_[index] = rects_[count_];
+  return keep == count_ ? index : keep;
 }
 
 TRect DirtyRegion::Bounds() const {

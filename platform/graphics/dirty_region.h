@@ -11,9 +11,9 @@ namespace platform {
 // What changed in a window's pixels since they were last presented, as a few rectangles rather
 // than their bounding box: scattered strokes cost the display only the pixels they touch. Two
 // rectangles become one where their bounds cover little more than the pair (a request costs
-// about as much as copying kMergeSlack pixels), and past kCapacity the newcomer joins the one it
-// grows least. The rectangles may overlap; together they cover every pixel added. Fixed room,
-// so marking never allocates.
+// about as much as copying kMergeSlack pixels), and past kCapacity the two that grow least
+// together become one. The rectangles may overlap; together they cover every pixel added. Fixed
+// room, so marking never allocates.
 class DirtyRegion {
  public:
   static constexpr int kCapacity = 16;
@@ -35,9 +35,13 @@ class DirtyRegion {
   bool Contains(int x, int y) const;
 
  private:
-  void Remove(int index);
+  // Merges the rectangle at `index` with every other that fits it.
+  void Absorb(int index);
+  // Drops the rectangle at `index`, the last taking its place; returns where the one at `keep`
+  // is now.
+  int Remove(int index, int keep);
 
-  std::array<TRect, kCapacity> rects_{};
+  std::array<TRect, kCapacity + 1> rects_{};  // one over, for the newcomer
   int count_ = 0;
 };
 

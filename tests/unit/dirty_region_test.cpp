@@ -48,6 +48,22 @@ TEST(DirtyRegionTest, PastItsRoomItStillCoversEveryPixelAdded) {
   EXPECT_TRUE(region.IsEmpty());
 }
 
+TEST(DirtyRegionTest, PastItsRoomTheClosestPairMergesAndTheRestStayApart) {
+  // Sixteen squares far apart on a grid, then one too far from the last of them to merge with
+  // it while there is room.
+  DirtyRegion region;
+  for (int i = 0; i < DirtyRegion::kCapacity; ++i) {
+    const int x = (i % 4) * 400;
+    const int y = (i / 4) * 250;
+    region.Add(TRect{x, y, x + 20, y + 20});
+  }
+  region.Add(TRect{1300, 750, 1320, 770});
+  EXPECT_EQ(region.Count(), DirtyRegion::kCapacity);
+  // The pair's bounds are 120 by 20; anything bigger took in squares far away.
+  EXPECT_EQ(region.Area(), 15 * 400 + 120 * 20);
+  EXPECT_EQ(region.Bounds(), (TRect{0, 0, 1320, 770}));
+}
+
 TEST(DirtyRegionTest, AWalkOfSegmentsCostsFarLessThanItsBounds) {
   // Thirty-two steps down and to the right, as the saver's walk draws them between presents.
   DirtyRegion region;

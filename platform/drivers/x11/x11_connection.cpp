@@ -89,8 +89,14 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
   XSetIOErrorExitHandler(display, &Connection::ConnectionLost, connection.get());
   if (!connection->ChooseVisual(error)) return nullptr;
   connection->InternAtoms();
-  connection->ProbeShm();
+  // The trial attach goes out unanswered; RandR's round trips then answer for it too, so that
+  // starting waits for the server once less.
+  XShmSegmentInfo probe{};
+  bool probing = connection->StartShmProbe(probe);
   connection->ProbeRandr();
+  if (probing) connection->FinishShmProbe(probe);
+  if (connection->screenChangeType_ >= 0)
+    XRRSelectInput(display, connection->root_, RRScreenChangeNotifyMask);
   return connection;
 }
 
@@ -173,23 +179,28 @@ void Connection::InternAtoms() {
     atoms_.*kNames[i].member = atoms[i];
 }
 
-void Connection::ProbeShm() {
-  if (!IsLocalDisplay(DisplayString(display_)) || !XShmQueryExtension(display_)) return;
+bool Connection::StartShmProbe(XShmSegmentInfo& probe) {
+  if (!IsLocalDisplay(DisplayString(display_)) || !XShmQueryExtension(display_)) return false;
   // A server that shares no memory with us (another host, another IPC namespace) refuses the
   // attach, so try one small segment before trusting the extension.
-  XShmSegmentInfo probe{};
   probe.shmid = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
-  if (probe.shmid < 0) return;
+  if (probe.shmid < 0) return false;
   probe.shmaddr = static_cast<char*>(shmat(probe.shmid, nullptr, 0));
-  if (probe.shmaddr != reinterpret_cast<char*>(-1)) {
-    probe.readOnly = True;
-    BeginTrap();
-    XShmAttach(display_, &probe);
-    shmUsable_ = !EndTrap();
-    // The server has its own mapping: ours can go before it handles the detach.
-    if (shmUsable_) XShmDetach(display_, &probe);
-    shmdt(probe.shmaddr);
+  if (probe.shmaddr == reinterpret_cast<char*>(-1)) {
+    shmctl(probe.shmid, IPC_RMID, nullptr);
+    return false;
   }
+  probe.readOnly = True;
+  BeginTrap();
+  XShmAttach(display_, &probe);
+  return true;
+}
+
+void Connection::FinishShmProbe(XShmSegmentInfo& probe) {
+  shmUsable_ = !EndTrap();
+  // The server has its own mapping: ours can go before it handles the detach.
+  if (shmUsable_) XShmDetach(display_, &probe);
+  shmdt(probe.shmaddr);
   shmctl(probe.shmid, IPC_RMID, nullptr);
 }
 
@@ -202,7 +213,6 @@ void Connection::ProbeRandr() {
   if (!XRRQueryVersion(display_, &major, &minor)) return;
   randrMonitors_ = major > 1 || (major == 1 && minor >= 5);
   screenChangeType_ = eventBase + RRScreenChangeNotify;
-  XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
 }
 
 bool Connection::XWayland() {
@@ -280,7 +290,8 @@ void Connection::BeginTrap() {
 }
 
 bool Connection::EndTrap() {
-  XSync(display_, False);
+  // A reply to a later request has come already: every error before it has been seen.
+  if (NextRequest(display_) - 1 != LastKnownRequestProcessed(display_)) XSync(display_, False);
   trapDisplay = nullptr;
   return trappedErrors != 0;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/drivers/x11/x11_xlib.h"
 
+#include <X11/extensions/XShm.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,7 +76,8 @@ class Connection {
   bool XWayland();
 
   // Counts the protocol errors caused by the requests made between BeginTrap and EndTrap;
-  // EndTrap waits for the server and returns whether there were any.
+  // EndTrap waits for the server, unless a reply has answered for all of them already, and
+  // returns whether there were any.
   void BeginTrap();
   bool EndTrap();
 
@@ -82,7 +85,10 @@ class Connection {
   explicit Connection(Display* display);
   bool ChooseVisual(std::string& error);
   void InternAtoms();
-  void ProbeShm();
+  // The trial attach that tells whether the server can read our segments: sent by the start,
+  // its answer awaited by the finish (which runs only when the start returned true).
+  bool StartShmProbe(XShmSegmentInfo& probe);
+  void FinishShmProbe(XShmSegmentInfo& probe);
   void ProbeRandr();
   static void ConnectionLost(Display* display, void* self);
 
