@@ -43,6 +43,10 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
   wine wine64 nsis libxfixes-dev)
 
+# The Debian package: CPack makes it with dpkg-dev's dpkg-shlibdeps (and file, which tells it
+# the executables), lintian checks it, debootstrap makes the minimal Debian it is installed on.
+packages+=(dpkg-dev file lintian debootstrap)
+
 fail() {
   echo "$0: $*" >&2
   exit 1
@@ -141,12 +145,12 @@ run_tests() {
   start_wine "$wine"
   # Windows first: the Linux build's end-to-end tests are told where its trelvo.scr is.
   build win all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
-  build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON -DBUILD_TESTING=ON
+  build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON -DBUILD_TESTING=ON \
     -DTRELVO_WINDOWS_BUILD="$root/build/win"
-  build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
-  # The optimiser warns of things the other builds never see: the program alone, as released.
-  build release-werror trelvo -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
+  build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF \
+    -DTRELVO_WERROR=ON -DBUILD_TESTING=ON
+  debian_package
   unset DISPLAY
   fuzz
   wait_wine || fail "no Wine prefix for the Windows tests"
@@ -169,6 +173,31 @@ run_tests() {
     fi
   done
   [ ${#failed_sets[@]} -eq 0 ] || fail "tests failed in: ${failed_sets[*]}"
+}
+
+# The Debian package, from a Release build with the flags a distribution builds with (whose
+# optimiser also warns of things the other builds never see), checked as the
+# archive checks it: lintian finds no error and no warning, and the desktop entry it holds
+# passes desktop-file-validate. Then it is installed on a fresh minimal Debian, made once into
+# build/fresh-debian, and run there.
+debian_package() {
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+    LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    build package package -DCMAKE_BUILD_TYPE=Release -DTRELVO_WERROR=ON
+  local deb tree
+  deb=$(ls "$root"/build/package/trelvo_*.deb)
+  echo "== lintian: ${deb#"$root"/}"
+  lintian --pedantic --fail-on error,warning "$deb" || fail "lintian finds fault with the package"
+  new_scratch tree
+  dpkg-deb -x "$deb" "$tree"
+  local report
+  report=$(desktop-file-validate "$tree/usr/share/applications/screensavers/trelvo.desktop" 2>&1) \
+    && ! grep -qE '(error|warning):' <<<"$report" \
+    || fail "the package's desktop entry: $report"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" "$root/tools/deb_install_check.sh" "$deb" "$root/build/fresh-debian" \
+    || fail "the package does not install and run on a fresh minimal Debian"
 }
 
 # Builds the fuzz targets with clang and runs them side by side for a bounded time, starting from

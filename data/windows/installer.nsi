@@ -1,7 +1,7 @@
 ; The installer of trelvo.scr, made by the Windows build (cmake/windows.cmake) with makensis:
 ;
 ;   makensis -DSCR=trelvo.scr -DICON=trelvo.ico -DOUTFILE=trelvo-setup.exe -DVERSION=1.0.0
-;            "-DDISPLAY_NAME=Quenmar Trelvo" installer.nsi
+;            -DLICENSE=LICENSE "-DDISPLAY_NAME=Quenmar Trelvo" installer.nsi
 ;
 ; It puts the saver in the system folder, where Screen Saver Settings looks for savers, and, if
 ; asked, makes it the current one: a check box, or /CURRENT in a silent install
@@ -34,6 +34,18 @@ InstallDir "$PROGRAMFILES64\Trelvo"
 ShowInstDetails show
 ShowUninstDetails show
 
+; The installer's own version information, as the saver's.
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=0 ProductName "${DISPLAY_NAME}"
+VIAddVersionKey /LANG=0 ProductVersion "${VERSION}"
+VIAddVersionKey /LANG=0 FileVersion "${VERSION}"
+VIAddVersionKey /LANG=0 FileDescription "${DISPLAY_NAME} Setup"
+VIAddVersionKey /LANG=0 LegalCopyright "Copyright (c) The Trelvo developers. MIT licence."
+
+; The licence is shown, for information: the MIT licence asks nothing of who installs.
+LicenseData "${LICENSE}"
+LicenseText "Trelvo is released under the MIT licence." "Next >"
+Page license
 Page components
 Page instfiles
 UninstPage uninstConfirm
