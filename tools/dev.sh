@@ -31,7 +31,10 @@ jobs=$(nproc)
 # and binutils cross-build it, googletest is GoogleTest's sources it builds its
 # tests with, Wine runs them (wine64 the 64-bit programs), and nsis's makensis makes its
 # installer (trelvo-setup.exe);
-# libxfixes-dev lets the Wine tests read back the cursor the server shows.
+# fonts-wine has Wine's own fonts (the glyphs of its caption buttons); libxfixes-dev lets the
+# Wine tests read back the cursor the server shows. xautolock and xsecurelock are launchers tests
+# start the saver with, and libxss-dev the server's screen-saver extension the tests' own launcher
+# waits on.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
@@ -41,7 +44,7 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   openbox xfwm4 i3-wm sway xwayland grim wtype
   libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland weston
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
-  wine wine64 nsis libxfixes-dev)
+  wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev)
 
 # The Debian package: CPack makes it with dpkg-dev's dpkg-shlibdeps (and file, which tells it
 # the executables), lintian checks it, debootstrap makes the minimal Debian it is installed on.

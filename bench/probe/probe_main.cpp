@@ -5,7 +5,8 @@
 // time it slept and was woken), its ticks (a counter the program shares, see
 // peers/tick_counter.h), the pixels it sent the server as images (counted in the same place by
 // the preloaded library) and at the end its peak resident size (VmHWM). With --server, the
-// processor time of the X server it draws on over the same window too, and the sum of the two.
+// processor time of the X server it draws on over the same window too, and the sum of the two;
+// given more than once (a compositor and its XWayland), the servers' times add up.
 // With --mapped, the time to its first window mapped (the server's MapNotify on the root) takes
 // the first pixel's place. Ends it with SIGTERM.
 //
@@ -65,10 +66,12 @@ long StatusField(pid_t pid, const char* field) {
   return -1;
 }
 
-Sample Take(pid_t pid, pid_t server, const std::atomic<std::uint64_t>* counts) {
+Sample Take(pid_t pid, const std::vector<pid_t>& servers,
+            const std::atomic<std::uint64_t>* counts) {
   Sample sample;
   sample.cpuSeconds = CpuSeconds(pid);
-  if (server > 0) sample.serverCpuSeconds = CpuSeconds(server);
+  for (pid_t server : servers)
+    sample.serverCpuSeconds += CpuSeconds(server);
   sample.wakeups = StatusField(pid, "voluntary_ctxt_switches");
   sample.ticks = counts[0].load();
   sample.pixels = counts[1].load();
@@ -103,13 +106,14 @@ int main(int argc, char** argv) {
   bool pixel = true;
   bool mapped = false;
   std::string preload;
-  pid_t server = 0;
+  std::vector<pid_t> servers;  // each --server's: a compositor and its XWayland add up
   int at = 3;
   for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
     if (std::strcmp(argv[at], "--no-pixel") == 0) pixel = false;
     if (std::strcmp(argv[at], "--mapped") == 0) mapped = true;
     if (std::strcmp(argv[at], "--preload") == 0 && at + 1 < argc) preload = argv[++at];
-    if (std::strcmp(argv[at], "--server") == 0 && at + 1 < argc) server = std::atoi(argv[++at]);
+    if (std::strcmp(argv[at], "--server") == 0 && at + 1 < argc)
+      servers.push_back(std::atoi(argv[++at]));
   }
   if (at + 1 >= argc) return 2;
   char** program = argv + at + 1;
@@ -171,9 +175,9 @@ int main(int argc, char** argv) {
     }
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));  // past the start-up
-  Sample before = Take(pid, server, ticks);
+  Sample before = Take(pid, servers, ticks);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  Sample after = Take(pid, server, ticks);
+  Sample after = Take(pid, servers, ticks);
   long peakKb = StatusField(pid, "VmHWM");
 
   kill(pid, SIGTERM);

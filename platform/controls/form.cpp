@@ -152,8 +152,10 @@ void TForm::HandleNeeded() {
   Driver& driver = Application->GetDriver();
   if (position_ == poScreenCenter && windowState_ == wsNormal) {
     TRect monitor = driver.PrimaryMonitorRect();
-    left_ = monitor.left + (monitor.Width() - clientWidth_) / 2;
-    top_ = monitor.top + (monitor.Height() - clientHeight_) / 2;
+    // A screen smaller than the form keeps its top-left corner, where the caption and the
+    // first controls are, on the screen.
+    left_ = std::max(monitor.left, monitor.left + (monitor.Width() - clientWidth_) / 2);
+    top_ = std::max(monitor.top, monitor.top + (monitor.Height() - clientHeight_) / 2);
   }
   if (handle_ != 0) {
     ApplyBounds();

@@ -19,7 +19,6 @@ constexpr platform::FrameStyle kFrameless = platform::FrameStyle::None;
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace e2e {
 namespace {
@@ -283,24 +282,28 @@ TEST_F(X11DriverTest, ExclusiveWindowIsRaisedOverOtherClientsButNotOverOurLaterW
   XSync(X(), False);
 }
 
-TEST_F(X11DriverTest, ShowingWaitsForAnotherClientToLetGoOfTheKeyboard) {
+// Another client holds both for longer than a moment after the window shows: the window takes
+// them once they are free, however late.
+TEST_F(X11DriverTest, ShowingTakesTheGrabsWhenAnotherClientLetsGoOfThemLater) {
   Display* other = XOpenDisplay(DisplayName().c_str());
   ASSERT_NE(other, nullptr);
   ASSERT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync,
                           CurrentTime),
             GrabSuccess);
+  ASSERT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, PointerMotionMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime),
+            GrabSuccess);
   XSync(other, False);
-  // The other client lets go a moment after the window starts showing.
-  std::thread release([other] {
-    std::this_thread::sleep_for(200ms);
-    XUngrabKeyboard(other, CurrentTime);
-    XSync(other, False);
-  });
   PixelBuffer pixels;
   WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
   driver_->SetWindowVisible(id, true);
-  release.join();
-  EXPECT_FALSE(TestCanGrabKeyboard()) << "the window got the keyboard once it was free";
+  const Micros letGoAt = driver_->Now() + 1500 * 1000;
+  ASSERT_TRUE(PumpUntil([&] { return driver_->Now() >= letGoAt; }, 3s));
+  XUngrabKeyboard(other, CurrentTime);
+  XUngrabPointer(other, CurrentTime);
+  XSync(other, False);
+  EXPECT_TRUE(PumpUntil([&] { return !TestCanGrabKeyboard() && !TestCanGrabPointer(); }))
+      << "the window took both once they were free";
   XCloseDisplay(other);
 }
 

@@ -53,6 +53,8 @@ class WaylandDriver final : public Driver {
   // Sends what is queued, sleeps until the compositor sends something, a stopping signal
   // arrives or the deadline passes, and reads what came; false when the connection is gone.
   bool Wait(Micros deadline);
+  // When the first frame callback that a shown window awaits is due; kForever when none is.
+  Micros FrameDue() const;
   // The ready outputs' places now, into layout_; whether they changed.
   bool FollowLayout();
 

@@ -130,15 +130,26 @@ void NativeWindow::SetCaption(std::string_view caption) {
 }
 
 void NativeWindow::Present(const DirtyRegion& dirty) {
-  const TRect bounds = dirty.Bounds();
   for (const auto& surface : surfaces_)
-    surface->Damage(bounds);
+    surface->Damage(dirty);
   Flush();
 }
 
 void NativeWindow::Flush() {
   for (const auto& surface : surfaces_)
     surface->Flush(pixels_);
+}
+
+void NativeWindow::TakeFrames(Micros readAt) {
+  for (const auto& surface : surfaces_)
+    surface->TakeFrame(readAt);
+}
+
+Micros NativeWindow::FrameDue() const {
+  Micros due = kForever;
+  for (const auto& surface : surfaces_)
+    due = std::min(due, surface->FrameDue());
+  return due;
 }
 
 void NativeWindow::FollowOutputs() {

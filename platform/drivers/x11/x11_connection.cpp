@@ -36,19 +36,29 @@ int QuietIoError(Display*) {
   return 0;
 }
 
+// How many bits the server stores a pixel of this depth in; 0 for a depth it has no format for.
+int BitsPerPixel(Display* display, int depth) {
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  int bits = 0;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+  if (formats) XFree(formats);
+  return bits;
+}
+
 // Our pixels are 0x00RRGGBB in 32-bit words: a TrueColor visual with those masks whose depth
 // is stored in 32 bits per pixel.
 bool FitsOurPixels(Display* display, const Visual* visual, int depth) {
-  if (visual->c_class != TrueColor || visual->red_mask != 0xFF0000 ||
-      visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
-    return false;
-  int count = 0;
-  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
-  bool fits = false;
-  for (int i = 0; i < count; ++i)
-    if (formats[i].depth == depth) fits = formats[i].bits_per_pixel == 32;
-  if (formats) XFree(formats);
-  return fits;
+  return visual->c_class == TrueColor && visual->red_mask == 0xFF0000 &&
+         visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF &&
+         BitsPerPixel(display, depth) == 32;
+}
+
+// A visual our pixels are converted for as they are put.
+bool Fits16(Display* display, const Visual* visual, int depth) {
+  return visual->c_class == TrueColor && BitsPerPixel(display, depth) == 16 &&
+         Pixel16Format::Fits(visual->red_mask, visual->green_mask, visual->blue_mask);
 }
 
 bool IsLocalDisplay(const char* name) {
@@ -126,8 +136,16 @@ bool Connection::ChooseVisual(std::string& error) {
     ownColormap_ = true;
     return true;
   }
-  error = "the X display offers no 24-bit TrueColor visual";
+  if (Fits16(display_, visual_, depth_)) {
+    pixel16_.emplace(visual_->red_mask, visual_->green_mask, visual_->blue_mask);
+    return true;
+  }
+  error = "the X display offers no TrueColor visual of 24 or 16 bits";
   return false;
+}
+
+unsigned long Connection::NativePixel(std::uint32_t rgb) const {
+  return pixel16_ ? pixel16_->Convert(rgb) : rgb;
 }
 
 void Connection::InternAtoms() {
@@ -215,7 +233,10 @@ bool Connection::XWayland() {
 }
 
 bool Connection::CanDrawIn(const Visual* visual, int depth) const {
-  return depth == depth_ && FitsOurPixels(display_, visual, depth);
+  if (depth != depth_) return false;
+  if (!pixel16_) return FitsOurPixels(display_, visual, depth);
+  return Fits16(display_, visual, depth) && visual->red_mask == visual_->red_mask &&
+         visual->green_mask == visual_->green_mask && visual->blue_mask == visual_->blue_mask;
 }
 
 void Connection::ScreenChanged(XEvent& event) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/base/types.h"
+#include "platform/drivers/x11/x11_pixel16.h"
 
 namespace platform::x11 {
 
@@ -46,6 +47,12 @@ class Connection {
   Visual* GetVisual() const { return visual_; }
   int Depth() const { return depth_; }
   Colormap GetColormap() const { return colormap_; }
+  // On a display of 16 bits a pixel, the layout our pixels are converted to as they are put;
+  // nullptr where they go as they are.
+  const Pixel16Format* Pixel16() const { return pixel16_ ? &*pixel16_ : nullptr; }
+  // The server's pixel value for one of ours (0x00RRGGBB), as a window background or a GC's
+  // colour takes it.
+  unsigned long NativePixel(std::uint32_t rgb) const;
   const Atoms& GetAtoms() const { return atoms_; }
 
   bool Lost() const { return lost_; }
@@ -54,8 +61,8 @@ class Connection {
 
   // MIT-SHM, when the server offers it and can attach our segments (a local server).
   bool ShmUsable() const { return shmUsable_; }
-  // Whether our pixels can be put into a window of this visual and depth as they are: the
-  // depth of our own windows, and a visual that lays pixels out the way ours are.
+  // Whether our pixels can be put into a window of this visual and depth: the depth of our own
+  // windows, and a visual that lays pixels out as theirs.
   bool CanDrawIn(const Visual* visual, int depth) const;
   // The RandR event that reports a changed screen size; -1 without RandR.
   int ScreenChangeType() const { return screenChangeType_; }
@@ -91,6 +98,7 @@ class Connection {
   int depth_ = 0;
   Colormap colormap_ = None;
   bool ownColormap_ = false;
+  std::optional<Pixel16Format> pixel16_;
   Atoms atoms_;
   bool lost_ = false;
   bool shmUsable_ = false;
