@@ -11,6 +11,7 @@
 #include "platform/drivers/x11/x11_connection.h"
 #include "platform/drivers/x11/x11_cursor.h"
 #include "platform/drivers/x11/x11_input.h"
+#include "platform/drivers/x11/x11_resources.h"
 #include "platform/drivers/x11/x11_window.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/termination_signals.h"
@@ -32,6 +33,10 @@ class X11Driver final : public Driver {
   TRect ScreenRect() override { return connection_->ScreenRect(); }
   TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
   TRect MaximizedBounds(WindowId window) override;
+  // The desktop's text scale, the one X has for every screen.
+  int PixelsPerInch(WindowId) override {
+    return ScreenPixelsPerInch(connection_->Get(), connection_->Root());
+  }
   // Timers are the loop's own deadlines: there is no system resource to run out of.
   bool AllocateTimer() override { return true; }
   void FreeTimer() override {}
