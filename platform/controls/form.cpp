@@ -86,8 +86,9 @@ void TForm::ScaleForPixelsPerInch(int pixelsPerInch) {
   clientHeight_ = MulDiv(clientHeight_, m, d);
   for (TControl* control : controls_)
     control->ChangeScale(m, d);
-  InvalidateRect(TRect{0, 0, pixels_.Width(), pixels_.Height()});
   ApplyBounds();
+  // Everything is painted again, at the size the window has now.
+  InvalidateRect(TRect{0, 0, pixels_.Width(), pixels_.Height()});
 }
 
 void TForm::Loaded() {

@@ -285,17 +285,21 @@ TEST_F(WaylandSaverTest, TheDialogAndItsPreviewRunWithoutX) {
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
 }
 
-// On an output of scale 2 the dialog is laid out at twice its design and drawn in the output's
-// own pixels: a buffer of twice its size in units, shown by the viewport at that size, whose
+// On a scaled output the dialog is laid out at the output's scale and drawn in its own pixels: a
+// buffer of the scaled size, shown by the viewport at the design's size in units. At scale 2 its
 // letters are not the 2x2 blocks the compositor's upscaling would make of them.
 TEST_F(WaylandSaverTest, TheDialogTakesTheOutputsScale) {
-  for (int scale : {1, 2}) {
-    SCOPED_TRACE(testing::Message() << "scale " << scale);
-    ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "scale", std::to_string(scale)}, true));
-    const std::string log = "protocol-" + std::to_string(scale);
+  struct Case {
+    const char* scale;
+    int pixelsPerInch;
+  };
+  for (const Case& c : {Case{"1", 96}, Case{"2", 192}, Case{"1.5", 144}}) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale);
+    ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "scale", c.scale}, true));
+    const std::string log = "protocol-" + std::to_string(c.pixelsPerInch);
     saver_ = &Start({"env", "-u", "DISPLAY", "WAYLAND_DEBUG=1", Program().string()}, log, true);
-    const int width = Scaled(kDialogClientWidth, 96 * scale);
-    const int height = Scaled(kDialogClientHeight, 96 * scale);
+    const int width = Scaled(kDialogClientWidth, c.pixelsPerInch);
+    const int height = Scaled(kDialogClientHeight, c.pixelsPerInch);
     // The dialog's face: the box around the pixels of its colour.
     int face = 0, blocks = 0, letters = 0;
     ASSERT_TRUE(WaitUntil(
@@ -328,7 +332,7 @@ TEST_F(WaylandSaverTest, TheDialogTakesTheOutputsScale) {
                             std::to_string(kDialogClientHeight) + ")"),
               std::string::npos)
         << "not shown at its size in units";
-    if (scale > 1) {
+    if (c.pixelsPerInch == 192) {
       EXPECT_LT(blocks, letters * 3 / 4) << blocks << " of " << letters << " doubled";
     }
     ASSERT_TRUE(Run({"wtype", "-s", "100", "-k", "Escape"}, true));

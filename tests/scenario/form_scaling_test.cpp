@@ -79,8 +79,18 @@ const Layout kLayouts[] = {
      Bounds(171, 11, 127, 36), Bounds(160, 69, 138, 58), 1},
 };
 
+// The pixels of a form's client area, row by row.
+std::vector<std::uint32_t> PixelsOf(const platform::TForm& form) {
+  const platform::PixelBuffer& pixels = form.Pixels();
+  std::vector<std::uint32_t> all;
+  for (int y = 0; y < pixels.Height(); ++y)
+    all.insert(all.end(), pixels.Row(y), pixels.Row(y) + pixels.Width());
+  return all;
+}
+
 struct Seen {
   int clientWidth = 0, clientHeight = 0, fontHeight = 0;
+  std::vector<std::uint32_t> pixels;
   TRect window, label, speed, ok, cancel, preview;
   int glyphWidth = 0, glyphHeight = 0;
   std::vector<std::string> cut;  // captions wider than their room
@@ -179,7 +189,8 @@ TEST(FormScaling, AGlyphAtTwiceTheScaleIsEachPixelDoubled) {
 }
 
 // A window moved to a monitor of another scale is laid out for it, its client area's corner
-// where the system suggests; back on the first, it is as it was.
+// where the system suggests, and painted afresh as if it had started there; back on the first,
+// it is as it was.
 TEST(FormScaling, AWindowMovedToAMonitorOfAnotherScaleFollowsIt) {
   test::ConfigFolder config;
   HeadlessDriver driver(2048, 768);
@@ -193,7 +204,16 @@ TEST(FormScaling, AWindowMovedToAMonitorOfAnotherScaleFollowsIt) {
     seen.window = driver.FindWindow(form.Handle())->style.bounds;
     seen.fontHeight = form.Font().height;
     seen.cancel = form.btnCancel->BoundsRect();
+    seen.pixels = PixelsOf(form);
   };
+  Seen startedAtTwice;
+  {
+    HeadlessDriver other;
+    other.SetPixelsPerInch(192);
+    other.At(Ms(15), [&] { startedAtTwice.pixels = PixelsOf(*Cfg::CfgFrm); });
+    other.PressKey(Ms(30), platform::vk::Escape);
+    test::RunTrelvo(other, {});
+  }
   driver.At(Ms(15), [&] { read(atTwice); });
   driver.At(Ms(25), [&] { read(back); });
   driver.PressKey(Ms(30), platform::vk::Escape);
@@ -201,6 +221,8 @@ TEST(FormScaling, AWindowMovedToAMonitorOfAnotherScaleFollowsIt) {
   EXPECT_EQ(atTwice.window, (TRect{1200, 100, 1200 + 432, 100 + 190}));
   EXPECT_EQ(atTwice.fontHeight, -26);
   EXPECT_EQ(atTwice.cancel, Bounds(240, 16, 178, 50));
+  EXPECT_EQ(atTwice.pixels.size(), 432u * 190u);
+  EXPECT_TRUE(atTwice.pixels == startedAtTwice.pixels) << "not painted as a dialog started there";
   EXPECT_EQ(back.window, (TRect{300, 200, 300 + 216, 200 + 95}));
   EXPECT_EQ(back.fontHeight, -13);
   EXPECT_EQ(back.cancel, Bounds(120, 8, 89, 25));
