@@ -93,6 +93,7 @@ struct Seen {
   std::vector<std::uint32_t> pixels;
   TRect window, label, speed, ok, cancel, preview;
   int glyphWidth = 0, glyphHeight = 0;
+  int iconWidth = 0;             // as the window's frame is given it
   std::vector<std::string> cut;  // captions wider than their room
 };
 
@@ -104,7 +105,9 @@ Seen ShowDialog(HeadlessDriver& driver) {
     seen.clientWidth = form.ClientWidth();
     seen.clientHeight = form.ClientHeight();
     seen.fontHeight = form.Font().height;
-    seen.window = driver.FindWindow(form.Handle())->style.bounds;
+    const HeadlessDriver::Window* window = driver.FindWindow(form.Handle());
+    seen.window = window->style.bounds;
+    seen.iconWidth = window->style.icon ? window->style.icon->Width() : 0;
     seen.label = form.Label3->BoundsRect();
     seen.speed = form.spnSpeed->BoundsRect();
     seen.ok = form.btnOK->BoundsRect();
@@ -157,6 +160,7 @@ TEST(FormScaling, TheSettingsDialogTakesTheDisplaysScale) {
     EXPECT_EQ(seen.preview, want.preview);
     EXPECT_EQ(seen.glyphWidth, 32 * want.glyphScale);
     EXPECT_EQ(seen.glyphHeight, 16 * want.glyphScale);
+    EXPECT_EQ(seen.iconWidth, 32 * want.glyphScale);
     EXPECT_TRUE(seen.cut.empty()) << "cut: " << testing::PrintToString(seen.cut);
   }
 }
