@@ -188,8 +188,8 @@ bool NativeWindow::Owns(const wl_surface* surface, TPoint& screenOrigin, double&
     if (s->Get() != surface) continue;
     const Output* output = s->OnOutput();
     // A toplevel's place on the screen is the compositor's secret: its client area counts as
-    // where the form put it. A subsurface lies there, on its parent's output; a unit of either
-    // is a pixel of the window's.
+    // where the form put it. A subsurface lies there, on its parent's output. A unit of either
+    // is as many of the window's pixels as its buffer has to the unit.
     TRect placed = output ? connection_.Placed(*output) : style_.bounds;
     screenOrigin =
         TPoint{static_cast<std::int16_t>(placed.left), static_cast<std::int16_t>(placed.top)};
