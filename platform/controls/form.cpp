@@ -462,8 +462,9 @@ TControl* TForm::ControlAt(int x, int y) const {
 }
 
 void TForm::MouseMessage(const TMsg& msg) {
-  int x = static_cast<std::int16_t>(msg.lParam & 0xFFFF);
-  int y = static_cast<std::int16_t>(msg.lParam >> 16);
+  TPoint point = MouseClientPoint(msg);
+  int x = point.x;
+  int y = point.y;
   TShiftState shift = MouseShift(msg.wParam);
   TControl* target = mouseCapture_ ? mouseCapture_ : ControlAt(x, y);
   // A disabled control takes no input; the click falls on the form.

@@ -60,7 +60,7 @@ TEST_F(SaverDesktopTest, WobbleOfAPixelOrTwoWhileStartingNeverEndsIt) {
     SCOPED_TRACE(run);
     ASSERT_NE(StartSaver(), None);
     EXPECT_TRUE(StillDrawing());
-    EXPECT_TRUE(saver_->Running()) << "a wobble within five pixels ended it";
+    EXPECT_TRUE(saver_->Running()) << "a wobble of a pixel or two ended it";
     kill(saver_->Pid(), SIGTERM);
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
   }

@@ -31,7 +31,7 @@ TEST_F(SettingsDialogTest, EscapeAndCancelWriteNothing) {
     ASSERT_NE(dialog, None);
     ASSERT_TRUE(WaitForFocus(dialog));
     ASSERT_TRUE(Key("9"));
-    ASSERT_TRUE(viaCancel ? ClickAt(kCancelButton) : Key("Escape"));
+    ASSERT_TRUE(viaCancel ? ClickAt(SettingsDialog().cancel) : Key("Escape"));
     EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
     EXPECT_EQ(ReadSettings(), before);
   }
@@ -74,10 +74,10 @@ TEST_F(SettingsDialogTest, TakesTheDesktopsScale) {
     ASSERT_NE(dialog, None);
     ASSERT_TRUE(WaitForFocus(dialog));
     Geometry g = RootGeometry(dialog);
-    EXPECT_EQ(g.width, Scaled(kDialogClientWidth, ppi));
-    EXPECT_EQ(g.height, Scaled(kDialogClientHeight, ppi));
+    EXPECT_EQ(g.width, Scaled(SettingsDialog().clientWidth, ppi));
+    EXPECT_EQ(g.height, Scaled(SettingsDialog().clientHeight, ppi));
     ASSERT_TRUE(Key("9"));
-    ASSERT_TRUE(ClickAt(Scaled(kCancelButton, ppi)));
+    ASSERT_TRUE(ClickAt(Scaled(SettingsDialog().cancel, ppi)));
     EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
     EXPECT_EQ(ReadSettings(), before);
   }
@@ -87,7 +87,7 @@ TEST_F(SettingsDialogTest, PreviewCoversTheScreenAndAMoveBringsTheDialogBack) {
   Window dialog = StartDialog();
   ASSERT_NE(dialog, None);
   ASSERT_TRUE(WaitForFocus(dialog));
-  ASSERT_TRUE(ClickAt(kPreviewButton));
+  ASSERT_TRUE(ClickAt(SettingsDialog().preview));
   Window saver = WaitForPreview();
   ASSERT_NE(saver, None) << "no preview";
   ASSERT_TRUE(XdoTool({"mousemove", "20", "20"}));

@@ -130,24 +130,30 @@ TEST_F(WaylandSaverTest, DrawsInRealPixelsOnAFractionallyScaledOutput) {
 }
 
 // Wayland tells where the pointer is only as it enters one of our surfaces: the first motion
-// sets where later ones are measured from, so a wobble of three pixels and a click without a
-// move keep the saver up.
+// sets where later ones are measured from, so a wobble just within the dismissal distance and a
+// click without a move keep the saver up.
 TEST_F(WaylandSaverTest, AWobbleAndAClickKeepItUp) {
   ASSERT_TRUE(StartSaver());
-  ASSERT_TRUE(Pointer({"move", "3", "0", "-3", "0", "3", "2", "-3", "-2"}));
+  const std::string x = std::to_string(test::kJustWithin);
+  ASSERT_TRUE(Pointer({"move", x, "0", "-" + x, "0", x, "2", "-" + x, "-2"}));
   ASSERT_TRUE(KeepsDrawing()) << "after the wobble";
   ASSERT_TRUE(Pointer({"click"}));
   ASSERT_TRUE(KeepsDrawing()) << "after the click";
 }
 
-TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
+// Input ends it with 0, from devices that come as it runs (each wtype's and virtual pointer's)
+// as from a desktop's keyboard and pointer there before it started; so do a stop and the
+// compositor's end.
+TEST_F(WaylandSaverTest, EndsWithZeroOnInputAStopOrTheCompositorsEnd) {
   struct Case {
     const char* what;
     std::function<bool()> act;
   };
-  const Case cases[] = {
-      {"20-pixel move in steps", [&] { return MoveTwentyPixels(); }},
-      {"key through the compositor", [&] { return TypeKey(); }},
+  const Case inputs[] = {
+      {"a move in steps", [&] { return MoveInSteps(); }},
+      {"a key through the compositor", [&] { return TypeKey(); }},
+  };
+  const Case stops[] = {
       {"SIGTERM", [&] { return kill(saver_->Pid(), SIGTERM) == 0; }},
       // Last: the desktop goes with it. swaymsg may see its answer cut off.
       {"the compositor's exit",
@@ -157,13 +163,21 @@ TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
          return true;
        }},
   };
-  for (const Case& c : cases) {
+  auto endsWithZero = [&](const Case& c) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(StartSaver());
     ASSERT_TRUE(c.act());
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "it did not end with 0";
     if (saver_->Running()) saver_->Kill();
+  };
+  for (bool devicesBefore : {false, true}) {
+    SCOPED_TRACE(devicesBefore ? "devices there before it started" : "devices new to it");
+    if (devicesBefore) HoldKeyboardAndPointer();
+    for (const Case& c : inputs)
+      endsWithZero(c);
   }
+  for (const Case& c : stops)
+    endsWithZero(c);
 }
 
 // Another client that takes the keyboard deactivates the program: the saver ends as on any
@@ -190,27 +204,6 @@ TEST_F(WaylandSaverTest, AnotherClientTakingTheKeyboardEndsItItsOwnSurfacesDoNot
   XMapRaised(X(), theirs);
   XSync(X(), False);
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "another client has the keyboard";
-}
-
-// A desktop's keyboard and pointer are there before the saver starts: their keys and moves end
-// it as those of devices that come while it runs (each wtype's and virtual pointer's) do.
-TEST_F(WaylandSaverTest, EndsOnInputFromDevicesThereBeforeItStarted) {
-  HoldKeyboardAndPointer();
-  struct Case {
-    const char* what;
-    std::function<bool()> act;
-  };
-  const Case cases[] = {
-      {"20-pixel move in steps", [&] { return MoveTwentyPixels(); }},
-      {"key", [&] { return TypeKey(); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(StartSaver());
-    ASSERT_TRUE(c.act());
-    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "it did not end";
-    if (saver_->Running()) saver_->Kill();
-  }
 }
 
 // The saver's layer takes every key: a fullscreen terminal below sees none of the key that
@@ -277,7 +270,7 @@ TEST_F(WaylandSaverTest, TheDialogAndItsPreviewRunWithoutX) {
   ASSERT_TRUE(
       Run({"wtype", "-s", "100", "-k", "Tab", "-k", "Tab", "-k", "Tab", "-k", "space"}, true));
   ASSERT_TRUE(WaitUntil([&] { return screenLooks(true); }, kCoverBound)) << "no preview";
-  ASSERT_TRUE(MoveTwentyPixels());
+  ASSERT_TRUE(MoveInSteps());
   ASSERT_TRUE(WaitUntil([&] { return screenLooks(false); }, kCoverBound))
       << "the preview did not give way to the dialog";
   ASSERT_TRUE(saver_->Running());
@@ -298,8 +291,8 @@ TEST_F(WaylandSaverTest, TheDialogTakesTheOutputsScale) {
     ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "scale", c.scale}, true));
     const std::string log = "protocol-" + std::to_string(c.pixelsPerInch);
     saver_ = &Start({"env", "-u", "DISPLAY", "WAYLAND_DEBUG=1", Program().string()}, log, true);
-    const int width = Scaled(kDialogClientWidth, c.pixelsPerInch);
-    const int height = Scaled(kDialogClientHeight, c.pixelsPerInch);
+    const int width = Scaled(SettingsDialog().clientWidth, c.pixelsPerInch);
+    const int height = Scaled(SettingsDialog().clientHeight, c.pixelsPerInch);
     // The dialog's face: the box around the pixels of its colour.
     int face = 0, blocks = 0, letters = 0;
     ASSERT_TRUE(WaitUntil(
@@ -328,8 +321,8 @@ TEST_F(WaylandSaverTest, TheDialogTakesTheOutputsScale) {
     const std::string buffer = ", " + std::to_string(width) + ", " + std::to_string(height) + ", " +
                                std::to_string(width * 4) + ", ";
     EXPECT_NE(protocol.find(buffer), std::string::npos) << "no buffer of " << buffer;
-    EXPECT_NE(protocol.find("set_destination(" + std::to_string(kDialogClientWidth) + ", " +
-                            std::to_string(kDialogClientHeight) + ")"),
+    EXPECT_NE(protocol.find("set_destination(" + std::to_string(SettingsDialog().clientWidth) +
+                            ", " + std::to_string(SettingsDialog().clientHeight) + ")"),
               std::string::npos)
         << "not shown at its size in units";
     if (c.pixelsPerInch == 192) {

@@ -32,8 +32,9 @@ class WineDialogTest : public WineTest {
   // where the caption adds to it.
   Point ClientOrigin() {
     Geometry g = RootGeometry(dialog_);
-    const int border = (g.width - Scaled(kDialogClientWidth, ppi_)) / 2;
-    return Point{g.x + border, g.y + g.height - Scaled(kDialogClientHeight, ppi_) - border};
+    const int border = (g.width - Scaled(SettingsDialog().clientWidth, ppi_)) / 2;
+    return Point{g.x + border,
+                 g.y + g.height - Scaled(SettingsDialog().clientHeight, ppi_) - border};
   }
   // A point of the design, at the system's scale.
   bool ClickAt(Point design) {
@@ -149,7 +150,7 @@ TEST_F(WineDialogTest, EscapeCancelAndAltF4WriteNothing) {
     WriteFile(SettingsPath(), before);
     ASSERT_NE(StartDialog(), None);
     ASSERT_TRUE(Key("9"));
-    ASSERT_TRUE(std::string(way) == "Cancel" ? ClickAt(kCancelButton) : Key(way));
+    ASSERT_TRUE(std::string(way) == "Cancel" ? ClickAt(SettingsDialog().cancel) : Key(way));
     EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
     EXPECT_EQ(ReadFile(SettingsPath()), before);
   }
@@ -196,13 +197,13 @@ TEST_F(WineDialogTest, TakesTheSystemsScale) {
     WriteFile(SettingsPath(), before);
     ASSERT_NE(StartDialog(), None);
     Geometry g = RootGeometry(dialog_);
-    const int frame = g.width - Scaled(kDialogClientWidth, ppi);
+    const int frame = g.width - Scaled(SettingsDialog().clientWidth, ppi);
     EXPECT_GE(frame, 0) << g.width << " wide";
     EXPECT_LE(frame, 2 * Scaled(8, ppi)) << g.width << " wide";
-    EXPECT_GT(g.height, Scaled(kDialogClientHeight, ppi) + frame / 2);
+    EXPECT_GT(g.height, Scaled(SettingsDialog().clientHeight, ppi) + frame / 2);
     titleWidths.push_back(TitleWidth());
     ASSERT_TRUE(Key("9"));
-    ASSERT_TRUE(ClickAt(kCancelButton));
+    ASSERT_TRUE(ClickAt(SettingsDialog().cancel));
     EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
     EXPECT_EQ(ReadFile(SettingsPath()), before);
   }
@@ -221,7 +222,7 @@ TEST_F(WineDialogTest, TakesTheSystemsScale) {
 TEST_F(WineDialogTest, PreviewCoversTheScreenAndAMoveBringsTheDialogBackWithTheKeyboard) {
   Window dialog = StartDialog();
   ASSERT_NE(dialog, None);
-  ASSERT_TRUE(ClickAt(kPreviewButton));
+  ASSERT_TRUE(ClickAt(SettingsDialog().preview));
   Window saver = WaitForScrWindow([&](Window w) { return CoversScreen(w); });
   ASSERT_NE(saver, None) << "no preview";
   std::vector<Window> others = Stacking();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/drivers/wayland/wayland_scale.h"
+#include "platform/system/environment.h"
 
 namespace platform::wayland {
 
@@ -104,7 +105,7 @@ constexpr xdg_wm_base_listener kWmBaseListener{.ping = Ping};
 std::unique_ptr<Connection> Connection::Open(std::string& error) {
   wl_display* display = wl_display_connect(nullptr);
   if (!display) {
-    error = "cannot connect to the Wayland compositor";
+    error = "cannot connect to the Wayland compositor \"" + WaylandDisplayName() + "\"";
     return nullptr;
   }
   std::unique_ptr<Connection> connection(new Connection);

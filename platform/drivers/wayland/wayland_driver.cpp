@@ -96,11 +96,6 @@ WindowId WaylandDriver::CreateNativeWindow(const WindowStyle& style, PixelBuffer
   return windows_.back()->Id();
 }
 
-WindowId WaylandDriver::AdoptNativeWindow(std::uint64_t, PixelBuffer&, std::string& error) {
-  error = "a Wayland compositor lends no other program's window to draw in";
-  return 0;
-}
-
 void WaylandDriver::DestroyNativeWindow(WindowId window) {
   // Hidden first, so that nothing keeps its surfaces: the windows over it, the input.
   if (NativeWindow* native = Find(window)) native->SetVisible(false);
@@ -264,13 +259,6 @@ bool WaylandDriver::Wait(Micros deadline) {
   if (result > 0 && (ready[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
   if (result > 0 && (ready[0].revents & POLLOUT)) wl_display_flush(display);
   return true;
-}
-
-// The box itself is a platform form; whoever started the program from a terminal sees the
-// message there too.
-void WaylandDriver::MessageBoxShown(WindowId, std::string_view caption, std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-               static_cast<int>(text.size()), text.data());
 }
 
 }  // namespace platform::wayland

@@ -29,22 +29,14 @@ class WaylandDriver final : public Driver {
   std::uint32_t TimeOfDayMs() override { return clock_.TimeOfDayMs(); }
   TRect ScreenRect() override { return connection_->ScreenRect(); }
   TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
-  TRect MaximizedBounds(WindowId) override { return connection_->ScreenRect(); }
   // The program's pixels are the sharpest output's (wayland_connection.h): a form laid out at
   // its scale shows there in the output's own pixels.
   int PixelsPerInch(WindowId) override {
     return MulDiv(kDesignPixelsPerInch, connection_->Scale(), kScaleUnit);
   }
-  // Timers are the loop's own deadlines: there is no system resource to run out of.
-  bool AllocateTimer() override { return true; }
-  void FreeTimer() override {}
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
-  WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
-                             std::string& error) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;
-  // The compositor gives the keyboard; a client cannot take it.
-  void ActivateWindow(WindowId) override {}
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
   void SetWindowCaption(WindowId window, std::string_view caption) override;
   void Present(WindowId window, const TRect& dirty) override;
@@ -53,12 +45,7 @@ class WaylandDriver final : public Driver {
   bool CursorPosKnown() override { return input_.CursorKnown(); }
   void SetCursorVisible(bool visible) override { input_.SetCursorVisible(visible); }
   std::uint8_t TranslateKey(const TMsg& keyDown) override { return input_.TypedBy(keyDown); }
-  // The compositor sees the keys it wants before we do.
-  void DefaultProcessing(const TMsg&) override {}
   TextService& Text() override { return text_; }
-  // Wayland has no bell for clients.
-  void Beep() override {}
-  void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
 
  private:
   NativeWindow* Find(WindowId window) const;

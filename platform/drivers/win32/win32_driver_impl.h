@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/driver.h"
-#include "platform/drivers/win32/gdi_text.h"
+#include "platform/drivers/gdi/gdi_text.h"
 #include "platform/drivers/win32/win32_pending.h"
 #include "platform/drivers/win32/win32_wait.h"
 #include "platform/drivers/win32/win32_window.h"
@@ -52,7 +52,6 @@ class Win32Driver final : public Driver {
   void Present(WindowId window, const TRect& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override;
-  bool CursorPosKnown() override { return true; }
   void SetCursorVisible(bool visible) override;
   std::uint8_t TranslateKey(const TMsg& keyDown) override;
   void DefaultProcessing(const TMsg& msg) override;

@@ -423,11 +423,4 @@ void X11Driver::Beep() {
   XFlush(connection_->Get());
 }
 
-// The box itself is a platform form; whoever started the program from a terminal sees the
-// message there too.
-void X11Driver::MessageBoxShown(WindowId, std::string_view caption, std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-               static_cast<int>(text.size()), text.data());
-}
-
 }  // namespace platform::x11

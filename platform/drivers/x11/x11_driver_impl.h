@@ -37,9 +37,6 @@ class X11Driver final : public Driver {
   int PixelsPerInch(WindowId) override {
     return ScreenPixelsPerInch(connection_->Get(), connection_->Root());
   }
-  // Timers are the loop's own deadlines: there is no system resource to run out of.
-  bool AllocateTimer() override { return true; }
-  void FreeTimer() override {}
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
   WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
                              std::string& error) override;
@@ -54,11 +51,8 @@ class X11Driver final : public Driver {
   bool CursorPosKnown() override { return !connection_->XWayland(); }
   void SetCursorVisible(bool visible) override;
   std::uint8_t TranslateKey(const TMsg& keyDown) override { return input_.TypedBy(keyDown); }
-  // The window manager sees the keys it wants before we do.
-  void DefaultProcessing(const TMsg&) override {}
   TextService& Text() override { return text_; }
   void Beep() override;
-  void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
 
  private:
   NativeWindow* Find(WindowId window) const;
