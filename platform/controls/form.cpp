@@ -184,8 +184,10 @@ void TForm::ScreenChanged() {
 void TForm::Centre() {
   if (position_ != poScreenCenter || windowState_ != wsNormal) return;
   TRect monitor = Application->GetDriver().PrimaryMonitorRect();
-  left_ = monitor.left + (monitor.Width() - clientWidth_) / 2;
-  top_ = monitor.top + (monitor.Height() - clientHeight_) / 2;
+  // A screen smaller than the form keeps its top-left corner, where the caption and the first
+  // controls are, on the screen.
+  left_ = std::max(monitor.left, monitor.left + (monitor.Width() - clientWidth_) / 2);
+  top_ = std::max(monitor.top, monitor.top + (monitor.Height() - clientHeight_) / 2);
 }
 
 void TForm::HandleNeeded() {

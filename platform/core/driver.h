@@ -6,6 +6,7 @@
 
 #include "platform/base/types.h"
 #include "platform/core/messages.h"
+#include "platform/graphics/dirty_region.h"
 
 namespace platform {
 
@@ -90,7 +91,7 @@ class Driver {
 
   // Windows. The driver keeps a reference to the pixels, may move them into memory it presents
   // from, and repaints from them on its own (expose). Showing a hidden window puts all its
-  // pixels on the screen; Present sends a changed region of a shown one.
+  // pixels on the screen; Present sends the changed rectangles of a shown one.
   virtual WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) = 0;
   // Takes on a window that a host program made and handed over, by its native id (0: the
   // screen's own window, the root on X), to draw in with the window's own visual and depth.
@@ -106,7 +107,7 @@ class Driver {
   virtual void ActivateWindow(WindowId) {}
   virtual void SetWindowBounds(WindowId window, const TRect& clientBounds) = 0;
   virtual void SetWindowCaption(WindowId window, std::string_view caption) = 0;
-  virtual void Present(WindowId window, const TRect& dirty) = 0;
+  virtual void Present(WindowId window, const DirtyRegion& dirty) = 0;
 
   // Delivers the native events that are ready; when there are none, waits for one until the
   // deadline (a deadline already past only polls). Returns false when no event can ever come

@@ -59,8 +59,9 @@ class SwayTest : public ::testing::Test {
   Window WaitForWindow(Child& program,
                        const std::function<bool(Window, const XWindowAttributes&)>& wanted,
                        milliseconds bound = 10s);
-  // What the compositor shows, read back by grim.
-  std::optional<Shot> Screen();
+  // What the compositor shows, read back by grim: the whole layout at the sharpest output's
+  // scale, or one output (by its name) in its own pixels.
+  std::optional<Shot> Screen(const std::string& output = "");
   // Success when `program` stays up for at least `minimum` and the screen changes at least
   // twice meanwhile; grim may be slow on a loaded machine, so the changes may take up to
   // `bound`.

@@ -137,6 +137,36 @@ TEST(Startup, SettingsModeMakesTheDialogTheMainWindowAndKeepsTheTitle) {
   EXPECT_EQ(dialogWindow.bounds.top, (768 - dialogHeight) / 2);
 }
 
+// On a screen too small for it, the dialog keeps its top-left corner on the screen, and is
+// centred along any side that has room.
+TEST(Startup, DialogOnAScreenSmallerThanItKeepsItsTopLeftOnTheScreen) {
+  struct Case {
+    int width, height;
+    platform::TRect bounds;
+  };
+  const Case cases[] = {
+      {1, 1, {0, 0, 216, 95}},
+      {216, 95, {0, 0, 216, 95}},
+      {400, 60, {92, 0, 308, 95}},
+      {100, 300, {0, 102, 216, 197}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    HeadlessDriver driver;
+    driver.SetScreenSize(c.width, c.height);
+    platform::TRect bounds;
+    driver.At(Ms(10), [&] {
+      bounds = driver.FindWindow(Cfg::CfgFrm->Handle())->style.bounds;
+      platform::TMsg close;
+      close.hwnd = Cfg::CfgFrm->Handle();
+      close.message = platform::wm::Close;
+      platform::Application->PostMessage(close);
+    });
+    EXPECT_EQ(test::RunTrelvo(driver, {"/C"}), 0);
+    EXPECT_EQ(bounds, c.bounds);
+  }
+}
+
 TEST(Startup, AnotherInstanceRunningEndsAtOnceWithoutAWindow) {
   for (const char* arg : {"/S", "/C"}) {
     HeadlessDriver driver;

@@ -287,7 +287,7 @@ void HeadlessDriver::SetWindowCaption(WindowId window, std::string_view caption)
   if (auto it = windows_.find(window); it != windows_.end()) it->second.style.caption = caption;
 }
 
-void HeadlessDriver::Present(WindowId window, const TRect&) {
+void HeadlessDriver::Present(WindowId window, const DirtyRegion&) {
   if (auto it = windows_.find(window); it != windows_.end()) ++it->second.presents;
 }
 

@@ -39,7 +39,7 @@ class WaylandDriver final : public Driver {
   void SetWindowVisible(WindowId window, bool visible) override;
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
   void SetWindowCaption(WindowId window, std::string_view caption) override;
-  void Present(WindowId window, const TRect& dirty) override;
+  void Present(WindowId window, const DirtyRegion& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override { return input_.CursorPos(); }
   bool CursorPosKnown() override { return input_.CursorKnown(); }
@@ -60,6 +60,8 @@ class WaylandDriver final : public Driver {
   // Sends what is queued, sleeps until the compositor sends something, a stopping signal
   // arrives or the deadline passes, and reads what came; false when the connection is gone.
   bool Wait(Micros deadline);
+  // When the first frame callback that a shown window awaits is due; kForever when none is.
+  Micros FrameDue() const;
   // The ready outputs' places now, into layout_; whether they changed.
   bool FollowLayout();
 

@@ -59,7 +59,7 @@ Input::~Input() {
   if (xkb_) xkb_context_unref(xkb_);
 }
 
-void Input::SetCapabilities(std::uint32_t capabilities) {
+void Input::SetCapabilities(std::uint32_t capabilities, bool meanwhile) {
   if (!seat_) return;
   bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
   bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
@@ -94,6 +94,7 @@ void Input::SetCapabilities(std::uint32_t capabilities) {
         .repeat_info = RepeatInfo,
     };
     wl_keyboard_add_listener(keyboard_, &listener, this);
+    keyboardNew_ = meanwhile;
   } else if (!keyboard && keyboard_) {
     wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
@@ -199,7 +200,14 @@ void Input::Keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::
   self.state_ = xkb_state_new(keymap);
 }
 
-void Input::KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*) {
+// A keyboard that came while we run may have its first key pressed before our keyboard for it
+// is there: the compositor then enters with that key held, and only its release follows. Held
+// in the first enter of a keyboard that came since we started, a key was pressed while we were
+// up, so it counts as pressed now. Keys held as a keyboard that was there before us first
+// enters (the key that started us, still down), as the keyboard comes from another client, or
+// from another of our surfaces (whose press we had), are no presses.
+void Input::KeyboardEnter(void* data, wl_keyboard* keyboard, std::uint32_t serial,
+                          wl_surface* surface, wl_array* keys) {
   Input& self = InputOf(data);
   Target target;
   if (!surface || !self.find_(surface, target)) return;
@@ -207,6 +215,13 @@ void Input::KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* s
   self.keyboardTarget_ = target;
   self.left_ = 0;
   self.Refocus();
+  bool pressedMeanwhile = self.keyboardNew_;
+  self.keyboardNew_ = false;
+  if (!pressedMeanwhile || !keys) return;
+  auto* held = static_cast<const std::uint32_t*>(keys->data);
+  std::size_t count = keys->size / sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < count; ++i)
+    Key(data, keyboard, serial, 0, held[i], WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 
 void Input::Refocus() {

@@ -38,7 +38,9 @@ class Input {
   Input& operator=(const Input&) = delete;
 
   // The seat's capabilities, as it says them: a pointer and a keyboard taken or let go.
-  void SetCapabilities(std::uint32_t capabilities);
+  // `meanwhile`: they changed while we run, so a keyboard taken now was plugged in since, and
+  // the keys it holds as it first enters were pressed since.
+  void SetCapabilities(std::uint32_t capabilities, bool meanwhile);
 
   // Where messages go while the pump dispatches; nullptr drops them.
   void SetEvents(DriverEvents* events) { events_ = events; }
@@ -117,6 +119,7 @@ class Input {
   std::uint16_t buttons_ = 0;  // mk:: flags of the buttons held
 
   const wl_surface* keyboardSurface_ = nullptr;
+  bool keyboardNew_ = false;  // came while we run, and not yet entered any surface of ours
   Target keyboardTarget_;
   WindowId focused_ = 0;  // the window told it is active, which takes the keys
   WindowId left_ = 0;     // the window the keyboard last left, until it comes back or is reported

@@ -193,7 +193,7 @@ void Win32Driver::SetWindowCaption(WindowId window, std::string_view caption) {
   if (NativeWindow* native = Find(window)) native->SetCaption(caption);
 }
 
-void Win32Driver::Present(WindowId window, const TRect& dirty) {
+void Win32Driver::Present(WindowId window, const DirtyRegion& dirty) {
   if (NativeWindow* native = Find(window)) native->Present(dirty);
 }
 

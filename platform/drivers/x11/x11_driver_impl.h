@@ -24,6 +24,8 @@ class X11Driver final : public Driver {
  public:
   // Another client fighting to be on top gets one answer per this long, not a busy loop.
   static constexpr Micros kRestackGap = 100 * 1000;
+  // A grab another client holds is asked for again this often while a window needs it.
+  static constexpr Micros kGrabRetryGap = 50 * 1000;
 
   explicit X11Driver(std::unique_ptr<Connection> connection);
   ~X11Driver() override;
@@ -45,7 +47,7 @@ class X11Driver final : public Driver {
   void ActivateWindow(WindowId window) override;
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
   void SetWindowCaption(WindowId window, std::string_view caption) override;
-  void Present(WindowId window, const TRect& dirty) override;
+  void Present(WindowId window, const DirtyRegion& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override;
   bool CursorPosKnown() override { return !connection_->XWayland(); }
@@ -73,6 +75,8 @@ class X11Driver final : public Driver {
   void RequestRestack();
   void Restack();
 
+  void TakeGrabs();
+
   Cursor WindowCursor() { return cursorVisible_ ? None : blankCursor_.Get(); }
   bool PointerGrabbed() const;
   bool KeyboardGrabbed() const;
@@ -91,6 +95,7 @@ class X11Driver final : public Driver {
   // The focus went elsewhere while we held the keyboard: the next restack brings it back.
   bool refocus_ = false;
   Micros lastRestack_ = -kRestackGap;
+  Micros grabRetryAt_ = kForever;  // while a shown window lacks a grab
   // Where Xlib's requests and its record of the server's answers stood when we last sent and
   // read: a request since has to go out, and a reply read since may have brought events.
   unsigned long sentUpTo_ = 0;
