@@ -181,6 +181,10 @@ void TApplication::ScreenChanged() {
     form->ScreenChanged();
 }
 
+void TApplication::WindowScaleChanged(WindowId window, int pixelsPerInch, const TRect& suggested) {
+  if (TForm* form = FindForm(window)) form->ScaleChanged(pixelsPerInch, suggested);
+}
+
 // A shown form stays shown: the native window comes back, with all it held.
 void TApplication::WindowHiddenByOther(WindowId window) {
   TForm* form = FindForm(window);

@@ -1,10 +1,12 @@
 #include "platform/controls/bit_btn.h"
 
 #include "platform/base/exception.h"
+#include "platform/controls/form.h"
 #include "platform/core/property_table.h"
 #include "platform/graphics/bitmap_reader.h"
 #include "platform/graphics/canvas.h"
 #include "platform/runtime/resources.h"
+#include "platform/runtime/scaling.h"
 
 namespace platform {
 
@@ -51,7 +53,19 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
 
 void TBitBtn::SetGlyph(TBitmap glyph) {
   glyph_ = std::move(glyph);
+  ScaleGlyph();
   Invalidate();
+}
+
+void TBitBtn::ChangeScale(int m, int d) {
+  TButton::ChangeScale(m, d);
+  spacing_ = MulDiv(spacing_, m, d);
+  ScaleGlyph();
+  Invalidate();
+}
+
+void TBitBtn::ScaleGlyph() {
+  shownGlyph_ = glyph_.Magnified(Parent() ? WholeScale(Parent()->PixelsPerInch()) : 1);
 }
 
 void TBitBtn::SetNumGlyphs(int count) {
@@ -60,20 +74,20 @@ void TBitBtn::SetNumGlyphs(int count) {
 }
 
 void TBitBtn::PaintFace(TCanvas& canvas, const TRect& face, const TRect& area) {
-  if (glyph_.Empty()) {
+  if (shownGlyph_.Empty()) {
     TButton::PaintFace(canvas, face, area);
     return;
   }
   canvas.SetFont(Font());
-  const int imageWidth = glyph_.Width() / numGlyphs_;
-  const int imageHeight = glyph_.Height();
+  const int imageWidth = shownGlyph_.Width() / numGlyphs_;
+  const int imageHeight = shownGlyph_.Height();
   const int textWidth = Caption().empty() ? 0 : canvas.TextWidth(Caption());
-  const int spacing = Caption().empty() ? 0 : kSpacing;
+  const int spacing = Caption().empty() ? 0 : spacing_;
   // Glyph and caption as one block, centred on the face.
   const int left = area.left + (area.Width() - (imageWidth + spacing + textWidth)) / 2;
   const int image = !Enabled() && numGlyphs_ > 1 ? 1 : 0;
-  const TColor transparent = glyph_.Pixel(image * imageWidth, imageHeight - 1);
-  canvas.Draw(left, area.top + (area.Height() - imageHeight) / 2, glyph_,
+  const TColor transparent = shownGlyph_.Pixel(image * imageWidth, imageHeight - 1);
+  canvas.Draw(left, area.top + (area.Height() - imageHeight) / 2, shownGlyph_,
               TRect{image * imageWidth, 0, (image + 1) * imageWidth, imageHeight}, transparent);
   if (Caption().empty()) return;
   PaintFocusMark(canvas, PaintCaption(canvas, area, left + imageWidth + spacing), face);

@@ -21,10 +21,13 @@ class TBitBtn : public TButton {
 
   std::string_view ClassName() const override { return kClassName; }
   const description::PropertyTable& Properties() const override;
+  void ChangeScale(int m, int d) override;
 
   TBitBtnKind Kind() const { return kind_; }
   void SetKind(TBitBtnKind kind);
   const TBitmap& Glyph() const { return glyph_; }
+  // The glyph as it is drawn: magnified to the nearest whole scale of the parent's.
+  const TBitmap& ShownGlyph() const { return shownGlyph_; }
   void SetGlyph(TBitmap glyph);
   int NumGlyphs() const { return numGlyphs_; }
   void SetNumGlyphs(int count);
@@ -33,11 +36,16 @@ class TBitBtn : public TButton {
   void PaintFace(TCanvas& canvas, const TRect& face, const TRect& area) override;
 
  private:
-  static constexpr int kSpacing = 4;  // between the glyph and the caption
+  static constexpr int kSpacing = 4;  // between the glyph and the caption, at the design's scale
+
+  // The glyph as the parent's scale shows it.
+  void ScaleGlyph();
 
   TBitBtnKind kind_ = bkCustom;
   TBitmap glyph_;
+  TBitmap shownGlyph_;
   int numGlyphs_ = 1;
+  int spacing_ = kSpacing;
 };
 
 }  // namespace platform

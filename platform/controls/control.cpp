@@ -6,6 +6,7 @@
 #include "platform/controls/form.h"
 #include "platform/core/property_table.h"
 #include "platform/graphics/canvas.h"
+#include "platform/runtime/scaling.h"
 
 namespace platform {
 
@@ -64,6 +65,15 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   // What the old bounds covered shows the form again.
   if (parent_) parent_->InvalidateRect(bounds_);
   bounds_ = bounds;
+  Invalidate();
+}
+
+void TControl::ChangeScale(int m, int d) {
+  const int left = MulDiv(bounds_.left, m, d);
+  const int top = MulDiv(bounds_.top, m, d);
+  SetBounds(left, top, MulDiv(bounds_.right, m, d) - left, MulDiv(bounds_.bottom, m, d) - top);
+  if (!ownFont_) return;
+  font_.height = MulDiv(font_.height, m, d);
   Invalidate();
 }
 

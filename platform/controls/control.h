@@ -87,6 +87,9 @@ class TControl : public TComponent {
   virtual void DoExit() {}
   // The parent's activation changed, which shows or hides the focus mark.
   virtual void FocusShown(bool) { Invalidate(); }
+  // The parent is laid out at `m` / `d` of its scale: the bounds scale by their edges, so that
+  // controls that meet go on meeting, and so does a font of the control's own.
+  virtual void ChangeScale(int m, int d);
 
  protected:
   // Only controls that take keyboard input can be focused.

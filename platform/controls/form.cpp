@@ -75,6 +75,39 @@ void TForm::SetCaption(std::string caption) {
   if (handle_ != 0) Application->GetDriver().SetWindowCaption(handle_, caption_);
 }
 
+void TForm::ScaleForPixelsPerInch(int pixelsPerInch) {
+  if (pixelsPerInch <= 0 || pixelsPerInch == pixelsPerInch_) return;
+  const int m = pixelsPerInch;
+  const int d = pixelsPerInch_;
+  // Set first: a control that draws a picture asks the form for its scale as it scales.
+  pixelsPerInch_ = pixelsPerInch;
+  font_.height = MulDiv(font_.height, m, d);
+  clientWidth_ = MulDiv(clientWidth_, m, d);
+  clientHeight_ = MulDiv(clientHeight_, m, d);
+  for (TControl* control : controls_)
+    control->ChangeScale(m, d);
+  ApplyBounds();
+  // Everything is painted again, at the size the window has now.
+  InvalidateRect(TRect{0, 0, pixels_.Width(), pixels_.Height()});
+}
+
+void TForm::Loaded() {
+  TComponent::Loaded();
+  if (Application) ScaleForPixelsPerInch(Application->GetDriver().PixelsPerInch(0));
+}
+
+void TForm::ScaleChanged(int pixelsPerInch, const TRect& suggested) {
+  if (windowState_ == wsNormal) {
+    left_ = suggested.left;
+    top_ = suggested.top;
+  }
+  if (pixelsPerInch == pixelsPerInch_) {
+    ApplyBounds();
+    return;
+  }
+  ScaleForPixelsPerInch(pixelsPerInch);
+}
+
 void TForm::SetLeft(int left) {
   left_ = left;
   ApplyBounds();
@@ -148,15 +181,18 @@ void TForm::ScreenChanged() {
   if (windowState_ == wsMaximized) ApplyBounds();
 }
 
+void TForm::Centre() {
+  if (position_ != poScreenCenter || windowState_ != wsNormal) return;
+  TRect monitor = Application->GetDriver().PrimaryMonitorRect();
+  // A screen smaller than the form keeps its top-left corner, where the caption and the first
+  // controls are, on the screen.
+  left_ = std::max(monitor.left, monitor.left + (monitor.Width() - clientWidth_) / 2);
+  top_ = std::max(monitor.top, monitor.top + (monitor.Height() - clientHeight_) / 2);
+}
+
 void TForm::HandleNeeded() {
   Driver& driver = Application->GetDriver();
-  if (position_ == poScreenCenter && windowState_ == wsNormal) {
-    TRect monitor = driver.PrimaryMonitorRect();
-    // A screen smaller than the form keeps its top-left corner, where the caption and the
-    // first controls are, on the screen.
-    left_ = std::max(monitor.left, monitor.left + (monitor.Width() - clientWidth_) / 2);
-    top_ = std::max(monitor.top, monitor.top + (monitor.Height() - clientHeight_) / 2);
-  }
+  Centre();
   if (handle_ != 0) {
     ApplyBounds();
     return;
@@ -181,8 +217,21 @@ void TForm::HandleNeeded() {
   if (!Application->Icon().Empty()) style.icon = &Application->Icon();
   style.windowClass = Application->ModuleName();
   style.owner = ownerWindow_;
+  // The icon as sharp as the frame shows it; the driver may refer to it while the window lives.
+  const int iconScale = WholeScale(pixelsPerInch_);
+  if (style.icon && iconScale > 1) {
+    frameIcon_ = style.icon->Magnified(iconScale);
+    style.icon = &frameIcon_;
+  }
   handle_ = driver.CreateNativeWindow(style, pixels_);
   Place(style.bounds);
+  // The monitor the window came up on may have a scale of its own.
+  const int own = driver.PixelsPerInch(handle_);
+  if (own > 0 && own != pixelsPerInch_) {
+    ScaleForPixelsPerInch(own);
+    Centre();
+    ApplyBounds();
+  }
 }
 
 void TForm::Fire(const TNotifyEvent& handler) {

@@ -10,10 +10,12 @@
 #include "platform/core/component.h"
 #include "platform/core/messages.h"
 #include "platform/core/published.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/pixel_buffer.h"
+#include "platform/runtime/scaling.h"
 
 namespace platform {
 
@@ -67,6 +69,15 @@ class TForm : public TComponent {
   TFont& Font() { return font_; }
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font) { font_ = font; }
+
+  // The pixels per inch the form is laid out for: its design's until it is loaded, then the
+  // display's, and the window's own once it has one (a monitor of another scale).
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  // Lays the form out again for `pixelsPerInch`: its client size, its font and its controls
+  // scale by the ratio to the one it had, as the component library scales a form.
+  void ScaleForPixelsPerInch(int pixelsPerInch);
+  // A loaded form takes the display's scale.
+  void Loaded() override;
 
   // While shown, the window lies above every other client's windows and takes all keyboard and
   // pointer input, as a screen saver's does. Takes effect when the native window is made.
@@ -144,6 +155,9 @@ class TForm : public TComponent {
   void PaintInvalid();
   // A maximised form takes the screen's new bounds.
   void ScreenChanged();
+  // The window went to a monitor of another scale: laid out for it, with its client area's
+  // corner where the system suggests.
+  void ScaleChanged(int pixelsPerInch, const TRect& suggested);
   virtual void WndProc(TMsg& msg);
 
   // Called by controls as they join and leave the form, and when their look changes.
@@ -158,6 +172,8 @@ class TForm : public TComponent {
 
  private:
   void HandleNeeded();
+  // Centres the design bounds on the primary monitor, for a form placed so.
+  void Centre();
   // Where the client area belongs now: the design bounds, or what the driver gives maximised.
   TRect WantedBounds() const;
   // Moves the native window to the wanted bounds; a changed size starts the surface afresh.
@@ -180,11 +196,13 @@ class TForm : public TComponent {
   TPosition position_ = poDesigned;
   TWindowState windowState_ = wsNormal;
   TFont font_;
+  int pixelsPerInch_ = kDesignPixelsPerInch;
   int left_ = 0;
   int top_ = 0;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   TPoint windowOrigin_;  // of the client area, while the native window exists
+  TBitmap frameIcon_;    // the application's icon at the form's scale, where that is not 1
 
   bool visible_ = false;
   bool active_ = false;

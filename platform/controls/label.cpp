@@ -1,5 +1,7 @@
 #include "platform/controls/label.h"
 
+#include <algorithm>
+
 #include "platform/controls/form.h"
 #include "platform/core/property_table.h"
 #include "platform/graphics/canvas.h"
@@ -36,6 +38,20 @@ void TLabel::SetAlignment(TAlignment alignment) {
 void TLabel::SetWordWrap(bool wrap) {
   wordWrap_ = wrap;
   Invalidate();
+}
+
+void TLabel::ChangeScale(int m, int d) {
+  TControl::ChangeScale(m, d);
+  if (wordWrap_ || !Parent()) return;
+  TCanvas& canvas = Parent()->Canvas();
+  canvas.SetFont(Font());
+  const int width = std::max(Width(), canvas.TextWidth(caption_));
+  const int height = std::max(Height(), canvas.TextHeight());
+  const int grown = width - Width();
+  const int left = alignment_ == taRightJustify ? Left() - grown
+                   : alignment_ == taCenter     ? Left() - grown / 2
+                                                : Left();
+  SetBounds(left, Top(), width, height);
 }
 
 void TLabel::Paint(TCanvas& canvas) {

@@ -27,6 +27,9 @@ class TLabel : public TControl {
   void SetWordWrap(bool wrap);
 
   void Paint(TCanvas& canvas) override;
+  // Text does not scale quite as its box does (a face's hinting rounds each letter to whole
+  // pixels): a line that no longer fits grows its box, from the edge its alignment keeps.
+  void ChangeScale(int m, int d) override;
 
  private:
   std::string caption_;

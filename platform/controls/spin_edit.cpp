@@ -9,6 +9,7 @@
 #include "platform/core/timer.h"
 #include "platform/graphics/canvas.h"
 #include "platform/runtime/format_settings.h"
+#include "platform/runtime/scaling.h"
 #include "platform/runtime/str_to_int.h"
 
 namespace platform {
@@ -97,6 +98,14 @@ void TSpinEdit::DoEnter() {
   Invalidate();
 }
 
+void TSpinEdit::ChangeScale(int m, int d) {
+  TControl::ChangeScale(m, d);
+  buttonWidth_ = MulDiv(buttonWidth_, m, d);
+  textMargin_ = MulDiv(textMargin_, m, d);
+  if (Parent()) arrowScale_ = WholeScale(Parent()->PixelsPerInch());
+  Invalidate();
+}
+
 void TSpinEdit::DoExit() {
   held_ = Arrow::None;
   selecting_ = false;
@@ -152,11 +161,11 @@ void TSpinEdit::KeyPress(char& key) {
 }
 
 TRect TSpinEdit::TextArea() const {
-  return TRect{2, 2, std::max(2, Width() - 2 - kButtonWidth), Height() - 2};
+  return TRect{2, 2, std::max(2, Width() - 2 - buttonWidth_), Height() - 2};
 }
 
 TRect TSpinEdit::ArrowArea(Arrow arrow) const {
-  int left = Width() - 2 - kButtonWidth;
+  int left = Width() - 2 - buttonWidth_;
   int middle = Height() / 2;
   return arrow == Arrow::Up ? TRect{left, 2, Width() - 2, middle}
                             : TRect{left, middle, Width() - 2, Height() - 2};
@@ -172,7 +181,7 @@ TSpinEdit::Arrow TSpinEdit::ArrowAt(int x, int y) const {
 std::size_t TSpinEdit::PositionAt(int x) {
   TCanvas& canvas = Parent()->Canvas();
   canvas.SetFont(Font());
-  int target = x - TextArea().left - kTextMargin + scroll_;
+  int target = x - TextArea().left - textMargin_ + scroll_;
   const std::string& text = edit_.Text();
   std::size_t best = 0;
   int bestDistance = std::abs(target);
@@ -226,12 +235,14 @@ void TSpinEdit::PaintArrow(TCanvas& canvas, Arrow arrow) {
   canvas.Brush().SetColor(clBtnFace);
   canvas.FillRect(area);
   TRect face = canvas.DrawEdge(area, down ? TEdgeStyle::Pressed : TEdgeStyle::Raised);
-  // A small solid triangle, 5 pixels at its base, pointing the way it steps.
+  // A small solid triangle, 5 pixels at its base at the design's scale, pointing the way it
+  // steps.
   int cx = face.left + face.Width() / 2 + (down ? 1 : 0);
   int cy = face.top + face.Height() / 2 + (down ? 1 : 0);
   canvas.Brush().SetColor(Enabled() ? clBtnText : clGrayText);
-  for (int row = 0; row < 3; ++row) {
-    int y = arrow == Arrow::Up ? cy - 1 + row : cy + 1 - row;
+  const int rows = 3 * arrowScale_;
+  for (int row = 0; row < rows; ++row) {
+    int y = arrow == Arrow::Up ? cy - rows / 2 + row : cy + rows / 2 - row;
     canvas.FillRect(TRect{cx - row, y, cx + row + 1, y + 1});
   }
 }
@@ -249,14 +260,14 @@ void TSpinEdit::Paint(TCanvas& canvas) {
   std::string_view view(text);
   auto widthTo = [&](std::size_t position) { return canvas.TextWidth(view.substr(0, position)); };
   // Keep the caret in sight as the text scrolls.
-  const int visible = area.Width() - 2 * kTextMargin;
+  const int visible = area.Width() - 2 * textMargin_;
   const int caretX = widthTo(edit_.Caret());
   if (caretX - scroll_ > visible) scroll_ = caretX - visible;
   if (caretX < scroll_) scroll_ = caretX;
   if (widthTo(text.size()) - scroll_ < visible)
     scroll_ = std::max(0, widthTo(text.size()) - visible);
 
-  const int x = area.left + kTextMargin - scroll_;
+  const int x = area.left + textMargin_ - scroll_;
   const int height = canvas.TextHeight();
   const int y = area.top + (area.Height() - height) / 2;
   TCanvasScope clip(canvas, canvas.Origin(), OnBuffer(canvas, area));

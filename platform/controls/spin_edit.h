@@ -49,12 +49,14 @@ class TSpinEdit : public TControl {
   void KeyPress(char& key) override;
   void DoEnter() override;
   void DoExit() override;
+  void ChangeScale(int m, int d) override;
 
  protected:
   bool Focusable() const override { return true; }
 
  private:
   enum class Arrow { None, Up, Down };
+  // At the design's scale; they scale with the control.
   static constexpr int kButtonWidth = 15;
   static constexpr int kTextMargin = 2;
 
@@ -76,6 +78,9 @@ class TSpinEdit : public TControl {
   bool selecting_ = false;  // the left button went down on the text
   int scroll_ = 0;          // how far the text is moved left to keep the caret in sight
   TTimer* repeat_ = nullptr;
+  int buttonWidth_ = kButtonWidth;
+  int textMargin_ = kTextMargin;
+  int arrowScale_ = 1;  // pixels of the arrows' triangles a pixel of their design
 };
 
 }  // namespace platform

@@ -53,6 +53,10 @@ class DriverEvents {
   virtual void WindowHiddenByOther(WindowId window) = 0;
   // Another client destroyed a window; showing it again makes a new native one.
   virtual void WindowDestroyedByOther(WindowId window) = 0;
+  // A window went to a monitor of another scale (`pixelsPerInch`); the system suggests where its
+  // client area goes, in screen coordinates.
+  virtual void WindowScaleChanged(WindowId /*window*/, int /*pixelsPerInch*/,
+                                  const TRect& /*suggested*/) {}
 
  protected:
   ~DriverEvents() = default;
@@ -76,6 +80,9 @@ class Driver {
   // The client bounds a maximised window takes (0: one not made yet): the whole screen, or the
   // size of an adopted window.
   virtual TRect MaximizedBounds(WindowId) { return ScreenRect(); }
+  // The display's scale as pixels per inch, 96 being a scale of 1: where `window` is (0: where
+  // a new window comes up), on systems that scale each monitor apart.
+  virtual int PixelsPerInch(WindowId /*window*/) { return 96; }
 
   // The system's timers, one each while a timer runs: false when there is none left. Where
   // timers are only the loop's own deadlines there is nothing to run out of.

@@ -19,6 +19,18 @@ class TBitmap {
   bool Empty() const { return pixels_.empty(); }
   TColor Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 
+  // Each pixel as a square of `factor` pixels: a picture made for a whole scale of the display,
+  // as sharp as it was.
+  TBitmap Magnified(int factor) const {
+    if (factor <= 1 || Empty()) return *this;
+    std::vector<TColor> pixels;
+    pixels.reserve(pixels_.size() * static_cast<std::size_t>(factor) * factor);
+    for (int y = 0; y < height_ * factor; ++y)
+      for (int x = 0; x < width_ * factor; ++x)
+        pixels.push_back(Pixel(x / factor, y / factor));
+    return TBitmap(width_ * factor, height_ * factor, std::move(pixels));
+  }
+
  private:
   int width_ = 0;
   int height_ = 0;

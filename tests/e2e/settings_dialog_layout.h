@@ -11,12 +11,21 @@
 
 #include "platform/core/node.h"
 #include "platform/description/reader.h"
+#include "platform/runtime/scaling.h"
 
 namespace e2e {
 
 struct DialogPoint {
   int x, y;
 };
+
+// Where a design point or length lies at a display's scale.
+inline int Scaled(int design, int pixelsPerInch) {
+  return platform::MulDiv(design, pixelsPerInch, platform::kDesignPixelsPerInch);
+}
+inline DialogPoint Scaled(DialogPoint design, int pixelsPerInch) {
+  return DialogPoint{Scaled(design.x, pixelsPerInch), Scaled(design.y, pixelsPerInch)};
+}
 
 struct DialogLayout {
   int clientWidth = 0;

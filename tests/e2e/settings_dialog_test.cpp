@@ -3,6 +3,8 @@
 
 #include "tests/e2e/settings_dialog_fixture.h"
 
+#include <X11/Xatom.h>
+
 namespace e2e {
 namespace {
 
@@ -53,6 +55,32 @@ TEST_F(SettingsDialogTest, AFailedWriteShowsTheMessageBoxAndTheDialogStays) {
   ASSERT_TRUE(WaitForFocus(dialog));
   ASSERT_TRUE(Key("Escape"));
   EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
+}
+
+// At the desktop's text scale (Xft.dpi in the root window's resources, as desktops set it) the
+// dialog is its design's size times the scale, and its buttons lie where the scale puts them:
+// Cancel clicked there ends it, and the speed typed before is not saved.
+TEST_F(SettingsDialogTest, TakesTheDesktopsScale) {
+  const std::string before = "[Config]\nSpeed=2\n";
+  for (int ppi : {96, 192}) {
+    SCOPED_TRACE(testing::Message() << "Xft.dpi " << ppi);
+    const std::string resources = "Xft.dpi:\t" + std::to_string(ppi) + "\n";
+    XChangeProperty(X(), Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(X(), False);
+    WriteSettings(before);
+    Window dialog = StartDialog();
+    ASSERT_NE(dialog, None);
+    ASSERT_TRUE(WaitForFocus(dialog));
+    Geometry g = RootGeometry(dialog);
+    EXPECT_EQ(g.width, Scaled(SettingsDialog().clientWidth, ppi));
+    EXPECT_EQ(g.height, Scaled(SettingsDialog().clientHeight, ppi));
+    ASSERT_TRUE(Key("9"));
+    ASSERT_TRUE(ClickAt(Scaled(SettingsDialog().cancel, ppi)));
+    EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
+    EXPECT_EQ(ReadSettings(), before);
+  }
 }
 
 TEST_F(SettingsDialogTest, PreviewCoversTheScreenAndAMoveBringsTheDialogBack) {

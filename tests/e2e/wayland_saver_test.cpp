@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/e2e/settings_dialog_layout.h"
 #include "tests/e2e/sway_fixture.h"
 #include "tests/support/file_bytes.h"
 
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 constexpr milliseconds kExitBound = 10s;
 constexpr milliseconds kCoverBound = 10s;
 constexpr milliseconds kObservation = 600ms;
+constexpr std::uint32_t kDialogFace = 0xC0C0C0;
 
 using testing_support::ReadBytes;
 
@@ -369,6 +371,61 @@ TEST_F(WaylandSaverTest, TheDialogAndItsPreviewRunWithoutX) {
   ASSERT_TRUE(saver_->Running());
   ASSERT_TRUE(Run({"wtype", "-s", "100", "-k", "Escape"}, true));
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+}
+
+// On a scaled output the dialog is laid out at the output's scale and drawn in its own pixels: a
+// buffer of the scaled size, shown by the viewport at the design's size in units. At scale 2 its
+// letters are not the 2x2 blocks the compositor's upscaling would make of them.
+TEST_F(WaylandSaverTest, TheDialogTakesTheOutputsScale) {
+  struct Case {
+    const char* scale;
+    int pixelsPerInch;
+  };
+  for (const Case& c : {Case{"1", 96}, Case{"2", 192}, Case{"1.5", 144}}) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale);
+    ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "scale", c.scale}, true));
+    const std::string log = "protocol-" + std::to_string(c.pixelsPerInch);
+    saver_ = &Start({"env", "-u", "DISPLAY", "WAYLAND_DEBUG=1", Program().string()}, log, true);
+    const int width = Scaled(SettingsDialog().clientWidth, c.pixelsPerInch);
+    const int height = Scaled(SettingsDialog().clientHeight, c.pixelsPerInch);
+    // The dialog's face: the box around the pixels of its colour.
+    int face = 0, blocks = 0, letters = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          std::optional<Shot> shot = Screen();
+          if (!saver_->Running() || !shot) return !saver_->Running();
+          face = 0;
+          blocks = 0;
+          letters = 0;
+          for (int y = 0; y + 1 < shot->height; y += 2) {
+            for (int x = 0; x + 1 < shot->width; x += 2) {
+              std::uint32_t p = shot->At(x, y);
+              face += p == kDialogFace;
+              // Dark pixels: the letters and the buttons' outer frames.
+              if ((p & 0xFF) > 0x60 || (p >> 8 & 0xFF) > 0x60 || (p >> 16 & 0xFF) > 0x60) continue;
+              ++letters;
+              blocks += shot->At(x + 1, y) == p && shot->At(x, y + 1) == p;
+            }
+          }
+          return face * 4 > width * height / 2 && letters > 20;
+        },
+        kCoverBound));
+    ASSERT_TRUE(saver_->Running())
+        << "the dialog did not come up: " << ReadBytes(InBase(log + ".log"));
+    std::string protocol = ReadBytes(InBase(log + ".log"));
+    const std::string buffer = ", " + std::to_string(width) + ", " + std::to_string(height) + ", " +
+                               std::to_string(width * 4) + ", ";
+    EXPECT_NE(protocol.find(buffer), std::string::npos) << "no buffer of " << buffer;
+    EXPECT_NE(protocol.find("set_destination(" + std::to_string(SettingsDialog().clientWidth) +
+                            ", " + std::to_string(SettingsDialog().clientHeight) + ")"),
+              std::string::npos)
+        << "not shown at its size in units";
+    if (c.pixelsPerInch == 192) {
+      EXPECT_LT(blocks, letters * 3 / 4) << blocks << " of " << letters << " doubled";
+    }
+    ASSERT_TRUE(Run({"wtype", "-s", "100", "-k", "Escape"}, true));
+    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+  }
 }
 
 // A key held down repeats at the compositor's rate: a second of Down in the speed box takes the

@@ -5,7 +5,10 @@
 #include "tests/e2e/wine_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 namespace e2e {
 namespace {
@@ -29,13 +32,60 @@ class WineDialogTest : public WineTest {
   // where the caption adds to it.
   Point ClientOrigin() {
     Geometry g = RootGeometry(dialog_);
-    const int border = (g.width - SettingsDialog().clientWidth) / 2;
-    return Point{g.x + border, g.y + g.height - SettingsDialog().clientHeight - border};
+    const int border = (g.width - Scaled(SettingsDialog().clientWidth, ppi_)) / 2;
+    return Point{g.x + border,
+                 g.y + g.height - Scaled(SettingsDialog().clientHeight, ppi_) - border};
   }
-  bool ClickAt(Point at) {
+  // A point of the design, at the system's scale.
+  bool ClickAt(Point design) {
+    Point at = Scaled(design, ppi_);
     Point origin = ClientOrigin();
     return XdoTool({"mousemove", std::to_string(origin.x + at.x), std::to_string(origin.y + at.y),
                     "click", "1"});
+  }
+  // How wide the caption's title is: from the first to the last column of letters in the
+  // caption's middle rows, between the icon and the close box, each about as wide as the
+  // caption is high. Wine writes the title after the frame: once it is there, and settled.
+  int TitleWidth() {
+    int last = -1, now = 0;
+    WaitUntil([&] {
+      now = TitleWidthNow();
+      const bool settled = now > 0 && now == last;
+      last = now;
+      return settled;
+    });
+    return now;
+  }
+  int TitleWidthNow() {
+    Geometry g = RootGeometry(dialog_);
+    const int caption = ClientOrigin().y - g.y;
+    Shot shot = ReadPixels(Root(), g.x, g.y, g.width, caption);
+    const int from = caption * 6 / 5, to = g.width - caption * 6 / 5;
+    const int top = caption / 3, bottom = caption * 2 / 3;
+    // The caption's own colour is the commonest there; the letters stand out from it.
+    std::map<std::uint32_t, int> counts;
+    for (int y = top; y < bottom; ++y)
+      for (int x = from; x < to; ++x)
+        ++counts[shot.At(x, y) & 0xFFFFFF];
+    if (counts.empty()) return 0;
+    const std::uint32_t background =
+        std::ranges::max_element(counts, {}, [](const auto& c) { return c.second; })->first;
+    const auto apart = [](std::uint32_t a, std::uint32_t b) {
+      int sum = 0;
+      for (int shift : {0, 8, 16})
+        sum += std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
+      return sum > 192;
+    };
+    int first = -1, last = -1;
+    for (int x = from; x < to; ++x) {
+      for (int y = top; y < bottom; ++y) {
+        if (!apart(shot.At(x, y) & 0xFFFFFF, background)) continue;
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+    return first < 0 ? 0 : last - first + 1;
   }
   // The spin edit's text area once its painting has settled.
   Shot SpeedDigits() {
@@ -54,6 +104,7 @@ class WineDialogTest : public WineTest {
 
   Child* settings_ = nullptr;
   Window dialog_ = None;
+  int ppi_ = 96;  // the system's scale the dialog starts at
 };
 
 // The edit shows the speed the file holds, from the roaming folder or, while that has none,
@@ -127,6 +178,44 @@ TEST_F(WineDialogTest, AFailedWriteShowsTheMessageAndTheDialogStays) {
   ASSERT_TRUE(Key("Escape"));
   EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
   EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
+}
+
+// At the system's scale (LogPixels) the client area is the design's size times the scale, in a
+// frame of Wine's at that scale, the caption holds the whole title in letters of that scale, and
+// Cancel lies where the scale puts it.
+TEST_F(WineDialogTest, TakesTheSystemsScale) {
+  struct Restore {
+    std::function<void()> undo;
+    ~Restore() { undo(); }
+  } restore{[this] { SetLogPixels(96); }};
+  const std::string before = "[Config]\r\nSpeed=2\r\n";
+  std::vector<int> titleWidths;
+  for (int ppi : {96, 192}) {
+    SCOPED_TRACE(testing::Message() << "LogPixels " << ppi);
+    ASSERT_TRUE(SetLogPixels(ppi)) << LogOf("reg");
+    ppi_ = ppi;
+    WriteFile(SettingsPath(), before);
+    ASSERT_NE(StartDialog(), None);
+    Geometry g = RootGeometry(dialog_);
+    const int frame = g.width - Scaled(SettingsDialog().clientWidth, ppi);
+    EXPECT_GE(frame, 0) << g.width << " wide";
+    EXPECT_LE(frame, 2 * Scaled(8, ppi)) << g.width << " wide";
+    EXPECT_GT(g.height, Scaled(SettingsDialog().clientHeight, ppi) + frame / 2);
+    titleWidths.push_back(TitleWidth());
+    ASSERT_TRUE(Key("9"));
+    ASSERT_TRUE(ClickAt(SettingsDialog().cancel));
+    EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
+    EXPECT_EQ(ReadFile(SettingsPath()), before);
+  }
+  // A title cut short at twice the scale ("Trelvo Setti") would come out well under twice as
+  // wide.
+  ASSERT_EQ(titleWidths.size(), 2u);
+
+  EXPECT_GT(titleWidths[0], 40);
+  EXPECT_GE(titleWidths[1] * 10, titleWidths[0] * 18)
+      << titleWidths[0] << " then " << titleWidths[1];
+  EXPECT_LE(titleWidths[1] * 10, titleWidths[0] * 23)
+      << titleWidths[0] << " then " << titleWidths[1];
 }
 
 // After the preview the keyboard is the dialog's again: what is typed then is saved.

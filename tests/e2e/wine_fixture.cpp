@@ -150,6 +150,12 @@ void WineTest::EndWine() {
   RunToEnd({"wineserver", "-w"}, env, TempDir() + "/wineserver.log", kServerEndBound);
 }
 
+bool WineTest::SetLogPixels(int pixelsPerInch) {
+  return RunToEnd({kLoader, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                   "REG_DWORD", "/d", std::to_string(pixelsPerInch), "/f"},
+                  ChildEnvironment(), TempDir() + "/reg.log", kPrefixBound) == 0;
+}
+
 std::vector<std::string> WineTest::ChildEnvironment() const {
   return WithPrefix(XvfbTest::ChildEnvironment(), prefix_);
 }

@@ -47,6 +47,9 @@ class WineTest : public XvfbTest {
   bool CoversScreen(Window window);
 
   const std::string& Prefix() const { return prefix_; }
+  // The system's scale for the programs started from now on, as Display Settings sets it (the
+  // prefix keeps it: a test that changes it sets 96 again before it ends); true when set.
+  bool SetLogPixels(int pixelsPerInch);
 
  private:
   // Ends the prefix's server and with it every Wine process of the prefix, waiting for them.

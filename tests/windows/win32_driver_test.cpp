@@ -46,6 +46,12 @@ class RecordingEvents final : public platform::DriverEvents {
   void WindowDestroyedByOther(WindowId window) override {
     Note("destroyed by other " + std::to_string(window));
   }
+  void WindowScaleChanged(WindowId window, int pixelsPerInch,
+                          const platform::TRect& suggested) override {
+    Note("scale " + std::to_string(window) + " " + std::to_string(pixelsPerInch) + " at " +
+         std::to_string(suggested.left) + "," + std::to_string(suggested.top) + " " +
+         std::to_string(suggested.Width()) + "x" + std::to_string(suggested.Height()));
+  }
   bool Saw(const std::string& entry) const {
     return std::find(log.begin(), log.end(), entry) != log.end();
   }
@@ -173,6 +179,30 @@ TEST_F(Win32DriverTest, InputAlreadyQueuedIsHandedOverWithoutWaitingForTheDeadli
   ASSERT_EQ(events_.posted.size(), 2u);
   EXPECT_EQ(events_.posted[0].message, platform::wm::LButtonDown);
   EXPECT_EQ(events_.posted[1].message, platform::wm::LButtonUp);
+  Inside([&] { driver_.DestroyNativeWindow(window); });
+}
+
+// The system moves the dialog to a monitor of twice the scale: the new scale and the client area
+// of the window rectangle it suggests reach the platform from the pump, not from inside the
+// system's message.
+TEST_F(Win32DriverTest, AMoveToAMonitorOfAnotherScaleArrivesWithTheSuggestedClientArea) {
+  platform::PixelBuffer pixels;
+  WindowId window = MakeWindow(platform::FrameStyle::Dialog, false, pixels);
+  Inside([&] { driver_.SetWindowVisible(window, true); });
+  HWND hwnd = HandleOf(window);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(driver_.PixelsPerInch(window), static_cast<int>(GetDpiForWindow(hwnd)));
+  PumpNow();
+  events_.log.clear();
+  RECT suggested{1400, 300, 1800, 500};  // the client area there, framed at that scale
+  AdjustWindowRectExForDpi(&suggested, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)), 192);
+  Inside([&] {
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+  });
+  PumpNow();
+  EXPECT_TRUE(events_.Saw("scale " + std::to_string(window) + " 192 at 1400,300 400x200"))
+      << testing::PrintToString(events_.log);
   Inside([&] { driver_.DestroyNativeWindow(window); });
 }
 

@@ -171,6 +171,25 @@ TRect HeadlessDriver::MaximizedBounds(WindowId window) {
   return screen_;
 }
 
+int HeadlessDriver::PixelsPerInch(WindowId window) {
+  auto it = windows_.find(window);
+  if (it != windows_.end() && it->second.pixelsPerInch > 0) return it->second.pixelsPerInch;
+  return pixelsPerInch_;
+}
+
+void HeadlessDriver::MoveToScale(Micros time, WindowId window, int pixelsPerInch,
+                                 TPoint clientCorner) {
+  Script(time, [this, window, pixelsPerInch, clientCorner](DriverEvents& events) {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    it->second.pixelsPerInch = pixelsPerInch;
+    const TRect& b = it->second.style.bounds;
+    events.WindowScaleChanged(window, pixelsPerInch,
+                              TRect{clientCorner.x, clientCorner.y, clientCorner.x + b.Width(),
+                                    clientCorner.y + b.Height()});
+  });
+}
+
 void HeadlessDriver::ChangeScreenSize(Micros time, int width, int height) {
   Script(time, [this, width, height](DriverEvents& events) {
     SetScreenSize(width, height);

@@ -26,6 +26,7 @@ class HeadlessDriver final : public Driver {
     std::vector<TRect> appearances;        // the bounds each time it went from hidden to shown
     bool destroyed = false;                // by another client, until shown again
     std::optional<std::uint64_t> adopted;  // the host's window it draws in, if not one of ours
+    int pixelsPerInch = 0;                 // of the monitor it was moved to; 0: the display's
   };
   struct ErrorBox {
     std::string caption;
@@ -74,6 +75,9 @@ class HeadlessDriver final : public Driver {
   void SetTimeLimit(Micros limit) { timeLimit_ = limit; }
   void SetTimeOfDayMs(std::uint32_t msAtStart) { timeOfDayAtStart_ = msAtStart; }
   void SetScreenSize(int width, int height);
+  // The display's scale, 96 unless set; `window` moves one to a monitor of that scale.
+  void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
+  void MoveToScale(Micros time, WindowId window, int pixelsPerInch, TPoint clientCorner);
   // Another face for every font name; the fonts loaded so far are let go. False, changing
   // nothing, where the text draws the system's faces (on Windows).
   bool SetFontFile(std::string path);
@@ -101,6 +105,7 @@ class HeadlessDriver final : public Driver {
   std::uint32_t TimeOfDayMs() override;
   TRect ScreenRect() override { return screen_; }
   TRect MaximizedBounds(WindowId window) override;
+  int PixelsPerInch(WindowId window) override;
   bool AllocateTimer() override;
   void FreeTimer() override { --timersInUse_; }
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
@@ -156,6 +161,7 @@ class HeadlessDriver final : public Driver {
   int timersInUse_ = 0;
   int pumps_ = 0;
   int beeps_ = 0;
+  int pixelsPerInch_ = 96;
   std::vector<ErrorBox> errorBoxes_;
   bool messageBoxesClose_ = true;
   KeyMessages keys_;

@@ -8,9 +8,11 @@
 #include "platform/drivers/freetype/freetype_text.h"
 #include "platform/drivers/wayland/wayland_connection.h"
 #include "platform/drivers/wayland/wayland_input.h"
+#include "platform/drivers/wayland/wayland_scale.h"
 #include "platform/drivers/wayland/wayland_window.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/termination_signals.h"
+#include "platform/runtime/scaling.h"
 
 namespace platform::wayland {
 
@@ -27,6 +29,11 @@ class WaylandDriver final : public Driver {
   std::uint32_t TimeOfDayMs() override { return clock_.TimeOfDayMs(); }
   TRect ScreenRect() override { return connection_->ScreenRect(); }
   TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
+  // The program's pixels are the sharpest output's (wayland_connection.h): a form laid out at
+  // its scale shows there in the output's own pixels.
+  int PixelsPerInch(WindowId) override {
+    return MulDiv(kDesignPixelsPerInch, connection_->Scale(), kScaleUnit);
+  }
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;

@@ -11,8 +11,8 @@ namespace {
 
 constexpr char kNamespace[] = "trelvo";
 
-// A surface that shows an output's part of the window's pixels, in the output's own pixels;
-// the others show their window one pixel per unit.
+// A surface that shows an output's part of the window's pixels; the others show their whole
+// window. Each shows them in the output's own pixels.
 bool CoversOutput(Surface::Role role) {
   return role == Surface::Role::Layer || role == Surface::Role::Fullscreen;
 }
@@ -76,8 +76,8 @@ Surface::Surface(Connection& connection, Role role, const Output* output, int wi
       xdg_toplevel_set_max_size(toplevel_, width, height);
     }
   }
-  // On an output it shows the output's own pixels, whatever the compositor's units.
-  if (CoversOutput(role) && connection.Viewporter())
+  // It shows the window's pixels one to one, whatever the compositor's units.
+  if (connection.Viewporter())
     viewport_ = wp_viewporter_get_viewport(connection.Viewporter(), surface_);
   if (CoversOutput(role) && connection.FractionalScale()) {
     fractional_ =
@@ -171,7 +171,7 @@ void Surface::Fit() {
   int width = logicalWidth_;
   int height = logicalHeight_;
   scale_ = 1;
-  if (CoversOutput(role_) && !area_.IsEmpty()) {
+  if (!area_.IsEmpty()) {
     if (viewport_) {
       width = area_.Width();
       height = area_.Height();

@@ -47,8 +47,8 @@ class Surface {
   // The compositor asked a toplevel to close; reading it clears it.
   bool TakeCloseRequest();
 
-  // The part of the window's pixels it shows: its output's place in them. A toplevel shows them
-  // from the area's corner, one pixel per unit of its own size.
+  // The part of the window's pixels it shows: its output's place in them, or for a toplevel or a
+  // subsurface the whole window, whose size in units it was made with.
   void SetArea(const TRect& area);
   // Where its top-left corner lies in the window's pixels, and the part it shows.
   TPoint Origin() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/drivers/wayland/wayland_scale.h"
 #include "platform/graphics/pixel_buffer.h"
 
 namespace platform::wayland {
@@ -18,6 +19,11 @@ WindowId NextId() {
 std::uint64_t NextShowOrder() {
   static std::uint64_t next = 0;
   return ++next;
+}
+
+// A window's size in pixels as units of a surface `pixelsPerUnit` pixels to the unit.
+int Units(int pixels, double pixelsPerUnit) {
+  return std::max(1, static_cast<int>(std::lround(pixels / pixelsPerUnit)));
 }
 
 }  // namespace
@@ -67,14 +73,17 @@ void NativeWindow::ShowAs(const Over* over) {
     overWidth_ = width;
     overHeight_ = height;
     overPosition_.reset();
-    surfaces_.push_back(std::make_unique<Surface>(connection_, Surface::Role::Subsurface, nullptr,
-                                                  width, height, style_.caption, style_.windowClass,
-                                                  over->parent, over->above));
+    surfaces_.push_back(std::make_unique<Surface>(
+        connection_, Surface::Role::Subsurface, nullptr, Units(width, over->scale),
+        Units(height, over->scale), style_.caption, style_.windowClass, over->parent, over->above));
     MoveOver();
   } else if (connection_.WmBase()) {  // a compositor of layer surfaces only shows none
-    surfaces_.push_back(std::make_unique<Surface>(connection_, Surface::Role::Toplevel, nullptr,
-                                                  width, height, style_.caption,
-                                                  style_.windowClass));
+    // Its pixels are the program's, the sharpest output's: the compositor learns its size in
+    // units of that output's scale.
+    const double pixelsPerUnit = static_cast<double>(connection_.Scale()) / kScaleUnit;
+    surfaces_.push_back(std::make_unique<Surface>(
+        connection_, Surface::Role::Toplevel, nullptr, Units(width, pixelsPerUnit),
+        Units(height, pixelsPerUnit), style_.caption, style_.windowClass));
   }
   Place();
 }
@@ -170,7 +179,8 @@ void NativeWindow::OutputGone(const Output& output) {
   Drop([&](const Surface& s) { return s.OnOutput() == &output; });
 }
 
-// Each output's surface shows its place in the layout, measured from the window's corner.
+// Each output's surface shows its place in the layout, measured from the window's corner; a
+// toplevel or a subsurface the whole window.
 void NativeWindow::Place() {
   for (const auto& surface : surfaces_) {
     const Output* output = surface->OnOutput();
@@ -179,7 +189,7 @@ void NativeWindow::Place() {
       surface->SetArea(TRect{placed.left - style_.bounds.left, placed.top - style_.bounds.top,
                              placed.right - style_.bounds.left, placed.bottom - style_.bounds.top});
     } else {
-      surface->SetArea(TRect{});
+      surface->SetArea(TRect{0, 0, style_.bounds.Width(), style_.bounds.Height()});
     }
   }
   Flush();
@@ -190,8 +200,8 @@ bool NativeWindow::Owns(const wl_surface* surface, TPoint& screenOrigin, double&
     if (s->Get() != surface) continue;
     const Output* output = s->OnOutput();
     // A toplevel's place on the screen is the compositor's secret: its client area counts as
-    // where the form put it. A subsurface lies there, on its parent's output; a unit of either
-    // is a pixel of the window's.
+    // where the form put it. A subsurface lies there, on its parent's output. A unit of either
+    // is as many of the window's pixels as its buffer has to the unit.
     TRect placed = output ? connection_.Placed(*output) : style_.bounds;
     screenOrigin =
         TPoint{static_cast<std::int16_t>(placed.left), static_cast<std::int16_t>(placed.top)};

@@ -115,6 +115,11 @@ TRect Win32Driver::MaximizedBounds(WindowId window) {
   return native && native->Adopted() ? native->HostBounds() : ScreenRect();
 }
 
+int Win32Driver::PixelsPerInch(WindowId window) {
+  NativeWindow* native = Find(window);
+  return native ? native->PixelsPerInch() : static_cast<int>(GetDpiForSystem());
+}
+
 bool Win32Driver::AllocateTimer() {
   wait_.Hold();
   return true;

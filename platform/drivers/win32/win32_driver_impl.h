@@ -37,6 +37,8 @@ class Win32Driver final : public Driver {
   TRect ScreenRect() override;
   TRect PrimaryMonitorRect() override;
   TRect MaximizedBounds(WindowId window) override;
+  // The window's monitor's, where it has one; the system's for a window still to come.
+  int PixelsPerInch(WindowId window) override;
   bool AllocateTimer() override;
   void FreeTimer() override;
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;

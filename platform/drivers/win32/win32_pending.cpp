@@ -28,6 +28,9 @@ void PendingEvents::DeliverTo(DriverEvents& events) {
       case Kind::DestroyedByOther:
         events.WindowDestroyedByOther(event.window);
         break;
+      case Kind::ScaleChanged:
+        events.WindowScaleChanged(event.window, event.width, event.rect);
+        break;
       case Kind::Post:
         events.PostMessage(event.msg);
         break;

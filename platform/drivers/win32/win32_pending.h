@@ -22,13 +22,15 @@ class PendingEvents {
     ScreenChanged,
     HiddenByOther,
     DestroyedByOther,
-    Post,  // a message for the queue (a close request)
+    ScaleChanged,  // to a monitor of `width` pixels per inch, the client area suggested at `rect`
+    Post,          // a message for the queue (a close request)
   };
   struct Event {
     Kind kind = Kind::Post;
     WindowId window = 0;
     int width = 0;
     int height = 0;
+    TRect rect;
     TMsg msg;
   };
 

@@ -37,9 +37,12 @@ Styles StylesFor(const WindowStyle& style) {
   return s;
 }
 
-RECT WindowRectFor(const TRect& client, const Styles& styles) {
+// The frame at the scale of the monitor the window is on (before it exists, the system's): a
+// per-monitor aware program gets no frame scaled for it.
+RECT WindowRectFor(const TRect& client, const Styles& styles, HWND hwnd) {
   RECT rect{client.left, client.top, client.right, client.bottom};
-  AdjustWindowRectEx(&rect, styles.style, FALSE, styles.exStyle);
+  AdjustWindowRectExForDpi(&rect, styles.style, FALSE, styles.exStyle,
+                           hwnd ? GetDpiForWindow(hwnd) : GetDpiForSystem());
   return rect;
 }
 
@@ -59,7 +62,7 @@ NativeWindow::NativeWindow(WindowContext& context, WindowId id, const WindowStyl
                            PixelBuffer& pixels, const wchar_t* windowClass, void* icon)
     : context_(context), id_(id), style_(style), pixels_(pixels) {
   const Styles styles = StylesFor(style);
-  const RECT rect = WindowRectFor(style.bounds, styles);
+  const RECT rect = WindowRectFor(style.bounds, styles, nullptr);
   ourChange_ = true;
   hwnd_ = CreateWindowExW(styles.exStyle, windowClass, Wide(style.caption).c_str(), styles.style,
                           rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
@@ -154,11 +157,16 @@ void NativeWindow::Activate() {
 void NativeWindow::SetBounds(const TRect& clientBounds) {
   if (!hwnd_ || Adopted()) return;
   style_.bounds = clientBounds;
-  const RECT rect = WindowRectFor(clientBounds, StylesFor(style_));
+  const RECT rect = WindowRectFor(clientBounds, StylesFor(style_), static_cast<HWND>(hwnd_));
   ourChange_ = true;
   SetWindowPos(static_cast<HWND>(hwnd_), nullptr, rect.left, rect.top, rect.right - rect.left,
                rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
   ourChange_ = false;
+}
+
+int NativeWindow::PixelsPerInch() const {
+  const UINT dpi = hwnd_ ? GetDpiForWindow(static_cast<HWND>(hwnd_)) : 0;
+  return dpi > 0 ? static_cast<int>(dpi) : static_cast<int>(GetDpiForSystem());
 }
 
 void NativeWindow::SetCaption(std::string_view caption) {
@@ -271,6 +279,23 @@ std::intptr_t NativeWindow::Handle(unsigned message, std::uintptr_t wParam, std:
         Record(PendingEvents::Kind::Resized, LOWORD(lParam), HIWORD(lParam));
       }
       break;
+    case WM_DPICHANGED:
+      // The form lays itself out for the new scale and moves to the client area of the
+      // system's suggestion, once this message has returned.
+      if (!Adopted()) {
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        RECT frame{0, 0, 0, 0};
+        const Styles styles = StylesFor(style_);
+        AdjustWindowRectExForDpi(&frame, styles.style, FALSE, styles.exStyle, LOWORD(wParam));
+        PendingEvents::Event event;
+        event.kind = PendingEvents::Kind::ScaleChanged;
+        event.window = id_;
+        event.width = LOWORD(wParam);
+        event.rect = TRect{suggested->left - frame.left, suggested->top - frame.top,
+                           suggested->right - frame.right, suggested->bottom - frame.bottom};
+        context_.pending.Add(event);
+      }
+      return 0;
     case WM_DISPLAYCHANGE:
       Record(PendingEvents::Kind::ScreenChanged);
       break;

@@ -44,6 +44,8 @@ class NativeWindow {
   bool Exclusive() const { return style_.exclusive; }
   bool Adopted() const { return host_ != nullptr; }
   bool Visible() const { return visible_; }
+  // The scale of the monitor it is on, as pixels per inch.
+  int PixelsPerInch() const;
   // The host's client area, from (0, 0), as it was last seen.
   const TRect& HostBounds() const { return style_.bounds; }
 

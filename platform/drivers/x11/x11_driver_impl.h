@@ -11,6 +11,7 @@
 #include "platform/drivers/x11/x11_connection.h"
 #include "platform/drivers/x11/x11_cursor.h"
 #include "platform/drivers/x11/x11_input.h"
+#include "platform/drivers/x11/x11_resources.h"
 #include "platform/drivers/x11/x11_window.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/termination_signals.h"
@@ -34,6 +35,10 @@ class X11Driver final : public Driver {
   TRect ScreenRect() override { return connection_->ScreenRect(); }
   TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
   TRect MaximizedBounds(WindowId window) override;
+  // The desktop's text scale, the one X has for every screen.
+  int PixelsPerInch(WindowId) override {
+    return ScreenPixelsPerInch(connection_->Get(), connection_->Root());
+  }
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
   WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
                              std::string& error) override;
