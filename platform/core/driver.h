@@ -52,6 +52,10 @@ class DriverEvents {
   virtual void WindowHiddenByOther(WindowId window) = 0;
   // Another client destroyed a window; showing it again makes a new native one.
   virtual void WindowDestroyedByOther(WindowId window) = 0;
+  // Whether anybody can see what the program shows: false while every screen its windows lie
+  // on is off (the display's power saving) or the system shows none of them, true again when
+  // one comes back. While false the loop's timers stand still.
+  virtual void DisplayPowerChanged(bool /*on*/) {}
 
  protected:
   ~DriverEvents() = default;
