@@ -121,11 +121,28 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
     sentUpTo_ = NextRequest(display);
     readUpTo_ = LastKnownRequestProcessed(display);
   }
-  if (XEventsQueued(display, QueuedAlready) == 0 && Wait(std::min(deadline, restackAt_)))
-    return false;
+  FollowPower(events);
+  Micros wake = std::min(deadline, restackAt_);
+  if (SaverShows()) wake = std::min(wake, power_->NextAsk());
+  if (XEventsQueued(display, QueuedAlready) == 0 && Wait(wake)) return false;
   Deliver(events);
+  FollowPower(events);
   if (restackAt_ <= clock_.Now()) Restack();
   return !connection_->Lost() && !stopping_.Received();
+}
+
+void X11Driver::FollowPower(DriverEvents& events) {
+  if (!power_) {
+    power_.emplace(connection_->Get());
+    if (!power_->On()) events.DisplayPowerChanged(false);
+  }
+  if (SaverShows() && power_->AskWhenDue(clock_.Now())) events.DisplayPowerChanged(power_->On());
+}
+
+// An older server is asked only while there is a saver to put to sleep.
+bool X11Driver::SaverShows() const {
+  return std::ranges::any_of(
+      windows_, [](const auto& w) { return w->Visible() && (w->Exclusive() || w->Adopted()); });
 }
 
 void X11Driver::Deliver(DriverEvents& events) {
@@ -166,6 +183,10 @@ bool X11Driver::Wait(Micros deadline) {
 }
 
 void X11Driver::Handle(XEvent& event, DriverEvents& events) {
+  if (power_ && power_->IsChange(event)) {
+    if (power_->Ask()) events.DisplayPowerChanged(power_->On());
+    return;
+  }
   if (event.type == connection_->ScreenChangeType()) {
     connection_->ScreenChanged(event);
     events.ScreenChanged();
