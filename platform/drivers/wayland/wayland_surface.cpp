@@ -258,6 +258,7 @@ void Surface::FrameDone(void* data, wl_callback* callback, std::uint32_t) {
   Surface& self = *static_cast<Surface*>(data);
   wl_callback_destroy(callback);
   self.frame_ = nullptr;
+  ++self.framesShown_;
 }
 
 // Before the surface shows a picture the compositor cannot know where it will be, and may tell

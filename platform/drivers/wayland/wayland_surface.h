@@ -63,6 +63,9 @@ class Surface {
   void Damage(const TRect& pixelsRegion);
   // Commits the damage when it may.
   void Flush(const PixelBuffer& pixels);
+  // Whether its last commit waits to be shown, and how many the compositor has shown so far.
+  bool AwaitingFrame() const { return frame_ != nullptr; }
+  std::uint64_t FramesShown() const { return framesShown_; }
 
  private:
   static void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
@@ -92,6 +95,7 @@ class Surface {
   wl_subsurface* subsurface_ = nullptr;
   wl_surface* parent_ = nullptr;
   wl_callback* frame_ = nullptr;  // the last commit not yet shown
+  std::uint64_t framesShown_ = 0;
   std::unique_ptr<ShmBuffer> buffers_[2];
   int width_ = 0;  // of the buffers, in pixels
   int height_ = 0;

@@ -67,6 +67,8 @@ class NativeWindow {
   void Present(const TRect& dirty);
   // Commits what each surface may, after the compositor's news.
   void Flush();
+  // Adds the frames its surfaces were shown in, and whether each of them waits for one.
+  void CountFrames(std::uint64_t& shown, bool& waiting, bool& any) const;
 
   // The outputs changed: a surface for each new one, none for one gone or closed, each placed
   // in the pixels again.
