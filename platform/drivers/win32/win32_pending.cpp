@@ -28,6 +28,9 @@ void PendingEvents::DeliverTo(DriverEvents& events) {
       case Kind::DestroyedByOther:
         events.WindowDestroyedByOther(event.window);
         break;
+      case Kind::DisplayPower:
+        events.DisplayPowerChanged(event.width != 0);
+        break;
       case Kind::Post:
         events.PostMessage(event.msg);
         break;

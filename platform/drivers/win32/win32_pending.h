@@ -22,7 +22,8 @@ class PendingEvents {
     ScreenChanged,
     HiddenByOther,
     DestroyedByOther,
-    Post,  // a message for the queue (a close request)
+    DisplayPower,  // `width`: 1 for on
+    Post,          // a message for the queue (a close request)
   };
   struct Event {
     Kind kind = Kind::Post;
