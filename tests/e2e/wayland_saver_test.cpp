@@ -6,11 +6,11 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <string>
 #include <thread>
 
 #include "tests/e2e/sway_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/process_wakeups.h"
 
 namespace e2e {
 namespace {
@@ -22,15 +22,7 @@ constexpr milliseconds kCoverBound = 10s;
 constexpr milliseconds kObservation = 600ms;
 
 using testing_support::ReadBytes;
-
-// How often a process has slept and been woken: its voluntary context switches.
-long Wakeups(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(24));
-  return -1;
-}
+using testing_support::Wakeups;
 
 class WaylandSaverTest : public SwayTest {
  protected:
