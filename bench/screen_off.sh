@@ -39,7 +39,6 @@ stop() {
 }
 cleanup() {
   stop
-  [ -n "${BENCH_KEEP:-}" ] && echo "kept $work" >&2 && return
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
