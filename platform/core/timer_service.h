@@ -42,7 +42,6 @@ class TimerService {
   bool TakeDue(Micros now, TMsg& msg);
   TTimer* Find(int id) const;
   void SetHeld(bool held, Micros now);
-  bool Held() const { return held_; }
 
  private:
   struct Slot {

@@ -199,7 +199,7 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
   input_.SetEvents(&events);
   input_.Refocus();  // after the windows shown or hidden since
   int handled = wl_display_dispatch_pending(display);
-  FollowSight(events);  // the commits of the present before this wait wait for their frames
+  FollowSight(events);  // what the present before this pump committed waits for its frame now
   Micros wake = std::min({deadline, input_.RepeatDeadline(), sight_.NextLook()});
   if (handled == 0 && !Wait(wake)) connection_->MarkLost();
   if (!connection_->Lost() && wl_display_dispatch_pending(display) < 0) connection_->MarkLost();
