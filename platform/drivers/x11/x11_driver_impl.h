@@ -68,9 +68,12 @@ class X11Driver final : public Driver {
   // Sleeps until the server sends something, a stopping signal arrives or the deadline passes,
   // and reads what the server sent; true for the signal.
   bool Wait(Micros deadline);
-  // Tells the application when the screens go dark or light again.
+  // Tells the application when nobody can see the windows any more, and when they can again:
+  // the screens dark, or every window shown a host's that the host has unmapped.
   void FollowPower(DriverEvents& events);
+  void TellSeen(DriverEvents& events);
   bool SaverShows() const;
+  bool HostsHidden() const;
 
   // Keeping exclusive windows on top: the root's children are watched while one shows.
   void WatchRoot();
@@ -92,6 +95,7 @@ class X11Driver final : public Driver {
   FreeTypeText text_{std::make_unique<FontconfigLocator>()};
   // Asked for at the first wait, after the first picture has gone out.
   std::optional<DisplayPower> power_;
+  bool seen_ = true;                                    // as last told
   std::vector<std::unique_ptr<NativeWindow>> windows_;  // last member: goes first
   unsigned long showCounter_ = 0;
   bool watchingRoot_ = false;
