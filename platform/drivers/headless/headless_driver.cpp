@@ -37,33 +37,29 @@ void HeadlessDriver::At(Micros time, std::function<void()> action) {
 void HeadlessDriver::MoveMouse(Micros time, int screenX, int screenY) {
   Script(time, [this, screenX, screenY](DriverEvents& events) {
     cursor_ = TPoint{static_cast<std::int16_t>(screenX), static_cast<std::int16_t>(screenY)};
-    PostMouse(events, wm::MouseMove, 0);
+    PostMouse(events);
   });
 }
 
 void HeadlessDriver::Click(Micros time, int screenX, int screenY) {
   MoveMouse(time, screenX, screenY);
-  Script(time, [this](DriverEvents& events) { PostMouse(events, wm::LButtonDown, mk::LButton); });
-  Script(time, [this](DriverEvents& events) { PostMouse(events, wm::LButtonUp, 0); });
+  Script(time, [this](DriverEvents& events) { PostButton(events, true); });
+  Script(time, [this](DriverEvents& events) { PostButton(events, false); });
 }
 
-namespace {
-// A key going up was down before.
-constexpr std::uint32_t kKeyUp = kf::WasDown | kf::GoingUp;
-}  // namespace
-
-void HeadlessDriver::PostKey(DriverEvents& events, std::uint16_t message, std::uint16_t virtualKey,
-                             std::uint32_t flags) {
-  if (WindowId focus = FocusWindow(); focus != 0)
-    events.PostMessage(MakeMsg(focus, message, virtualKey, flags));
+void HeadlessDriver::PostKey(DriverEvents& events, std::uint16_t virtualKey, bool down, bool alt) {
+  // The scripted keyboard's scan codes are its virtual keys.
+  KeyInput key{virtualKey, static_cast<std::uint8_t>(virtualKey), down, alt || altHeld_};
+  WindowId focus = FocusWindow();
+  TMsg msg = keys_.Make(Origin(focus), key);
+  if (focus != 0) events.PostMessage(msg);
 }
 
 void HeadlessDriver::PressKey(Micros time, std::uint16_t virtualKey, char typed, bool alt) {
   Script(time, [this, virtualKey, typed, alt](DriverEvents& events) {
     typed_[virtualKey] = static_cast<std::uint8_t>(typed);
-    std::uint32_t flags = kf::RepeatOnce | (alt ? kf::AltHeld : 0);
-    PostKey(events, alt ? wm::SysKeyDown : wm::KeyDown, virtualKey, flags);
-    PostKey(events, alt ? wm::SysKeyUp : wm::KeyUp, virtualKey, flags | kKeyUp);
+    PostKey(events, virtualKey, true, alt);
+    PostKey(events, virtualKey, false, alt);
   });
 }
 
@@ -82,13 +78,15 @@ void HeadlessDriver::TypeText(Micros time, std::string_view text) {
 void HeadlessDriver::HoldKey(Micros time, std::uint16_t virtualKey) {
   Script(time, [this, virtualKey](DriverEvents& events) {
     typed_[virtualKey] = 0;
-    PostKey(events, wm::KeyDown, virtualKey, kf::RepeatOnce);
+    PostKey(events, virtualKey, true, false);
+    if (virtualKey == vk::Menu) altHeld_ = true;
   });
 }
 
 void HeadlessDriver::ReleaseKey(Micros time, std::uint16_t virtualKey) {
   Script(time, [this, virtualKey](DriverEvents& events) {
-    PostKey(events, wm::KeyUp, virtualKey, kf::RepeatOnce | kKeyUp);
+    PostKey(events, virtualKey, false, false);
+    if (virtualKey == vk::Menu) altHeld_ = false;
   });
 }
 
@@ -97,24 +95,25 @@ std::uint8_t HeadlessDriver::TranslateKey(const TMsg& keyDown) {
   return it == typed_.end() ? 0 : it->second;
 }
 
-void HeadlessDriver::PostMouse(DriverEvents& events, std::uint16_t message, std::uint16_t buttons) {
+InputOrigin HeadlessDriver::Origin(WindowId window) const {
+  return InputOrigin{window, static_cast<std::uint32_t>(now_ / 1000), cursor_};
+}
+
+void HeadlessDriver::PostMouse(DriverEvents& events) {
   WindowId target = WindowAt(cursor_.x, cursor_.y);
   if (target == 0) return;
   const TRect& bounds = windows_.at(target).style.bounds;
-  events.PostMessage(MakeMsg(target, message, buttons,
-                             MakeMouseLParam(cursor_.x - bounds.left, cursor_.y - bounds.top)));
+  events.PostMessage(
+      MouseMoveMessage(Origin(target), buttons_, cursor_.x - bounds.left, cursor_.y - bounds.top));
 }
 
-TMsg HeadlessDriver::MakeMsg(WindowId window, std::uint16_t message, std::uint16_t wParam,
-                             std::uint32_t lParam) const {
-  TMsg msg;
-  msg.hwnd = window;
-  msg.message = message;
-  msg.wParam = wParam;
-  msg.lParam = lParam;
-  msg.time = static_cast<std::uint32_t>(now_ / 1000);
-  msg.pt = cursor_;
-  return msg;
+void HeadlessDriver::PostButton(DriverEvents& events, bool down) {
+  buttons_ = down ? mk::LButton : 0;
+  WindowId target = WindowAt(cursor_.x, cursor_.y);
+  if (target == 0) return;
+  const TRect& bounds = windows_.at(target).style.bounds;
+  events.PostMessage(MouseButtonMessage(Origin(target), MouseButton::Left, down, buttons_,
+                                        cursor_.x - bounds.left, cursor_.y - bounds.top));
 }
 
 // A host's window sends the program no input: the host keeps that for itself.
@@ -273,7 +272,7 @@ void HeadlessDriver::SetWindowCaption(WindowId window, std::string_view caption)
   if (auto it = windows_.find(window); it != windows_.end()) it->second.style.caption = caption;
 }
 
-void HeadlessDriver::Present(WindowId window, const TRect&) {
+void HeadlessDriver::Present(WindowId window, const DirtyRegion&) {
   if (auto it = windows_.find(window); it != windows_.end()) ++it->second.presents;
 }
 
@@ -282,7 +281,13 @@ void HeadlessDriver::MessageBoxShown(WindowId window, std::string_view caption,
   errorBoxes_.push_back(ErrorBox{std::string(caption), std::string(text)});
   if (!messageBoxesClose_) return;
   Script(now_, [this, window](DriverEvents& events) {
-    if (windows_.contains(window)) events.PostMessage(MakeMsg(window, wm::Close, 0, 0));
+    if (!windows_.contains(window)) return;
+    TMsg close;
+    close.hwnd = window;
+    close.message = wm::Close;
+    close.time = Origin(window).time;
+    close.pt = cursor_;
+    events.PostMessage(close);
   });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/driver.h"
+#include "platform/core/input_messages.h"
 
 namespace platform {
 
@@ -46,7 +47,8 @@ class HeadlessDriver final : public Driver {
   void PressKey(Micros time, std::uint16_t virtualKey, char typed = 0, bool alt = false);
   // Presses the keys that type each character of `text` (digits, letters, space and signs).
   void TypeText(Micros time, std::string_view text);
-  // A key held down, such as Shift, and let go again.
+  // A key held down, such as Shift, and let go again; keys pressed while Alt is held are
+  // system keys.
   void HoldKey(Micros time, std::uint16_t virtualKey);
   void ReleaseKey(Micros time, std::uint16_t virtualKey);
   // Whether message boxes close on their own, as if read and closed at once (the default).
@@ -100,7 +102,6 @@ class HeadlessDriver final : public Driver {
   Micros Now() override { return now_; }
   std::uint32_t TimeOfDayMs() override;
   TRect ScreenRect() override { return screen_; }
-  TRect PrimaryMonitorRect() override { return screen_; }
   TRect MaximizedBounds(WindowId window) override;
   bool AllocateTimer() override;
   void FreeTimer() override { --timersInUse_; }
@@ -112,13 +113,12 @@ class HeadlessDriver final : public Driver {
   void ActivateWindow(WindowId window) override;
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
   void SetWindowCaption(WindowId window, std::string_view caption) override;
-  void Present(WindowId window, const TRect& dirty) override;
+  void Present(WindowId window, const DirtyRegion& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override { return cursor_; }
   bool CursorPosKnown() override { return cursorKnown_; }
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   std::uint8_t TranslateKey(const TMsg& keyDown) override;
-  void DefaultProcessing(const TMsg&) override {}
   TextService& Text() override { return *text_; }
   void Beep() override { ++beeps_; }
   void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
@@ -133,11 +133,10 @@ class HeadlessDriver final : public Driver {
   // The window that takes input at a screen point: a grabbing window first, then the topmost.
   WindowId WindowAt(int x, int y) const;
   WindowId FocusWindow() const;
-  void PostKey(DriverEvents& events, std::uint16_t message, std::uint16_t virtualKey,
-               std::uint32_t flags);
-  TMsg MakeMsg(WindowId window, std::uint16_t message, std::uint16_t wParam,
-               std::uint32_t lParam) const;
-  void PostMouse(DriverEvents& events, std::uint16_t message, std::uint16_t buttons);
+  InputOrigin Origin(WindowId window) const;
+  void PostKey(DriverEvents& events, std::uint16_t virtualKey, bool down, bool alt);
+  void PostMouse(DriverEvents& events);
+  void PostButton(DriverEvents& events, bool down);
   // Our window drawing in the host's window `native`; 0 when none does.
   WindowId Adopting(std::uint64_t native) const;
 
@@ -161,6 +160,9 @@ class HeadlessDriver final : public Driver {
   int beeps_ = 0;
   std::vector<ErrorBox> errorBoxes_;
   bool messageBoxesClose_ = true;
+  KeyMessages keys_;
+  bool altHeld_ = false;                         // Alt held down by HoldKey
+  std::uint16_t buttons_ = 0;                    // mk:: flags of the buttons held
   std::map<std::uint16_t, std::uint8_t> typed_;  // what each key typed as it last went down
   std::unique_ptr<TextService> text_;
 };
