@@ -57,6 +57,10 @@ class DriverEvents {
   // client area goes, in screen coordinates.
   virtual void WindowScaleChanged(WindowId /*window*/, int /*pixelsPerInch*/,
                                   const TRect& /*suggested*/) {}
+  // Whether anybody can see what the program shows: false while every screen its windows lie
+  // on is off (the display's power saving) or the system shows none of them, true again when
+  // one comes back. While false the loop's timers stand still.
+  virtual void DisplayPowerChanged(bool /*on*/) {}
 
  protected:
   ~DriverEvents() = default;

@@ -119,6 +119,12 @@ void TMessageLoop::PostMessage(const TMsg& msg) {
   queue_.Push(msg);
 }
 
+// Nothing is drawn that nobody sees: the timers wait, and the walk they drive with them, exactly
+// where it stood.
+void TMessageLoop::DisplayPowerChanged(bool on) {
+  timers_.SetHeld(!on, driver_.Now());
+}
+
 int TMessageLoop::ShowCursor(bool show) {
   bool wasVisible = cursorCount_ >= 0;
   cursorCount_ += show ? 1 : -1;

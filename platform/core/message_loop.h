@@ -45,6 +45,7 @@ class TMessageLoop : public TComponent, protected DriverEvents {
   }
 
   void PostMessage(const TMsg& msg) override;
+  void DisplayPowerChanged(bool on) override;
 
   Driver& GetDriver() { return driver_; }
   TimerService& Timers() { return timers_; }

@@ -32,6 +32,7 @@ Micros TimerService::NextDue() const {
 
 Micros TimerService::NextWake() const {
   Micros next = kForever;
+  if (held_) return next;
   for (const Slot& slot : slots_) {
     if (!slot.timer) continue;
     Micros wake = slot.due;
@@ -42,6 +43,7 @@ Micros TimerService::NextWake() const {
 }
 
 bool TimerService::TakeDue(Micros now, TMsg& msg) {
+  if (held_) return false;
   Slot* earliest = nullptr;
   for (Slot& slot : slots_)
     if (slot.timer && slot.due <= now && (!earliest || slot.due < earliest->due)) earliest = &slot;
@@ -54,6 +56,14 @@ bool TimerService::TakeDue(Micros now, TMsg& msg) {
   msg.message = wm::Timer;
   msg.wParam = static_cast<std::uint16_t>(earliest - slots_.data() + 1);
   return true;
+}
+
+void TimerService::SetHeld(bool held, Micros now) {
+  if (held == held_) return;
+  held_ = held;
+  if (held) return;
+  for (Slot& slot : slots_)
+    if (slot.timer) slot.due = std::max(slot.due, now);
 }
 
 TTimer* TimerService::Find(int id) const {

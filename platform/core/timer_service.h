@@ -19,6 +19,10 @@ class TTimer;
 // at a time. Each keeps its own count, so a 1 ms timer still ticks about a thousand times a
 // second. After a stall longer than the lag allowed (a stopped process, a busy server) the
 // missed ticks are dropped and the timer goes on from then, without a burst.
+//
+// While nobody can see the screen the timers stand still: no tick falls due and the loop
+// sleeps on input alone. When it can be seen again, a timer that fell due meanwhile ticks once
+// at once and counts on from then, as after a stall.
 class TimerService {
  public:
   static constexpr int kCapacity = 32;
@@ -37,6 +41,7 @@ class TimerService {
   // The earliest timer due at `now` as a tick message; false when none is due.
   bool TakeDue(Micros now, TMsg& msg);
   TTimer* Find(int id) const;
+  void SetHeld(bool held, Micros now);
 
  private:
   struct Slot {
@@ -48,6 +53,7 @@ class TimerService {
   std::array<Slot, kCapacity> slots_{};
   Micros lastBatch_ = 0;  // when ticks were last taken
   bool batched_ = false;  // whether they ever were
+  bool held_ = false;
 };
 
 }  // namespace platform

@@ -2,12 +2,14 @@
 // X server: by -window-id, by XSCREENSAVER_WINDOW with --root, and on the root itself.
 
 #include "tests/e2e/xvfb_fixture.h"
+#include "tests/support/process_wakeups.h"
 
 #include <signal.h>
 
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -78,6 +80,31 @@ TEST_F(HostWindowTest, DrawsInsideTheWindowOnlyFollowsItsSizeAndEndsOnSigterm) {
   XWindowAttributes attributes{};
   EXPECT_TRUE(XGetWindowAttributes(X(), host, &attributes)) << "the host's window went with it";
   EXPECT_EQ(attributes.map_state, IsViewable);
+}
+
+// A host that unmaps its window shows nothing of the saver there: it sleeps, without a wake-up
+// of its own, until the host maps the window again, and then draws on in it.
+TEST_F(HostWindowTest, SleepsWhileTheHostsWindowIsUnmappedAndDrawsWhenItIsBack) {
+  Window host = MakeHostWindow(100, 100, 320, 240);
+  Child& saver = StartTrelvo({"-window-id", std::to_string(host)});
+  ASSERT_TRUE(WaitUntil([&] { return Drawn(host, 0, 0, 320, 240); }));
+  XUnmapWindow(X(), host);
+  XSync(X(), False);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        long before = testing_support::Wakeups(saver.Pid());
+        std::this_thread::sleep_for(600ms);  // the span observed, not a wait for it
+        return before >= 0 && testing_support::Wakeups(saver.Pid()) == before;
+      },
+      10s))
+      << "it kept waking with the host's window unmapped";
+  XMapWindow(X(), host);
+  XSync(X(), False);
+  Shot before = ReadPixels(host, 0, 0, 320, 240);
+  EXPECT_TRUE(WaitUntil([&] { return ReadPixels(host, 0, 0, 320, 240).pixels != before.pixels; }))
+      << "it did not draw on when the window came back";
+  kill(saver.Pid(), SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(kExitBound), 0);
 }
 
 TEST_F(HostWindowTest, RootOptionDrawsInTheWindowTheEnvironmentNamesAndEndsWithIt) {

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "tests/e2e/settings_dialog_layout.h"
 #include "tests/e2e/sway_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/process_wakeups.h"
 
 namespace e2e {
 namespace {
@@ -22,6 +24,7 @@ constexpr milliseconds kObservation = 600ms;
 constexpr std::uint32_t kDialogFace = 0xC0C0C0;
 
 using testing_support::ReadBytes;
+using testing_support::Wakeups;
 
 class WaylandSaverTest : public SwayTest {
  protected:
@@ -62,6 +65,16 @@ class WaylandSaverTest : public SwayTest {
   ::testing::AssertionResult KeepsDrawing() {
     return SwayTest::KeepsDrawing(*saver_, kObservation);
   }
+  // Waits until the saver sleeps through a whole observation without a single wake-up.
+  bool SleepsSound() {
+    return WaitUntil(
+        [&] {
+          long before = Wakeups(saver_->Pid());
+          std::this_thread::sleep_for(kObservation);  // the span observed, not a wait for it
+          return before >= 0 && Wakeups(saver_->Pid()) == before;
+        },
+        10s);
+  }
   Child* saver_ = nullptr;
 };
 
@@ -82,6 +95,31 @@ TEST_F(WaylandSaverTest, CoversEachOutputAsOutputsComeAndGo) {
   ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "enable"}, true));
   ASSERT_TRUE(Covers(1)) << "with the output back";
   ASSERT_TRUE(KeepsDrawing());
+}
+
+// With its outputs off the compositor shows nothing and sends no frame callbacks: the saver
+// sleeps without a wake-up of its own, draws again as soon as they are back on, and input still
+// ends it while they are off.
+TEST_F(WaylandSaverTest, SleepsWhileTheOutputsAreOffAndDrawsAgainWhenTheyComeBack) {
+  ASSERT_TRUE(StartSaver());
+  ASSERT_TRUE(KeepsDrawing());
+  ASSERT_TRUE(Run({"swaymsg", "output", "*", "dpms", "off"}, true));
+  // sway 1.7's headless outputs cannot be turned off (wlroots 0.15 refuses the commit): the
+  // output list then still says they are on.
+  ASSERT_TRUE(Run({"swaymsg", "-r", "-t", "get_outputs"}, true));
+  std::string outputs = ReadBytes(InBase("swaymsg.log"));
+  const std::regex dpms("\"dpms\": ?(\\w+)");
+  std::smatch last;
+  for (std::sregex_iterator it(outputs.begin(), outputs.end(), dpms), end; it != end; ++it)
+    last = *it;
+  if (last.empty() || last[1] != "false") GTEST_SKIP() << "this sway cannot turn its outputs off";
+  EXPECT_TRUE(SleepsSound()) << "it kept waking with the outputs off";
+  ASSERT_TRUE(Run({"swaymsg", "output", "*", "dpms", "on"}, true));
+  ASSERT_TRUE(KeepsDrawing()) << "with the outputs back on";
+  ASSERT_TRUE(Run({"swaymsg", "output", "*", "dpms", "off"}, true));
+  ASSERT_TRUE(SleepsSound());
+  ASSERT_TRUE(TypeKey());
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a key did not end it";
 }
 
 // On an output of scale 2 the saver draws in the output's own pixels: its lines are one pixel

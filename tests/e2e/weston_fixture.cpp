@@ -28,8 +28,9 @@ void WestonTest::SetUp() {
   // A plain background of one colour, no panel, no on-screen keyboard, no animations that
   // would hold a window back from the screen.
   std::ofstream(session_.InBase("weston.ini")) << "[core]\n"
-                                                  "idle-time=0\n"
-                                                  "[shell]\n"
+                                                  "idle-time="
+                                               << idleSeconds_ << "\n"
+                                               << "[shell]\n"
                                                   "background-color=0xffff00ff\n"
                                                   "panel-position=none\n"
                                                   "locking=false\n"

@@ -46,6 +46,10 @@ class WestonTest : public ::testing::Test {
   // What a child has written so far, by the name of its log ("trelvo" for the program).
   std::string LogOf(const std::string& log) const { return session_.LogOf(log); }
 
+  // How long weston waits without input before it puts its output to sleep; 0: never. Set
+  // before SetUp.
+  int idleSeconds_ = 0;
+
  private:
   std::vector<std::string> Environment() const;
 

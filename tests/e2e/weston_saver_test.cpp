@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 #include "tests/e2e/settings_dialog_layout.h"
 #include "tests/e2e/weston_fixture.h"
+#include "tests/support/process_wakeups.h"
 
 namespace e2e {
 namespace {
@@ -88,6 +90,28 @@ TEST_F(WestonSaverTest, EndsWithZeroOnAStopOrTheCompositorsEnd) {
   StopCompositor();
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "as the compositor ended";
   EXPECT_NE(kill(-saver_->Pid(), 0), 0) << "a process of it is still there";
+}
+
+// A weston that idles puts its output to sleep when no input has come for a while, as a
+// display's power saving does: it shows nothing and sends no frame callbacks. The saver sleeps
+// with it, without a wake-up of its own, and still ends on a stop.
+class IdleWestonSaverTest : public WestonSaverTest {
+ protected:
+  IdleWestonSaverTest() { idleSeconds_ = 2; }
+};
+
+TEST_F(IdleWestonSaverTest, SleepsWhileTheOutputSleeps) {
+  saver_ = &StartTrelvo({"/S"});
+  bool sleeps = WaitUntil(
+      [&] {
+        long before = testing_support::Wakeups(saver_->Pid());
+        std::this_thread::sleep_for(kObservation);  // the span observed, not a wait for it
+        return before >= 0 && testing_support::Wakeups(saver_->Pid()) == before;
+      },
+      10s);
+  EXPECT_TRUE(sleeps) << "it kept waking with the output asleep";
+  ASSERT_EQ(kill(saver_->Pid(), SIGTERM), 0);
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
 }
 
 // With no X server beside the compositor, the settings dialog is a toplevel of its own, at its

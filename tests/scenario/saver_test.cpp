@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -313,6 +314,72 @@ TEST(Saver, TheBoxOfATimerThatCannotStartTakesTheKeysBeforeTheSaverAppears) {
   EXPECT_EQ(shownAfter, std::vector<platform::WindowId>{saver})
       << "the box closed on Enter, the saver shown";
   EXPECT_TRUE(saverActive);
+}
+
+}  // namespace
+
+namespace {
+
+using platform::Micros;
+
+// While the screens are off the walk stands still: no tick, no wake of the timer's, no present;
+// it goes on at once when they come back, without the ticks it missed, and a key still ends the
+// run meanwhile. A host's window follows the same rule, at a slow speed too.
+TEST(Saver, StandsStillWhileTheScreenIsOffAndGoesOnAtOnceWhenItComesBack) {
+  struct Case {
+    std::vector<std::string> args;
+    int ticksBackOn;  // at most, in the first 50 ms back on: what falls due then, no more
+  };
+  const Case cases[] = {{{"/S"}, 51}, {{"--root", "--speed", "1"}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    HeadlessDriver driver(320, 240);
+    driver.PlaceCursor(50, 50);
+    std::vector<Micros> ticks;
+    driver.At(0, [&] {
+      auto rule = platform::Application->OnMessage();
+      platform::Application->SetOnMessage([&, rule](platform::TMsg& msg, bool& handled) {
+        if (msg.message == wm::Timer) ticks.push_back(driver.Now());
+        if (rule) rule(msg, handled);
+      });
+    });
+    struct Seen {
+      int pumps = 0;
+      int presents = 0;
+      int lit = 0;
+    };
+    auto look = [&] {
+      const auto& window = SaverWindow(driver);
+      return Seen{driver.Pumps(), window.presents, test::LitPixels(*window.pixels)};
+    };
+    Seen off, stillOff;
+    driver.SetDisplayPower(Ms(900), false);
+    driver.At(Ms(901), [&] { off = look(); });
+    driver.MoveMouse(Ms(5000), 52, 51);  // jitter wakes the loop, and draws nothing
+    driver.At(Ms(9999), [&] { stillOff = look(); });
+    driver.SetDisplayPower(Ms(10000), true);
+    driver.SetDisplayPower(Ms(12000), false);
+    Micros endedAt = 0;
+    driver.PressKey(Ms(15000), 'A', 'a');
+    driver.At(Ms(15000), [&] { endedAt = driver.Now(); });
+    driver.SetTimeLimit(Ms(16000));
+    test::RunTrelvo(driver, c.args);
+    auto ticksIn = [&](Micros from, Micros to) {
+      return std::ranges::count_if(ticks, [&](Micros t) { return t >= from && t < to; });
+    };
+    EXPECT_GT(ticksIn(0, Ms(901)), 0);
+    EXPECT_EQ(ticksIn(Ms(901), Ms(10000)), 0);
+    EXPECT_EQ(stillOff.presents, off.presents);
+    EXPECT_EQ(stillOff.lit, off.lit);
+    EXPECT_LE(stillOff.pumps - off.pumps, 2) << "woken by the jitter and the look alone";
+    EXPECT_EQ(ticksIn(Ms(10000), Ms(10000) + 1), 1) << "at once";
+    EXPECT_LE(ticksIn(Ms(10000), Ms(10050)), c.ticksBackOn) << "no burst of missed ticks";
+    EXPECT_EQ(ticksIn(Ms(12001), Ms(16000)), 0);
+    if (c.args.front() == "/S") {
+      EXPECT_NEAR(ticksIn(Ms(10000), Ms(12000)), 2000, 20) << "the usual rate in between";
+      EXPECT_EQ(endedAt, Ms(15000));
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/win32/windows_api.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ class RecordingEvents final : public platform::DriverEvents {
          std::to_string(suggested.left) + "," + std::to_string(suggested.top) + " " +
          std::to_string(suggested.Width()) + "x" + std::to_string(suggested.Height()));
   }
+  void DisplayPowerChanged(bool on) override { Note(on ? "display on" : "display off"); }
   bool Saw(const std::string& entry) const {
     return std::find(log.begin(), log.end(), entry) != log.end();
   }
@@ -271,6 +273,60 @@ TEST_F(Win32DriverTest, APreviewFollowsItsHostsSizeAndEndsWithIt) {
 
   EXPECT_EQ(driver_.AdoptNativeWindow(reinterpret_cast<std::uintptr_t>(host), pixels, error), 0u);
   EXPECT_NE(error.find("no window"), std::string::npos) << error;
+}
+
+// The console display's state, as the system sends it to each window that registered for it
+// (Wine sends none): off, dimmed and on reach the platform from the pump, once a change, dimmed
+// as on; a state that is not the display's, or is cut short, tells nothing.
+TEST_F(Win32DriverTest, TheDisplaysPowerReachesThePlatformOnceAChangeAndDimmedStillShows) {
+  platform::PixelBuffer saverPixels, dialogPixels;
+  WindowId saver = MakeWindow(platform::FrameStyle::None, true, saverPixels);
+  WindowId dialog = MakeWindow(platform::FrameStyle::Dialog, false, dialogPixels);
+  Inside([&] {
+    driver_.SetWindowVisible(dialog, true);
+    driver_.SetWindowVisible(saver, true);
+  });
+  PumpNow();
+  auto send = [&](WindowId window, const GUID& setting, DWORD state, DWORD length) {
+    struct {
+      POWERBROADCAST_SETTING head;
+      BYTE rest[sizeof(DWORD)];
+    } message{};
+    message.head.PowerSetting = setting;
+    message.head.DataLength = length;
+    std::memcpy(message.head.Data, &state, sizeof state);
+    SendMessageW(HandleOf(window), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                 reinterpret_cast<LPARAM>(&message));
+  };
+  struct Step {
+    WindowId window;
+    const GUID* setting;
+    DWORD state;
+    DWORD length;
+    std::vector<std::string> told;
+  };
+  const Step steps[] = {
+      {saver, &GUID_CONSOLE_DISPLAY_STATE, 0, sizeof(DWORD), {"display off"}},
+      {dialog, &GUID_CONSOLE_DISPLAY_STATE, 0, sizeof(DWORD), {}},  // the same news again
+      {saver, &GUID_CONSOLE_DISPLAY_STATE, 2, sizeof(DWORD), {"display on"}},
+      {saver, &GUID_CONSOLE_DISPLAY_STATE, 0, sizeof(DWORD), {"display off"}},
+      {saver, &GUID_MONITOR_POWER_ON, 1, sizeof(DWORD), {}},
+      {saver, &GUID_CONSOLE_DISPLAY_STATE, 1, 1, {}},
+      {dialog, &GUID_CONSOLE_DISPLAY_STATE, 1, sizeof(DWORD), {"display on"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.state << ", " << step.length << " bytes");
+    events_.log.clear();
+    Inside([&] { send(step.window, *step.setting, step.state, step.length); });
+    PumpNow();
+    std::erase_if(events_.log,
+                  [](const std::string& entry) { return !entry.starts_with("display"); });
+    EXPECT_EQ(events_.log, step.told);
+  }
+  Inside([&] {
+    driver_.DestroyNativeWindow(saver);
+    driver_.DestroyNativeWindow(dialog);
+  });
 }
 
 // Both ways out of the buffer: from the DIB section it lives in, and from memory of its own

@@ -225,6 +225,10 @@ void HeadlessDriver::FocusOtherApplication(Micros time) {
   });
 }
 
+void HeadlessDriver::SetDisplayPower(Micros time, bool on) {
+  Script(time, [on](DriverEvents& events) { events.DisplayPowerChanged(on); });
+}
+
 void HeadlessDriver::Stall(Micros time, Micros duration) {
   Script(time, [this, duration](DriverEvents&) { now_ += duration; });
 }

@@ -61,6 +61,8 @@ class HeadlessDriver final : public Driver {
   void HideTopmostByOther(Micros time);
   void DestroyTopmostByOther(Micros time);
   void FocusOtherApplication(Micros time);
+  // The display's power saving turns every screen off, or on again.
+  void SetDisplayPower(Micros time, bool on);
   // The process stops for a while (a stop signal, a server that hangs): time moves on by
   // `duration` with the loop getting no say.
   void Stall(Micros time, Micros duration);

@@ -195,7 +195,9 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
   input_.SetEvents(&events);
   input_.Refocus();  // after the windows shown or hidden since
   int handled = wl_display_dispatch_pending(display);
-  if (handled == 0 && !Wait(std::min(deadline, input_.RepeatDeadline()))) connection_->MarkLost();
+  FollowSight(events);  // what the present before this pump committed waits for its frame now
+  Micros wake = std::min({deadline, input_.RepeatDeadline(), sight_.NextLook()});
+  if (handled == 0 && !Wait(wake)) connection_->MarkLost();
   if (!connection_->Lost() && wl_display_dispatch_pending(display) < 0) connection_->MarkLost();
   if (!connection_->Lost()) AfterDispatch(events);
   input_.SetEvents(nullptr);
@@ -235,6 +237,17 @@ void WaylandDriver::AfterDispatch(DriverEvents& events) {
   if (moved) events.ScreenChanged();
   for (const auto& window : windows_)
     window->Flush();
+  FollowSight(events);
+}
+
+void WaylandDriver::FollowSight(DriverEvents& events) {
+  std::uint64_t shown = 0;
+  bool waiting = true;
+  bool any = false;
+  for (const auto& window : windows_)
+    if (window->Visible()) window->CountFrames(shown, waiting, any);
+  if (std::optional<bool> seen = sight_.Look(shown, any && waiting, clock_.Now()))
+    events.DisplayPowerChanged(*seen);
 }
 
 Micros WaylandDriver::FrameDue() const {

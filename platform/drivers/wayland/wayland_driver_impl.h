@@ -9,6 +9,7 @@
 #include "platform/drivers/wayland/wayland_connection.h"
 #include "platform/drivers/wayland/wayland_input.h"
 #include "platform/drivers/wayland/wayland_scale.h"
+#include "platform/drivers/wayland/wayland_sight.h"
 #include "platform/drivers/wayland/wayland_window.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/termination_signals.h"
@@ -60,6 +61,8 @@ class WaylandDriver final : public Driver {
   // Sends what is queued, sleeps until the compositor sends something, a stopping signal
   // arrives or the deadline passes, and reads what came; false when the connection is gone.
   bool Wait(Micros deadline);
+  // Tells the application when the compositor stops showing every surface, and shows one again.
+  void FollowSight(DriverEvents& events);
   // When the first frame callback that a shown window awaits is due; kForever when none is.
   Micros FrameDue() const;
   // The ready outputs' places now, into layout_; whether they changed.
@@ -72,7 +75,8 @@ class WaylandDriver final : public Driver {
   FreeTypeText text_{std::make_unique<FontconfigLocator>()};
   std::vector<TRect> layout_;
   bool toldNoLayerShell_ = false;
-  bool restackDue_ = false;                             // a surface went since the last Restack
+  bool restackDue_ = false;  // a surface went since the last Restack
+  Sight sight_;
   std::vector<std::unique_ptr<NativeWindow>> windows_;  // last member: goes first
 };
 

@@ -301,6 +301,7 @@ void Surface::FrameDone(void* data, wl_callback* callback, std::uint32_t time) {
   Surface& self = *static_cast<Surface*>(data);
   wl_callback_destroy(callback);
   self.frame_ = nullptr;
+  ++self.framesShown_;
   self.frameCame_ = true;
   self.frameStamp_ = time;
 }

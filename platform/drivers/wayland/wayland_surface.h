@@ -65,6 +65,9 @@ class Surface {
   void Damage(const DirtyRegion& pixelsRegion);
   // Commits the damage when it may.
   void Flush(const PixelBuffer& pixels);
+  // Whether its last commit waits to be shown, and how many the compositor has shown so far.
+  bool AwaitingFrame() const { return frame_ != nullptr; }
+  std::uint64_t FramesShown() const { return framesShown_; }
   // A frame callback read at `readAt` paces the next; when that one is due while a commit waits
   // to be shown (kForever otherwise, or while the pace is not known).
   void TakeFrame(Micros readAt);
@@ -98,6 +101,7 @@ class Surface {
   wl_subsurface* subsurface_ = nullptr;
   wl_surface* parent_ = nullptr;
   wl_callback* frame_ = nullptr;  // the last commit not yet shown
+  std::uint64_t framesShown_ = 0;
   FramePacer pacer_;
   bool frameCame_ = false;  // a callback came, stamped frameStamp_, since the last TakeFrame
   std::uint32_t frameStamp_ = 0;

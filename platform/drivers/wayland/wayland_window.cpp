@@ -144,6 +144,14 @@ void NativeWindow::Present(const DirtyRegion& dirty) {
   Flush();
 }
 
+void NativeWindow::CountFrames(std::uint64_t& shown, bool& waiting, bool& any) const {
+  for (const auto& surface : surfaces_) {
+    shown += surface->FramesShown();
+    waiting = waiting && surface->AwaitingFrame();
+    any = true;
+  }
+}
+
 void NativeWindow::Flush() {
   for (const auto& surface : surfaces_)
     surface->Flush(pixels_);

@@ -67,6 +67,8 @@ class NativeWindow {
   void Present(const DirtyRegion& dirty);
   // Commits what each surface may, after the compositor's news.
   void Flush();
+  // Adds the frames its surfaces were shown in, and whether each of them waits for one.
+  void CountFrames(std::uint64_t& shown, bool& waiting, bool& any) const;
   // The frame callbacks read at `readAt`, and when the next of its surfaces' is due (kForever:
   // none awaited, or not known when).
   void TakeFrames(Micros readAt);

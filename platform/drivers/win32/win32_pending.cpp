@@ -31,6 +31,9 @@ void PendingEvents::DeliverTo(DriverEvents& events) {
       case Kind::ScaleChanged:
         events.WindowScaleChanged(event.window, event.width, event.rect);
         break;
+      case Kind::DisplayPower:
+        events.DisplayPowerChanged(event.width != 0);
+        break;
       case Kind::Post:
         events.PostMessage(event.msg);
         break;

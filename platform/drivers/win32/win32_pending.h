@@ -23,6 +23,7 @@ class PendingEvents {
     HiddenByOther,
     DestroyedByOther,
     ScaleChanged,  // to a monitor of `width` pixels per inch, the client area suggested at `rect`
+    DisplayPower,  // `width`: 1 for on
     Post,          // a message for the queue (a close request)
   };
   struct Event {

@@ -2,6 +2,8 @@
 
 #include "platform/win32/windows_api.h"
 
+#include <cstring>
+
 #include "platform/drivers/win32/win32_clock.h"
 #include "platform/graphics/pixel_buffer.h"
 #include "platform/win32/wide_text.h"
@@ -104,6 +106,7 @@ NativeWindow::~NativeWindow() {
   if (visible_) {
     if (Exclusive()) ReleaseCapture();
   }
+  WatchDisplay(false);
   ourChange_ = true;
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);  // nothing more reaches this object
   if (dc_) ReleaseDC(hwnd, static_cast<HDC>(dc_));
@@ -129,9 +132,11 @@ void NativeWindow::SetVisible(bool visible, bool aboveAll) {
     visible_ = false;
     ShowWindow(hwnd, SW_HIDE);
     ourChange_ = false;
+    WatchDisplay(false);
     return;
   }
   visible_ = true;
+  WatchDisplay(true);
   if (Adopted()) {
     ShowWindow(hwnd, SW_SHOWNA);
     ourChange_ = false;
@@ -142,6 +147,26 @@ void NativeWindow::SetVisible(bool visible, bool aboveAll) {
   SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   ourChange_ = false;
   Activate();
+}
+
+// Registering sends the display's state at once; every window of ours that shows hears each
+// change, which the shared context tells the platform once.
+void NativeWindow::WatchDisplay(bool watch) {
+  if (watch && !displayWatch_ && hwnd_) {
+    displayWatch_ = RegisterPowerSettingNotification(
+        static_cast<HWND>(hwnd_), &GUID_CONSOLE_DISPLAY_STATE, DEVICE_NOTIFY_WINDOW_HANDLE);
+  } else if (!watch && displayWatch_) {
+    UnregisterPowerSettingNotification(static_cast<HPOWERNOTIFY>(displayWatch_));
+    displayWatch_ = nullptr;
+  }
+}
+
+// Off (0) shows nothing; dimmed (2) still shows the picture, as on (1) does.
+void NativeWindow::DisplayState(unsigned long state) {
+  bool on = state != 0;
+  if (on == context_.displayOn) return;
+  context_.displayOn = on;
+  Record(PendingEvents::Kind::DisplayPower, on ? 1 : 0);
 }
 
 void NativeWindow::Activate() {
@@ -307,8 +332,21 @@ std::intptr_t NativeWindow::Handle(unsigned message, std::uintptr_t wParam, std:
         Record(PendingEvents::Kind::HiddenByOther);
       }
       break;
+    case WM_POWERBROADCAST:
+      if (wParam == PBT_POWERSETTINGCHANGE && lParam) {
+        const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
+        if (IsEqualGUID(setting->PowerSetting, GUID_CONSOLE_DISPLAY_STATE) &&
+            setting->DataLength >= sizeof(DWORD)) {
+          DWORD state = 0;
+          std::memcpy(&state, setting->Data, sizeof state);
+          DisplayState(state);
+        }
+        return TRUE;
+      }
+      break;
     case WM_NCDESTROY:
       if (!ourChange_) {
+        WatchDisplay(false);
         // With the host's window, or by another program: the next showing makes a new one.
         destroyed_ = true;
         visible_ = false;

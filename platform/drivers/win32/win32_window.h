@@ -17,6 +17,7 @@ namespace platform::win32 {
 struct WindowContext {
   PendingEvents& pending;
   bool cursorHidden = false;
+  bool displayOn = true;  // as the system last said, so that each change is told once
 };
 
 // One form's window: a top-level window of the program's class for the client area, painted
@@ -66,15 +67,19 @@ class NativeWindow {
   void Record(PendingEvents::Kind kind, int width = 0, int height = 0);
   void RecordClose();
   void TrimSystemMenu();
+  // The system's word on the display's power while the window shows.
+  void WatchDisplay(bool watch);
+  void DisplayState(unsigned long state);
 
   WindowContext& context_;
   WindowId id_;
   WindowStyle style_;
   PixelBuffer& pixels_;
   DibMemory memory_;
-  void* hwnd_ = nullptr;  // HWND
-  void* dc_ = nullptr;    // the class's own DC, kept for the window's life
-  void* host_ = nullptr;  // HWND of the host's window we are a child of
+  void* hwnd_ = nullptr;          // HWND
+  void* dc_ = nullptr;            // the class's own DC, kept for the window's life
+  void* host_ = nullptr;          // HWND of the host's window we are a child of
+  void* displayWatch_ = nullptr;  // HPOWERNOTIFY
   bool visible_ = false;
   bool ourChange_ = false;  // a size, show or destroy that the program asked for
   bool destroyed_ = false;  // by the system, with the host's window

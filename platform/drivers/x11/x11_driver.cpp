@@ -70,6 +70,9 @@ WindowId X11Driver::AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
   }
   windows_.push_back(std::make_unique<NativeWindow>(
       *connection_, xid, TRect{0, 0, attributes.width, attributes.height}, pixels));
+  // One inside a window that is unmapped is not shown either, but no event says when it is:
+  // only the host's own mapping counts.
+  windows_.back()->SetHostMapped(attributes.map_state != IsUnmapped);
   RootEvents();
   return windows_.back()->Id();
 }
@@ -134,13 +137,45 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
     sentUpTo_ = NextRequest(display);
     readUpTo_ = LastKnownRequestProcessed(display);
   }
-  if (XEventsQueued(display, QueuedAlready) == 0 &&
-      Wait(std::min({deadline, restackAt_, grabRetryAt_})))
-    return false;
+  FollowPower(events);
+  Micros wake = std::min({deadline, restackAt_, grabRetryAt_});
+  if (SaverShows()) wake = std::min(wake, power_->NextAsk());
+  if (XEventsQueued(display, QueuedAlready) == 0 && Wait(wake)) return false;
   Deliver(events);
+  FollowPower(events);
   if (restackAt_ <= clock_.Now()) Restack();
   if (grabRetryAt_ <= clock_.Now()) TakeGrabs();
   return !connection_->Lost() && !stopping_.Received();
+}
+
+void X11Driver::FollowPower(DriverEvents& events) {
+  if (!power_) power_.emplace(connection_->Get());
+  if (SaverShows()) power_->AskWhenDue(clock_.Now());
+  TellSeen(events);
+}
+
+void X11Driver::TellSeen(DriverEvents& events) {
+  bool seen = (!power_ || power_->On()) && !HostsHidden();
+  if (seen == seen_) return;
+  seen_ = seen;
+  events.DisplayPowerChanged(seen);
+}
+
+// A host that unmaps its window shows nothing of ours there; it says when it maps it again.
+bool X11Driver::HostsHidden() const {
+  bool any = false;
+  for (const auto& window : windows_) {
+    if (!window->Visible()) continue;
+    if (!window->Adopted() || window->HostMapped()) return false;
+    any = true;
+  }
+  return any;
+}
+
+// An older server is asked only while there is a saver to put to sleep.
+bool X11Driver::SaverShows() const {
+  return std::ranges::any_of(
+      windows_, [](const auto& w) { return w->Visible() && (w->Exclusive() || w->Adopted()); });
 }
 
 void X11Driver::Deliver(DriverEvents& events) {
@@ -181,6 +216,11 @@ bool X11Driver::Wait(Micros deadline) {
 }
 
 void X11Driver::Handle(XEvent& event, DriverEvents& events) {
+  if (power_ && power_->IsChange(event)) {
+    power_->Ask();
+    TellSeen(events);
+    return;
+  }
   if (event.type == connection_->ScreenChangeType()) {
     connection_->ScreenChanged(event);
     events.ScreenChanged();
@@ -216,12 +256,20 @@ void X11Driver::Handle(XEvent& event, DriverEvents& events) {
       break;
     case MapNotify:
       window->Mapped(event.xmap);
+      if (window->Adopted() && event.xmap.window == window->Xid()) {
+        window->SetHostMapped(true);
+        TellSeen(events);
+      }
       break;
     case ConfigureNotify:
       if (window->ResizedByOther(event.xconfigure))
         events.WindowResized(window->Id(), event.xconfigure.width, event.xconfigure.height);
       break;
     case UnmapNotify:
+      if (window->Adopted() && event.xunmap.window == window->Xid()) {
+        window->SetHostMapped(false);
+        TellSeen(events);
+      }
       if (window->UnmappedByOther(event.xunmap)) {
         cursorTracked_ = false;
         WatchRoot();

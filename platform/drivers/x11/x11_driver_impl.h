@@ -3,6 +3,7 @@
 #include "platform/drivers/x11/x11_xlib.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/driver.h"
@@ -12,6 +13,7 @@
 #include "platform/drivers/x11/x11_cursor.h"
 #include "platform/drivers/x11/x11_input.h"
 #include "platform/drivers/x11/x11_resources.h"
+#include "platform/drivers/x11/x11_power.h"
 #include "platform/drivers/x11/x11_window.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/termination_signals.h"
@@ -67,6 +69,12 @@ class X11Driver final : public Driver {
   // Sleeps until the server sends something, a stopping signal arrives or the deadline passes,
   // and reads what the server sent; true for the signal.
   bool Wait(Micros deadline);
+  // Tells the application when nobody can see the windows any more, and when they can again:
+  // the screens dark, or every window shown a host's that the host has unmapped.
+  void FollowPower(DriverEvents& events);
+  void TellSeen(DriverEvents& events);
+  bool SaverShows() const;
+  bool HostsHidden() const;
 
   // Keeping exclusive windows on top: the root's children are watched while one shows.
   void WatchRoot();
@@ -88,6 +96,9 @@ class X11Driver final : public Driver {
   BlankCursor blankCursor_;
   InputTranslator input_;
   FreeTypeText text_{std::make_unique<FontconfigLocator>()};
+  // Asked for at the first wait, after the first picture has gone out.
+  std::optional<DisplayPower> power_;
+  bool seen_ = true;                                    // as last told
   std::vector<std::unique_ptr<NativeWindow>> windows_;  // last member: goes first
   unsigned long showCounter_ = 0;
   bool watchingRoot_ = false;

@@ -40,6 +40,9 @@ class NativeWindow {
   // An adopted window's client area, from (0, 0), as the host last sized it.
   const TRect& HostBounds() const { return style_.bounds; }
   bool Visible() const { return visible_; }
+  // Whether the host has its window mapped, as its map and unmap events tell.
+  bool HostMapped() const { return hostMapped_; }
+  void SetHostMapped(bool mapped) { hostMapped_ = mapped; }
   // Rises with every showing: the order in which the program's windows came up.
   unsigned long ShowOrder() const { return showOrder_; }
 
@@ -98,6 +101,7 @@ class NativeWindow {
 
   Connection& connection_;
   bool adopted_ = false;  // a host's window
+  bool hostMapped_ = true;
   WindowStyle style_;
   PixelBuffer& pixels_;
   Handle handle_;  // first in, last out: the presenter and the grab refer to the window
