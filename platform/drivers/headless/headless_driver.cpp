@@ -41,10 +41,17 @@ void HeadlessDriver::MoveMouse(Micros time, int screenX, int screenY) {
   });
 }
 
-void HeadlessDriver::Click(Micros time, int screenX, int screenY) {
+void HeadlessDriver::Click(Micros time, int screenX, int screenY, Button button) {
+  struct Messages {
+    std::uint16_t down, up, flag;
+  };
+  static constexpr Messages kMessages[] = {{wm::LButtonDown, wm::LButtonUp, mk::LButton},
+                                           {wm::MButtonDown, wm::MButtonUp, mk::MButton},
+                                           {wm::RButtonDown, wm::RButtonUp, mk::RButton}};
+  const Messages& m = kMessages[static_cast<int>(button)];
   MoveMouse(time, screenX, screenY);
-  Script(time, [this](DriverEvents& events) { PostMouse(events, wm::LButtonDown, mk::LButton); });
-  Script(time, [this](DriverEvents& events) { PostMouse(events, wm::LButtonUp, 0); });
+  Script(time, [this, m](DriverEvents& events) { PostMouse(events, m.down, m.flag); });
+  Script(time, [this, m](DriverEvents& events) { PostMouse(events, m.up, 0); });
 }
 
 namespace {
@@ -58,12 +65,22 @@ void HeadlessDriver::PostKey(DriverEvents& events, std::uint16_t message, std::u
     events.PostMessage(MakeMsg(focus, message, virtualKey, flags));
 }
 
+// The flags of a key message: the previous state, and whether Alt is held.
+std::uint32_t HeadlessDriver::KeyFlags(std::uint16_t virtualKey, bool alt) const {
+  return kf::RepeatOnce | (down_.test(virtualKey & 0xFF) ? kf::WasDown : 0) |
+         (alt ? kf::AltHeld : 0);
+}
+
 void HeadlessDriver::PressKey(Micros time, std::uint16_t virtualKey, char typed, bool alt) {
   Script(time, [this, virtualKey, typed, alt](DriverEvents& events) {
     typed_[virtualKey] = static_cast<std::uint8_t>(typed);
-    std::uint32_t flags = kf::RepeatOnce | (alt ? kf::AltHeld : 0);
-    PostKey(events, alt ? wm::SysKeyDown : wm::KeyDown, virtualKey, flags);
-    PostKey(events, alt ? wm::SysKeyUp : wm::KeyUp, virtualKey, flags | kKeyUp);
+    const bool system = alt || down_.test(vk::Menu);
+    PostKey(events, system ? wm::SysKeyDown : wm::KeyDown, virtualKey,
+            KeyFlags(virtualKey, system));
+    down_.set(virtualKey & 0xFF);
+    PostKey(events, system ? wm::SysKeyUp : wm::KeyUp, virtualKey,
+            KeyFlags(virtualKey, system) | kKeyUp);
+    down_.reset(virtualKey & 0xFF);
   });
 }
 
@@ -82,13 +99,20 @@ void HeadlessDriver::TypeText(Micros time, std::string_view text) {
 void HeadlessDriver::HoldKey(Micros time, std::uint16_t virtualKey) {
   Script(time, [this, virtualKey](DriverEvents& events) {
     typed_[virtualKey] = 0;
-    PostKey(events, wm::KeyDown, virtualKey, kf::RepeatOnce);
+    const bool system = down_.test(vk::Menu) || virtualKey == vk::Menu;
+    PostKey(events, system ? wm::SysKeyDown : wm::KeyDown, virtualKey,
+            KeyFlags(virtualKey, system));
+    down_.set(virtualKey & 0xFF);
   });
 }
 
 void HeadlessDriver::ReleaseKey(Micros time, std::uint16_t virtualKey) {
   Script(time, [this, virtualKey](DriverEvents& events) {
-    PostKey(events, wm::KeyUp, virtualKey, kf::RepeatOnce | kKeyUp);
+    // Alt's own release is a system key, with Alt no longer held.
+    const bool system = down_.test(vk::Menu);
+    PostKey(events, system ? wm::SysKeyUp : wm::KeyUp, virtualKey,
+            KeyFlags(virtualKey, system && virtualKey != vk::Menu) | kKeyUp);
+    down_.reset(virtualKey & 0xFF);
   });
 }
 
@@ -101,6 +125,8 @@ void HeadlessDriver::PostMouse(DriverEvents& events, std::uint16_t message, std:
   WindowId target = WindowAt(cursor_.x, cursor_.y);
   if (target == 0) return;
   const TRect& bounds = windows_.at(target).style.bounds;
+  if (down_.test(vk::Shift)) buttons |= mk::Shift;
+  if (down_.test(vk::Control)) buttons |= mk::Control;
   events.PostMessage(MakeMsg(target, message, buttons,
                              MakeMouseLParam(cursor_.x - bounds.left, cursor_.y - bounds.top)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,16 +43,19 @@ class HeadlessDriver final : public Driver {
   void At(Micros time, std::function<void()> action);
   void MoveMouse(Micros time, int screenX, int screenY);
   // Key down then key up, typing `typed` (if any) when the loop translates the key-down; with
-  // Alt they are system keys.
+  // Alt (given here, or held) they are system keys.
   void PressKey(Micros time, std::uint16_t virtualKey, char typed = 0, bool alt = false);
   // Presses the keys that type each character of `text` (digits, letters, space and signs).
   void TypeText(Micros time, std::string_view text);
-  // A key held down, such as Shift, and let go again.
+  // A key held down, such as Shift, and let go again. Held again without letting go, it
+  // repeats. While Alt is held every key message is a system one, Alt's own included, and
+  // mouse messages show Shift and Ctrl held.
   void HoldKey(Micros time, std::uint16_t virtualKey);
   void ReleaseKey(Micros time, std::uint16_t virtualKey);
   // Whether message boxes close on their own, as if read and closed at once (the default).
   void SetMessageBoxesClose(bool close) { messageBoxesClose_ = close; }
-  void Click(Micros time, int screenX, int screenY);
+  enum class Button { Left, Middle, Right };
+  void Click(Micros time, int screenX, int screenY, Button button = Button::Left);
   // What the desktop around the program does: the screen changes size; another client hides
   // or destroys the topmost window, or gives the input focus to an application of its own.
   void ChangeScreenSize(Micros time, int width, int height);
@@ -72,6 +76,8 @@ class HeadlessDriver final : public Driver {
   void SetTimeLimit(Micros limit) { timeLimit_ = limit; }
   void SetTimeOfDayMs(std::uint32_t msAtStart) { timeOfDayAtStart_ = msAtStart; }
   void SetScreenSize(int width, int height);
+  // A screen whose top-left is not (0, 0), as a monitor left of or above the main one makes it.
+  void SetScreenRect(const TRect& screen) { screen_ = screen; }
   // Another face for every font name; the fonts loaded so far are let go. False, changing
   // nothing, where the text draws the system's faces (on Windows).
   bool SetFontFile(std::string path);
@@ -136,6 +142,7 @@ class HeadlessDriver final : public Driver {
   TMsg MakeMsg(WindowId window, std::uint16_t message, std::uint16_t wParam,
                std::uint32_t lParam) const;
   void PostMouse(DriverEvents& events, std::uint16_t message, std::uint16_t buttons);
+  std::uint32_t KeyFlags(std::uint16_t virtualKey, bool alt) const;
   // Our window drawing in the host's window `native`; 0 when none does.
   WindowId Adopting(std::uint64_t native) const;
 
@@ -160,6 +167,7 @@ class HeadlessDriver final : public Driver {
   std::vector<ErrorBox> errorBoxes_;
   bool messageBoxesClose_ = true;
   std::map<std::uint16_t, std::uint8_t> typed_;  // what each key typed as it last went down
+  std::bitset<256> down_;                        // the keys held down
   std::unique_ptr<TextService> text_;
 };
 
