@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/driver.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace contract {
 
@@ -48,6 +50,8 @@ class Recorder final : public platform::DriverEvents {
 
   bool Pump(platform::Driver& driver, Micros deadline);
   const TMsg* Find(std::uint16_t message, std::size_t from = 0) const;
+  // The first mouse move to that place on the screen.
+  const TMsg* FindMoveTo(TPoint screen) const;
 
   void PostMessage(const TMsg& msg) override;
   void WindowActivated(WindowId window, bool active) override;
@@ -92,6 +96,9 @@ struct Capabilities {
   bool reportsActivations = true;
   // Another application's window can be given the input focus.
   bool otherApplications = true;
+  // With Alt held every key message is a system one, Alt's own release included (Windows makes
+  // Alt's release after another key a plain key-up).
+  bool altReleaseIsSystem = true;
 };
 
 // One driver under test on a display of the test's own, and the display's user.
@@ -100,8 +107,9 @@ class Harness {
   virtual ~Harness() = default;
   virtual platform::Driver& Driver() = 0;
   virtual Capabilities Can() const { return {}; }
-  // Input; each returns once the display has taken it, pumping `events` meanwhile where the
-  // display needs the program's answers. False when the input could not be given.
+  // Input; a move goes to its place from elsewhere, so that it is a move even where the
+  // pointer already was. Each returns once the display has taken it, pumping `events` meanwhile
+  // where the display needs the program's answers. False when the input could not be given.
   virtual bool MovePointer(TPoint screen, Recorder& events) = 0;
   // A move with keys held down during it (only where keysDuringMoves).
   virtual bool MovePointerHolding(TPoint screen, std::uint16_t key, Recorder& events) = 0;
@@ -146,15 +154,19 @@ class DriverContract : public ::testing::TestWithParam<Factory> {
   bool AllOf(const TRect& rect, std::uint32_t colour);
   // The window at `bounds` shows its pixels, with the saver's colour on a ring around it.
   bool ShowsOverSaver(const TRect& bounds, const platform::PixelBuffer& pixels);
-  // The key messages that came, with the characters the loop's translation of each key-down
-  // adds after it.
-  std::vector<TMsg> TranslatedKeys();
+  // The key messages that came, with the characters of the key-downs.
+  std::vector<TMsg> KeyMessages() const;
   // Shows the saver and puts the pointer on it, so that every driver knows where it is.
   void ShowSaverWithPointerAt(WindowId saver, TPoint at);
+
+  // A window's pixels, kept until the driver has gone: a test that stops early leaves its
+  // windows to the driver's end.
+  platform::PixelBuffer& Buffer();
 
   Recorder events_;
 
  private:
+  std::deque<platform::PixelBuffer> buffers_;
   std::unique_ptr<Harness> harness_;
 };
 

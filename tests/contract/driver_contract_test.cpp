@@ -9,10 +9,24 @@
 
 namespace contract {
 
+// As the loop does, each key-down is translated once the pump that brought it returns, and its
+// character follows it.
 bool Recorder::Pump(platform::Driver& driver, Micros deadline) {
+  const std::size_t from = messages.size();
   pumping_ = true;
-  bool alive = driver.Pump(deadline, *this);
+  const bool alive = driver.Pump(deadline, *this);
   pumping_ = false;
+  for (std::size_t i = from; i < messages.size(); ++i) {
+    const TMsg& msg = messages[i];
+    if (msg.message != platform::wm::KeyDown && msg.message != platform::wm::SysKeyDown) continue;
+    if (std::uint8_t typed = driver.TranslateKey(msg); typed != 0) {
+      TMsg character = msg;
+      character.message =
+          msg.message == platform::wm::KeyDown ? platform::wm::Char : platform::wm::SysChar;
+      character.wParam = typed;
+      messages.insert(messages.begin() + static_cast<std::ptrdiff_t>(++i), character);
+    }
+  }
   return alive;
 }
 
@@ -22,12 +36,20 @@ const TMsg* Recorder::Find(std::uint16_t message, std::size_t from) const {
   return nullptr;
 }
 
+const TMsg* Recorder::FindMoveTo(TPoint screen) const {
+  for (const TMsg& msg : messages)
+    if (msg.message == platform::wm::MouseMove && msg.pt == screen) return &msg;
+  return nullptr;
+}
+
 void Recorder::Check(const char* what) const {
   EXPECT_TRUE(pumping_) << what << " was handed over outside Pump";
 }
 
 void Recorder::PostMessage(const TMsg& msg) {
   Check("a message");
+  EXPECT_TRUE(msg.message != platform::wm::Char && msg.message != platform::wm::SysChar)
+      << "drivers post raw keys only";
   messages.push_back(msg);
 }
 
@@ -49,6 +71,11 @@ void DriverContract::SetUp() {
 
 void DriverContract::TearDown() {
   harness_.reset();
+  buffers_.clear();
+}
+
+platform::PixelBuffer& DriverContract::Buffer() {
+  return buffers_.emplace_back();
 }
 
 bool DriverContract::PumpUntil(const std::function<bool()>& condition, Micros bound) {
@@ -105,7 +132,9 @@ WindowId DriverContract::Create(bool exclusive, const TRect& bounds, PixelBuffer
   WindowStyle style;
   style.caption = "Trelvo Test";
   style.bounds = bounds;
-  style.frame = exclusive ? FrameStyle::None : FrameStyle::Dialog;
+  // Without a frame: the contract is about client areas, and a frame around a window over the
+  // saver (Windows draws one) would cover the saver's pixels there.
+  style.frame = FrameStyle::None;
   style.stayOnTop = exclusive;
   style.exclusive = exclusive;
   // As a form does: where nothing is drawn, the window's background shows the same colour.
@@ -136,21 +165,10 @@ bool DriverContract::ShowsOverSaver(const TRect& bounds, const PixelBuffer& pixe
   return ScreenShows(bounds, pixels) && Count(ring, kSaver) == around;
 }
 
-std::vector<TMsg> DriverContract::TranslatedKeys() {
+std::vector<TMsg> DriverContract::KeyMessages() const {
   std::vector<TMsg> keys;
-  for (const TMsg& msg : events_.messages) {
-    if (msg.message < wm::KeyDown || msg.message > wm::SysChar) continue;
-    EXPECT_NE(msg.message, wm::Char) << "drivers post raw keys only";
-    EXPECT_NE(msg.message, wm::SysChar) << "drivers post raw keys only";
-    keys.push_back(msg);
-    if (msg.message != wm::KeyDown && msg.message != wm::SysKeyDown) continue;
-    if (std::uint8_t typed = D().TranslateKey(msg); typed != 0) {
-      TMsg character = msg;
-      character.message = msg.message == wm::KeyDown ? wm::Char : wm::SysChar;
-      character.wParam = typed;
-      keys.push_back(character);
-    }
-  }
+  for (const TMsg& msg : events_.messages)
+    if (msg.message >= wm::KeyDown && msg.message <= wm::SysChar) keys.push_back(msg);
   return keys;
 }
 
@@ -158,18 +176,15 @@ void DriverContract::ShowSaverWithPointerAt(WindowId saver, TPoint at) {
   D().SetWindowVisible(saver, true);
   ASSERT_TRUE(PumpUntil([&] { return AllOf(TRect{at.x, at.y, at.x + 1, at.y + 1}, kSaver); }));
   ASSERT_TRUE(H().MovePointer(at, events_));
-  ASSERT_TRUE(PumpUntil([&] {
-    const TMsg* move = events_.Find(wm::MouseMove);
-    return move && move->pt == at;
-  })) << "no move to "
-      << at.x << "," << at.y;
+  ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(at) != nullptr; }))
+      << "no move to " << at.x << "," << at.y;
   events_.messages.clear();
 }
 
 namespace {
 
 TEST_P(DriverContract, AWindowShowsItsPixelsWhileShownAndNotOnceHidden) {
-  PixelBuffer saverPixels, boxPixels;
+  PixelBuffer &saverPixels = Buffer(), &boxPixels = Buffer();
   WindowId saver = CreateSaver(saverPixels);
   const TRect bounds{300, 200, 517, 311};
   WindowId box = Create(false, bounds, boxPixels, kBox);
@@ -198,7 +213,7 @@ TEST_P(DriverContract, AWindowShowsItsPixelsWhileShownAndNotOnceHidden) {
 
 // Only a window shown after the exclusive one comes above it: one shown before stays below.
 TEST_P(DriverContract, AWindowShownAfterTheExclusiveOneIsAboveItAndOneShownBeforeBelow) {
-  PixelBuffer saverPixels, dialogPixels, boxPixels;
+  PixelBuffer &saverPixels = Buffer(), &dialogPixels = Buffer(), &boxPixels = Buffer();
   const TRect dialogBounds{100, 100, 400, 300};
   const TRect boxBounds{600, 400, 817, 511};
   WindowId dialog = Create(false, dialogBounds, dialogPixels, kDialog);
@@ -238,12 +253,12 @@ TEST_P(DriverContract, PresentPutsExactlyTheDirtyRegionOnScreen) {
       {"small", TRect{120, 80, 320, 180}, TRect{10, 20, 60, 50}},
       {"large", TRect{50, 40, 690, 520}, TRect{30, 10, 430, 310}},
   };
-  PixelBuffer saverPixels;
+  PixelBuffer& saverPixels = Buffer();
   WindowId saver = CreateSaver(saverPixels);
   D().SetWindowVisible(saver, true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    PixelBuffer pixels;
+    PixelBuffer& pixels = Buffer();
     WindowId id = Create(false, c.bounds, pixels, 0);
     const TRect all{0, 0, pixels.Width(), pixels.Height()};
     // Showing puts all the pixels up, unasked. Seeing them also tells that any exposure has been
@@ -287,7 +302,7 @@ TEST_P(DriverContract, PresentPutsExactlyTheDirtyRegionOnScreen) {
 TEST_P(DriverContract, PumpComesBackAtItsDeadlineForEachTimerPeriod) {
   for (int i = 0; i < 3; ++i)
     ASSERT_TRUE(D().AllocateTimer()) << "timer " << i;
-  PixelBuffer pixels;
+  PixelBuffer& pixels = Buffer();
   WindowId id = Create(false, TRect{100, 100, 316, 195}, pixels, kDialog);
   D().SetWindowVisible(id, true);
   PumpUntil([] { return false; }, 200'000);  // let the showing settle
@@ -320,7 +335,7 @@ TEST_P(DriverContract, PumpComesBackAtItsDeadlineForEachTimerPeriod) {
 // Key messages as the driver posts them, with the characters the loop's translation of each
 // key-down adds: with Alt held every key message is a system one, Alt's own included.
 TEST_P(DriverContract, KeysBecomeVirtualKeyMessagesAndTypeTheirCharacters) {
-  PixelBuffer pixels;
+  PixelBuffer& pixels = Buffer();
   WindowId id = CreateSaver(pixels);
   const TPoint at{300, 200};
   ASSERT_NO_FATAL_FAILURE(ShowSaverWithPointerAt(id, at));
@@ -380,14 +395,14 @@ TEST_P(DriverContract, KeysBecomeVirtualKeyMessagesAndTypeTheirCharacters) {
         {wm::SysKeyDown, 'X'},
         {wm::SysChar, 'x'},
         {wm::SysKeyUp, 'X'},
-        {wm::SysKeyUp, vk::Menu}}},
+        {H().Can().altReleaseIsSystem ? wm::SysKeyUp : wm::KeyUp, vk::Menu}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     events_.messages.clear();
     ASSERT_TRUE(H().Keys(c.keys, events_));
     std::vector<TMsg> keys;
-    ASSERT_TRUE(PumpUntil([&] { return (keys = TranslatedKeys()).size() >= c.steps.size(); }))
+    ASSERT_TRUE(PumpUntil([&] { return (keys = KeyMessages()).size() >= c.steps.size(); }))
         << keys.size() << " key messages";
     ASSERT_EQ(keys.size(), c.steps.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -401,7 +416,7 @@ TEST_P(DriverContract, KeysBecomeVirtualKeyMessagesAndTypeTheirCharacters) {
       EXPECT_EQ((keys[i].lParam & kf::GoingUp) != 0, up) << "transition bit";
       EXPECT_EQ((keys[i].lParam & kf::WasDown) != 0, up) << "previous state";
       const bool alt = keys[i].message == wm::SysKeyDown || keys[i].message == wm::SysKeyUp;
-      if (keys[i].wParam != vk::Menu) {
+      if (keys[i].wParam != vk::Menu || keys[i].message == wm::SysKeyDown) {
         EXPECT_EQ((keys[i].lParam & kf::AltHeld) != 0, alt) << "context bit";
       }
       EXPECT_EQ(keys[i].pt, at);
@@ -412,7 +427,7 @@ TEST_P(DriverContract, KeysBecomeVirtualKeyMessagesAndTypeTheirCharacters) {
 
 // A key held down repeats as further key-downs that say it was down, then goes up once.
 TEST_P(DriverContract, AHeldKeyRepeatsUntilItGoesUp) {
-  PixelBuffer pixels;
+  PixelBuffer& pixels = Buffer();
   WindowId id = CreateSaver(pixels);
   ASSERT_NO_FATAL_FAILURE(ShowSaverWithPointerAt(id, TPoint{300, 200}));
   ASSERT_TRUE(H().Keys({{'A', KeyAction::Hold}, {'A', KeyAction::Up}}, events_));
@@ -433,7 +448,7 @@ TEST_P(DriverContract, AHeldKeyRepeatsUntilItGoesUp) {
 
 // Input given while no pump runs is handed over by the next pump at once, not at its deadline.
 TEST_P(DriverContract, InputGivenBeforeAPumpIsHandedOverWithoutWaitingForTheDeadline) {
-  PixelBuffer pixels;
+  PixelBuffer& pixels = Buffer();
   WindowId id = CreateSaver(pixels);
   ASSERT_NO_FATAL_FAILURE(ShowSaverWithPointerAt(id, TPoint{300, 200}));
   ASSERT_TRUE(H().Click(Button::Left, events_));
@@ -470,7 +485,7 @@ TEST_P(DriverContract, MouseMessagesCarryClientCoordinatesAndTheCursorItsScreenP
       continue;
     }
     events_.messages.clear();
-    PixelBuffer saverPixels, pixels;
+    PixelBuffer &saverPixels = Buffer(), &pixels = Buffer();
     WindowId saver = 0;
     if (c.place == Place::OverTheSaver) {
       saver = CreateSaver(saverPixels);
@@ -484,11 +499,8 @@ TEST_P(DriverContract, MouseMessagesCarryClientCoordinatesAndTheCursorItsScreenP
     const TPoint at{250, 190};
     const std::uint32_t client = platform::MakeMouseLParam(50, 40);
     ASSERT_TRUE(H().MovePointer(at, events_));
-    ASSERT_TRUE(PumpUntil([&] {
-      const TMsg* move = events_.Find(wm::MouseMove);
-      return move && move->pt == at;
-    }));
-    const TMsg move = *events_.Find(wm::MouseMove);
+    ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(at) != nullptr; }));
+    const TMsg move = *events_.FindMoveTo(at);
     EXPECT_EQ(move.hwnd, id);
     EXPECT_EQ(move.lParam, client);
     EXPECT_EQ(move.wParam, 0);
@@ -528,12 +540,9 @@ TEST_P(DriverContract, MouseMessagesCarryClientCoordinatesAndTheCursorItsScreenP
       events_.messages.clear();
       const TPoint to{260, 195};
       ASSERT_TRUE(H().MovePointerHolding(to, vk::Shift, events_));
-      ASSERT_TRUE(PumpUntil([&] {
-        const TMsg* shifted = events_.Find(wm::MouseMove);
-        return shifted && shifted->pt == to;
-      }));
-      EXPECT_EQ(events_.Find(wm::MouseMove)->wParam, mk::Shift);
-      EXPECT_EQ(events_.Find(wm::MouseMove)->lParam, platform::MakeMouseLParam(60, 45));
+      ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(to) != nullptr; }));
+      EXPECT_EQ(events_.FindMoveTo(to)->wParam, mk::Shift);
+      EXPECT_EQ(events_.FindMoveTo(to)->lParam, platform::MakeMouseLParam(60, 45));
       ASSERT_TRUE(PumpUntil([&] { return events_.Find(wm::KeyUp) != nullptr; }));
     }
     D().DestroyNativeWindow(id);
@@ -550,7 +559,7 @@ TEST_P(DriverContract, TheCursorPositionIsInScreenCoordinates) {
     EXPECT_TRUE(PumpUntil([&] { return D().CursorPos() == to; })) << to.x << "," << to.y;
   }
   // Holding the pointer, the driver follows it; let go, it asks the system again.
-  PixelBuffer pixels;
+  PixelBuffer& pixels = Buffer();
   WindowId id = CreateSaver(pixels);
   D().SetWindowVisible(id, true);
   ASSERT_TRUE(PumpUntil([&] { return AllOf(TRect{0, 0, 4, 4}, kSaver); }));
@@ -570,7 +579,7 @@ TEST_P(DriverContract, TheCursorPositionIsInScreenCoordinates) {
 // meanwhile (where it tells: X11 says nothing of a window over one that holds the keyboard)
 // ends with the window that takes the keys.
 TEST_P(DriverContract, TheWindowShownLastTakesTheKeysAndActivationsFollowIt) {
-  PixelBuffer saverPixels, boxPixels;
+  PixelBuffer &saverPixels = Buffer(), &boxPixels = Buffer();
   WindowId saver = CreateSaver(saverPixels);
   WindowId box = Create(false, TRect{300, 200, 517, 311}, boxPixels, kBox);
   const bool reports = H().Can().reportsActivations;
@@ -621,7 +630,7 @@ TEST_P(DriverContract, TheWindowShownLastTakesTheKeysAndActivationsFollowIt) {
 TEST_P(DriverContract, AnotherApplicationTakingTheFocusDeactivatesTheWindow) {
   if (!H().Can().otherApplications)
     GTEST_SKIP() << "no other application's window can be given the focus here";
-  PixelBuffer pixels;
+  PixelBuffer& pixels = Buffer();
   WindowId dialog = Create(false, TRect{100, 100, 316, 195}, pixels, kDialog);
   D().SetWindowVisible(dialog, true);
   ASSERT_TRUE(PumpUntil([&] { return AllOf(TRect{100, 100, 316, 195}, kDialog); }));
@@ -638,7 +647,7 @@ TEST_P(DriverContract, AnotherApplicationTakingTheFocusDeactivatesTheWindow) {
 // When the display goes, the pump says so and keeps saying so, and every other call still
 // returns.
 TEST_P(DriverContract, TheEndOfTheDisplayEndsThePumpAndEverythingElseStillReturns) {
-  PixelBuffer dialogPixels, saverPixels;
+  PixelBuffer &dialogPixels = Buffer(), &saverPixels = Buffer();
   WindowId dialog = Create(false, TRect{100, 100, 316, 195}, dialogPixels, kDialog);
   WindowId saver = CreateSaver(saverPixels);
   D().SetWindowVisible(dialog, true);
