@@ -86,6 +86,8 @@ struct Capabilities {
   // A window shown on its own lies where its bounds say (a Wayland compositor places its
   // toplevels itself; windows shown over an exclusive one lie at their bounds everywhere).
   bool placesWindowsAlone = true;
+  // An exclusive window lies at its bounds (on Wayland it covers every output, whatever they).
+  bool exclusiveAtItsBounds = true;
   // The screen shows a window's pixels as they were last presented, not as they are now (the
   // headless screen is the pixels themselves).
   bool showsOnlyPresented = true;

@@ -402,8 +402,12 @@ TEST_P(DriverContract, KeysBecomeVirtualKeyMessagesAndTypeTheirCharacters) {
     events_.messages.clear();
     ASSERT_TRUE(H().Keys(c.keys, events_));
     std::vector<TMsg> keys;
-    ASSERT_TRUE(PumpUntil([&] { return (keys = KeyMessages()).size() >= c.steps.size(); }))
-        << keys.size() << " key messages";
+    ASSERT_TRUE(PumpUntil([&] { return (keys = KeyMessages()).size() >= c.steps.size(); })) << [&] {
+      std::string seen = std::to_string(keys.size()) + " key messages:";
+      for (const TMsg& key : keys)
+        seen += " " + std::to_string(key.message) + "/" + std::to_string(key.wParam);
+      return seen;
+    }();
     ASSERT_EQ(keys.size(), c.steps.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
       SCOPED_TRACE(i);
@@ -484,6 +488,10 @@ TEST_P(DriverContract, MouseMessagesCarryClientCoordinatesAndTheCursorItsScreenP
       std::cout << "[ SKIPPED  ] " << c.name << ": the system places such windows itself\n";
       continue;
     }
+    if (c.place == Place::TheSaverItself && !H().Can().exclusiveAtItsBounds) {
+      std::cout << "[ SKIPPED  ] " << c.name << ": it covers the screen whatever its bounds\n";
+      continue;
+    }
     events_.messages.clear();
     PixelBuffer &saverPixels = Buffer(), &pixels = Buffer();
     WindowId saver = 0;
@@ -499,7 +507,13 @@ TEST_P(DriverContract, MouseMessagesCarryClientCoordinatesAndTheCursorItsScreenP
     const TPoint at{250, 190};
     const std::uint32_t client = platform::MakeMouseLParam(50, 40);
     ASSERT_TRUE(H().MovePointer(at, events_));
-    ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(at) != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(at) != nullptr; })) << [&] {
+      std::string moves;
+      for (const TMsg& msg : events_.messages)
+        if (msg.message == wm::MouseMove)
+          moves += " " + std::to_string(msg.pt.x) + "," + std::to_string(msg.pt.y);
+      return "moves to:" + moves;
+    }();
     const TMsg move = *events_.FindMoveTo(at);
     EXPECT_EQ(move.hwnd, id);
     EXPECT_EQ(move.lParam, client);
@@ -594,20 +608,23 @@ TEST_P(DriverContract, TheWindowShownLastTakesTheKeysAndActivationsFollowIt) {
         return ::testing::AssertionFailure() << "the key went to " << msg.hwnd;
     return ::testing::AssertionSuccess();
   };
-  // The last activation told since `from`, if any, is `window`'s.
+  // The last window told active since `from`, if any, is `window` (a keyboard that goes as its
+  // tool ends may take the activation with it afterwards).
   auto endsActive = [&](std::size_t from, WindowId window) -> ::testing::AssertionResult {
-    if (events_.activations.size() <= from) return ::testing::AssertionSuccess();
-    const Recorder::Activation& last = events_.activations.back();
-    if (last == Recorder::Activation{window, true}) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the last activation told: " << last.window
-                                         << (last.active ? " active" : " inactive");
+    for (std::size_t i = events_.activations.size(); i > from; --i) {
+      const Recorder::Activation& told = events_.activations[i - 1];
+      if (!told.active) continue;
+      if (told.window == window) return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure() << "the last window told active: " << told.window;
+    }
+    return ::testing::AssertionSuccess();
   };
 
   D().SetWindowVisible(saver, true);
-  if (reports) {
-    EXPECT_TRUE(PumpUntil([&] { return !events_.activations.empty(); }));
-  }
   EXPECT_TRUE(keyGoesTo('A', saver));
+  if (reports) {
+    EXPECT_FALSE(events_.activations.empty()) << "no activation told";
+  }
   EXPECT_TRUE(endsActive(0, saver));
 
   std::size_t from = events_.activations.size();

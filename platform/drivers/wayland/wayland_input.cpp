@@ -143,6 +143,15 @@ void Input::PointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surfa
   self.PointerAt(x, y);
   self.cursorKnown_ = true;
   if (!self.cursorVisible_) self.HideCursor();
+  // A move into the surface comes as its enter alone, with no motion: the window has the move
+  // as it would on any system.
+  self.PostMove();
+}
+
+void Input::PostMove() {
+  const TPoint& client = pointerTarget_.clientOrigin;
+  Post(pointerTarget_.window, wm::MouseMove, MouseFlags(),
+       MakeMouseLParam(cursor_.x - client.x, cursor_.y - client.y));
 }
 
 void Input::PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
@@ -154,9 +163,7 @@ void Input::PointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, 
   Input& self = InputOf(data);
   if (!self.pointerSurface_) return;
   self.PointerAt(x, y);
-  const TPoint& client = self.pointerTarget_.clientOrigin;
-  self.Post(self.pointerTarget_.window, wm::MouseMove, self.MouseFlags(),
-            MakeMouseLParam(self.cursor_.x - client.x, self.cursor_.y - client.y));
+  self.PostMove();
 }
 
 void Input::PointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t,

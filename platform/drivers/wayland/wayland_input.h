@@ -93,6 +93,8 @@ class Input {
 
   void Post(WindowId window, std::uint16_t message, std::uint16_t wParam, std::uint32_t lParam);
   void PointerAt(wl_fixed_t x, wl_fixed_t y);
+  // A mouse move to where the pointer is now, to the window under it.
+  void PostMove();
   std::uint16_t MouseFlags() const;
   bool ModifierActive(const char* name) const;
   void HideCursor();
