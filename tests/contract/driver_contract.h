@@ -131,6 +131,10 @@ struct Factory {
   std::function<std::unique_ptr<Harness>()> make;
 };
 
+inline void PrintTo(const Factory& factory, std::ostream* out) {
+  *out << factory.name;
+}
+
 inline std::string FactoryName(const ::testing::TestParamInfo<Factory>& info) {
   return info.param.name;
 }
