@@ -35,7 +35,8 @@ class TScrnFrm : public platform::TForm {
 
 // 901 - 90 * speed milliseconds, in 32-bit arithmetic; the timer takes the low 16 bits.
 std::uint16_t IntervalForSpeed(int speed);
-// Whether a queued message asks the saver to stop, given the cursor position captured at show.
+// Whether a queued message asks the saver to stop, given the cursor position captured at show in
+// the saver window's client coordinates.
 bool Dismisses(const platform::TMsg& msg, platform::TPoint captured);
 
 extern TScrnFrm* ScrnFrm;

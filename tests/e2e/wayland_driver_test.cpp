@@ -21,7 +21,6 @@ constexpr platform::FrameStyle kFrameless = platform::FrameStyle::None;
 namespace e2e {
 namespace {
 
-
 using platform::FrameStyle;
 using platform::Micros;
 using platform::PixelBuffer;
