@@ -113,7 +113,7 @@ class Harness {
   // pointer already was. Each returns once the display has taken it, pumping `events` meanwhile
   // where the display needs the program's answers. False when the input could not be given.
   virtual bool MovePointer(TPoint screen, Recorder& events) = 0;
-  // A move with keys held down during it (only where keysDuringMoves).
+  // A move with `key` held down during it (only where keysDuringMoves).
   virtual bool MovePointerHolding(TPoint screen, std::uint16_t key, Recorder& events) = 0;
   virtual bool Click(Button button, Recorder& events) = 0;  // where the pointer is
   virtual bool Keys(const std::vector<KeyStep>& steps, Recorder& events) = 0;
