@@ -24,15 +24,8 @@ int main(int argc, char** argv) {
   const app::CommandLine commandLine = app::ParseCommandLine(
       std::span(task.args).subspan(1), hostWindow ? hostWindow->c_str() : nullptr,
       platform::ChooserCommandLine());
-  const bool inHostWindow = commandLine.host.has_value();
-  // As the program chooses its mode: "/S" first is the saver, unless it is a host's start.
-  const bool saver = !commandLine.hostConventions && task.args.size() >= 2 &&
-                     (task.args[1] == "/S" || task.args[1] == "/s");
-  const platform::DriverUse use = inHostWindow ? platform::DriverUse::HostWindow
-                                  : saver      ? platform::DriverUse::Saver
-                                               : platform::DriverUse::Settings;
   std::optional<platform::SingleInstance> lock;
-  if (!inHostWindow) {
+  if (!commandLine.host) {
     lock.emplace(app::kModuleName, platform::DisplayName());
     if (!lock->Kept())
       std::fprintf(stderr, "trelvo: no private folder for the single-instance lock\n");
@@ -41,7 +34,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::Driver> driver;
   try {
-    return app::RunProgram(task, [&](std::string& error) {
+    return app::RunProgram(task, [&](platform::DriverUse use, std::string& error) {
       driver = platform::OpenDefaultDriver(use, error);
       return driver.get();
     });

@@ -26,6 +26,24 @@ Mode SelectMode() {
              : Mode::Settings;
 }
 
+Mode RunMode(const CommandLine& commandLine) {
+  if (commandLine.host) return Mode::Host;
+  if (commandLine.hostConventions) return Mode::Settings;
+  return SelectMode();
+}
+
+platform::DriverUse DriverUseFor(Mode mode) {
+  switch (mode) {
+    case Mode::Saver:
+      return platform::DriverUse::Saver;
+    case Mode::Host:
+      return platform::DriverUse::HostWindow;
+    case Mode::Settings:
+      break;
+  }
+  return platform::DriverUse::Settings;
+}
+
 namespace {
 
 // The saver's window first, so that it is the main window and the run ends with it.
@@ -68,13 +86,15 @@ int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
   // Another instance runs: leave it alone, touch no window and no settings.
   if (task.hPrevInstance != 0) return 0;
 
+  platform::SetCommandLine(task.args);
+  // The first form created is the main form, so the order decides which window the run is.
+  const Mode mode = RunMode(commandLine);
   std::string error;
-  platform::Driver* driver = openDriver(error);
+  platform::Driver* driver = openDriver(DriverUseFor(mode), error);
   if (!driver) {
     std::fprintf(stderr, "trelvo: %s\n", error.c_str());
     return 1;
   }
-  platform::SetCommandLine(task.args);
   platform::RegisterResources(trelvo::resources::All());
   // The forms' descriptions are read by the floor above the forms, handed down here.
   platform::SetDescriptionLoader(&platform::description::LoadDescription);
@@ -82,12 +102,6 @@ int RunProgram(const TaskStartup& task, const OpenDriver& openDriver) {
   application.SetIcon(platform::LoadBitmap(kIconResource));
   application.SetModuleName(std::string(kModuleName));
 
-  // The first form created is the main form, so the order decides which window the run is.
-  // Host options without a window to draw in leave the settings dialog in charge, as any
-  // other start than "/S" does.
-  const Mode mode = commandLine.host              ? Mode::Host
-                    : commandLine.hostConventions ? Mode::Settings
-                                                  : SelectMode();
   switch (mode) {
     case Mode::Saver:
       CreateSaverForms(application);

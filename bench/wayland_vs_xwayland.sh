@@ -1,20 +1,26 @@
 #!/bin/sh
 # The saver natively on Wayland beside the same build as an X client of the same compositor's
-# XWayland, in one go: a private headless sway (pixman, no input devices) with one 1920x1080
-# output, `trelvo /S` at speed 10 each way, round after round; the medians are printed.
+# XWayland, in one go: a private headless sway (pixman, no input devices) with one output of
+# 1920x1080 (or another size, or two outputs side by side), `trelvo /S` at speed 10 each way,
+# round after round; the medians are printed.
 #
-#   bench/wayland_vs_xwayland.sh [build-dir] [seconds] [rounds]     (default: build/ci, 5, 3)
+#   bench/wayland_vs_xwayland.sh [build-dir] [seconds] [rounds] [WIDTHxHEIGHT] [outputs]
+#                                          (default: build/ci, 5, 3, 1920x1080, 1)
 #
 # With BENCH_RAW set, each round's figures also go to standard error. The figures are
 # trelvo_bench_probe's (see saver_vs_peers.sh): processor time, voluntary context switches as
-# wake-ups, ticks counted by the preloaded library. The first pixel is not taken: X cannot read
-# what a Wayland client shows. sway refuses to run as root, so as root it runs as nobody and the
-# saver, still root, reaches its sockets as root may.
+# wake-ups, ticks counted by the preloaded library. The whole desktop's cost is counted: the
+# compositor's and its XWayland's processor time over the same window (their share, "server"),
+# either way, as both run throughout. The first pixel is not taken: X cannot read what a Wayland
+# client shows. sway refuses to run as root, so as root it runs as nobody and the saver, still
+# root, reaches its sockets as root may.
 set -eu
 
 build=${1:-build/ci}
 seconds=${2:-5}
 rounds=${3:-3}
+size=${4:-1920x1080}
+outputs=${5:-1}
 for program in trelvo trelvo_bench_probe libtrelvo_bench_ticks.so; do
   [ -e "$build/$program" ] || { echo "missing $build/$program: build first" >&2; exit 1; }
 done
@@ -46,14 +52,14 @@ REPORT
 chmod 755 "$work/report"
 cat >"$work/sway.config" <<CONFIG
 xwayland force
-output HEADLESS-1 resolution 1920x1080
+output * resolution $size
 exec $work/report
 CONFIG
 [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work"
 
 as_user env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
-  XDG_CONFIG_HOME="$work/config" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
-  WLR_RENDERER=pixman sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+  XDG_CONFIG_HOME="$work/config" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS="$outputs" \
+  WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
 sway_pid=$!
 tries=0
 while [ ! -e "$work/session" ]; do
@@ -66,6 +72,20 @@ while [ ! -e "$work/session" ]; do
   sleep 0.1
 done
 display=$(sed -n 1p "$work/session")
+# sway and its own XWayland, by their command lines: this run's configuration and the display
+# it serves (wlroots starts XWayland detached from sway; the pid started above is the shell's).
+compositor_pid=
+xwayland_pid=
+for cmdline in /proc/[0-9]*/cmdline; do
+  words=$( (tr '\0' ' ' <"$cmdline") 2>/dev/null) || continue
+  pid=${cmdline#/proc/}
+  case "$words" in
+    "sway -c $work/sway.config ") compositor_pid=${pid%/cmdline} ;;
+    Xwayland" $display "*) xwayland_pid=${pid%/cmdline} ;;
+  esac
+done
+[ -n "$compositor_pid" ] || { echo "sway not found" >&2; exit 1; }
+[ -n "$xwayland_pid" ] || { echo "sway's XWayland not found" >&2; exit 1; }
 wayland=$(sed -n 2p "$work/session")
 # XWayland lets in the user it runs as; the probe and the X run of the saver need root let in.
 if [ "$(id -u)" -eq 0 ]; then
@@ -77,28 +97,31 @@ probe="$build/trelvo_bench_probe"
 ticks="$build/libtrelvo_bench_ticks.so"
 round=1
 while [ "$round" -le "$rounds" ]; do
-  WAYLAND_DISPLAY=$wayland "$probe" wayland "$seconds" --no-pixel --preload "$ticks" -- \
-    "$build/trelvo" /S
-  env -u WAYLAND_DISPLAY "$probe" xwayland "$seconds" --no-pixel --preload "$ticks" -- \
-    "$build/trelvo" /S
+  WAYLAND_DISPLAY=$wayland "$probe" wayland "$seconds" --no-pixel --server "$compositor_pid" \
+    --server "$xwayland_pid" --preload "$ticks" -- "$build/trelvo" /S
+  env -u WAYLAND_DISPLAY "$probe" xwayland "$seconds" --no-pixel --server "$compositor_pid" \
+    --server "$xwayland_pid" --preload "$ticks" -- "$build/trelvo" /S
   round=$((round + 1))
 done >"$work/results"
 [ -n "${BENCH_RAW:-}" ] && cat "$work/results" >&2
 
-echo "== medians of $rounds rounds of $seconds s on a headless sway, 1920x1080"
+echo "== medians of $rounds rounds of $seconds s on a headless sway, $outputs output(s) of $size"
 awk -f "$(dirname "$0")/probe/medians.awk" -f /dev/stdin "$work/results" <<'EOF'
   END {
-    n = split("cpu_pct wakeups_per_s ticks_per_s peak_rss_mb", keys, " ")
+    n = split("cpu_pct server_cpu_pct total_cpu_pct wakeups_per_s ticks_per_s peak_rss_mb", keys, " ")
+    split("client% server% total% wakeups/s ticks/s rssMB", heads, " ")
     split("wayland xwayland", names, " ")
-    printf "%-9s %10s %12s %10s %13s\n", "", "cpu %", "wakeups/s", "ticks/s", "peak rss MB"
+    line = sprintf("%-9s", "")
+    for (k = 1; k <= n; k++) line = line sprintf(" %10s", heads[k])
+    print line
     for (p = 1; p <= 2; p++) {
       line = sprintf("%-9s", names[p])
-      for (k = 1; k <= n; k++) {
-        w = k == 1 ? 10 : k == 2 ? 12 : k == 3 ? 10 : 13
-        line = line sprintf(" %*.2f", w, median(values[names[p], keys[k]]))
-      }
+      for (k = 1; k <= n; k++) line = line sprintf(" %10.2f", median(values[names[p], keys[k]]))
       print line
     }
+    x = median(values["xwayland", "total_cpu_pct"])
+    if (x > 0)
+      printf "native / xwayland, client and server: cpu %.2f\n", median(values["wayland", "total_cpu_pct"]) / x
     if (bad != "") { print "not ended cleanly by SIGTERM:" bad; exit 1 }
   }
 EOF

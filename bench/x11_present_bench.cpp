@@ -68,4 +68,48 @@ void BM_X11Present(benchmark::State& state) {
 }
 BENCHMARK(BM_X11Present)->Arg(1)->Arg(64)->Arg(255)->Arg(256)->Arg(4096);
 
+// A present as the saver makes one at speed 10: sixteen short segments' rectangles, here spread
+// over the screen so that none merge, sent as one request each.
+void BM_X11PresentScattered(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("DISPLAY is not set");
+    return;
+  }
+  std::string error;
+  std::unique_ptr<platform::Driver> driver = platform::OpenX11Driver(error);
+  if (!driver) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const platform::TRect screen = driver->ScreenRect();
+  platform::PixelBuffer pixels;
+  pixels.Reset(screen.Width(), screen.Height(), 0);
+  platform::WindowStyle style;
+  style.bounds = screen;
+  platform::WindowId window = driver->CreateNativeWindow(style, pixels);
+  driver->SetWindowVisible(window, true);
+  IgnoreEvents events;
+  platform::DirtyRegion region;
+  for (int i = 0; i < platform::DirtyRegion::kCapacity; ++i) {
+    const int x = (i % 4) * screen.Width() / 4;
+    const int y = (i / 4) * screen.Height() / 4;
+    region.Add(platform::TRect{x, y, x + 24, y + 24});
+  }
+  for (int i = 0; i < 3; ++i) {
+    driver->Present(window, region);
+    driver->Pump(driver->Now(), events);
+  }
+  const std::int64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    driver->Present(window, region);
+    driver->Pump(driver->Now(), events);
+  }
+  const std::int64_t after = bench::AllocationCount();
+  state.counters["allocs_per_present"] =
+      static_cast<double>(after - before) / static_cast<double>(state.iterations());
+  state.counters["rects"] = region.Count();
+  driver->DestroyNativeWindow(window);
+}
+BENCHMARK(BM_X11PresentScattered);
+
 }  // namespace

@@ -48,6 +48,8 @@ add_executable(trelvo WIN32 app/main.cpp app/identity_note.cpp ${icon_header} ${
 set_target_properties(trelvo PROPERTIES SUFFIX .scr)
 target_link_libraries(trelvo PRIVATE trelvo_program trelvo_driver_default)
 target_link_options(trelvo PRIVATE -static)
+# A release carries no debugging information or symbols; the test builds keep theirs.
+target_link_options(trelvo PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 # The installer, with Debian's nsis: trelvo-setup.exe beside trelvo.scr.
 find_program(MAKENSIS makensis)
@@ -62,8 +64,9 @@ if(MAKENSIS)
     OUTPUT ${installer}
     COMMAND ${MAKENSIS} -V2 ${makensis_werror} -NOCD -DSCR=$<TARGET_FILE:trelvo> -DICON=${icon_ico}
             -DOUTFILE=${installer} -DVERSION=${PROJECT_VERSION}
+            -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
             "-DDISPLAY_NAME=${identity_DisplayName}" ${installer_script}
-    DEPENDS trelvo ${icon_ico} ${installer_script}
+    DEPENDS trelvo ${icon_ico} ${installer_script} ${PROJECT_SOURCE_DIR}/LICENSE
     COMMENT "Making the installer"
     VERBATIM)
   add_custom_target(trelvo_installer ALL DEPENDS ${installer})
@@ -84,10 +87,12 @@ if(TRELVO_BENCH)
   endforeach()
 endif()
 
-enable_testing()
-add_subdirectory(tests/windows)
+if(BUILD_TESTING)
+  enable_testing()
+  add_subdirectory(tests/windows)
 
-# The end-to-end tests' stand-in for the system's chooser: a window to draw in (/p) or to own
-# the dialog (/c:), found next to trelvo.scr.
-add_executable(trelvo_preview_host tests/windows/preview_host_main.cpp)
-target_link_options(trelvo_preview_host PRIVATE -static)
+  # The end-to-end tests' stand-in for the system's chooser: a window to draw in (/p) or to own
+  # the dialog (/c:), found next to trelvo.scr.
+  add_executable(trelvo_preview_host tests/windows/preview_host_main.cpp)
+  target_link_options(trelvo_preview_host PRIVATE -static)
+endif()

@@ -20,27 +20,14 @@ std::uint16_t IntervalForSpeed(int speed) {
   return static_cast<std::uint16_t>(interval);
 }
 
-namespace {
-
-// Where a mouse move went: the low and the high 16 bits of its second parameter, unsigned.
-struct MovedTo {
-  std::int32_t x;
-  std::int32_t y;
-};
-
-MovedTo PointOf(const platform::TMsg& msg) {
-  return {static_cast<std::int32_t>(msg.lParam & 0xFFFF),
-          static_cast<std::int32_t>(msg.lParam >> 16)};
-}
-
-}  // namespace
-
 bool Dismisses(const platform::TMsg& msg, platform::TPoint captured) {
   namespace wm = platform::wm;
   switch (msg.message) {
     case wm::MouseMove: {
-      MovedTo to = PointOf(msg);
-      return std::abs(to.x - captured.x) > 5 || std::abs(to.y - captured.y) > 5;
+      // Unsigned halves against the captured point's signed ones, in 32-bit arithmetic.
+      platform::MouseWords to = platform::MouseUnsignedPoint(msg);
+      return std::abs(std::int32_t{to.x} - captured.x) > kDismissDistance ||
+             std::abs(std::int32_t{to.y} - captured.y) > kDismissDistance;
     }
     case wm::KeyDown:
     case wm::Activate:
@@ -93,7 +80,7 @@ void TScrnFrm::AppMessage(platform::TMsg& msg, bool&) {
   // makes it, would otherwise turn the first move into one of that monitor's width.
   const platform::TRect client = ClientBounds();
   if (msg.message == platform::wm::MouseMove && !MousePtKnown) {
-    MovedTo to = PointOf(msg);
+    platform::MouseWords to = platform::MouseUnsignedPoint(msg);
     MousePt = platform::TPoint{static_cast<std::int16_t>(to.x + client.left),
                                static_cast<std::int16_t>(to.y + client.top)};
     MousePtKnown = true;

@@ -4,6 +4,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/published.h"
 #include "platform/core/timer.h"
+#include "saver/dismissal.h"
 #include "saver/line_walk.h"
 
 namespace Scrn {
@@ -35,9 +36,6 @@ class TScrnFrm : public platform::TForm {
 
 // 901 - 90 * speed milliseconds, in 32-bit arithmetic; the timer takes the low 16 bits.
 std::uint16_t IntervalForSpeed(int speed);
-// Whether a queued message asks the saver to stop, given the cursor position captured at show in
-// the saver window's client coordinates.
-bool Dismisses(const platform::TMsg& msg, platform::TPoint captured);
 
 extern TScrnFrm* ScrnFrm;
 // The walk goes on across hides and shows: it is set once, at the window's creation.

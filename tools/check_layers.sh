@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Checks that the folders of platform/ include each other in one direction only: a file may
 # include from its own folder or from a lower floor, never from its floor's neighbours or above.
-# platform/ never includes a program header. Each fault is printed as file:line and fails.
+# Within drivers/ each driver's folder includes no other driver's: what several drivers use lies
+# in a shared folder of its own, and only the chooser beside them (drivers/*.cpp) names them
+# all. platform/ never includes a program header. Every file is read, whatever its extension.
+# Each fault is printed as file:line and fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -21,21 +24,29 @@ drivers 5
 description 6
 '
 
+# The folders of drivers/ that several drivers may include: the key table, FreeType's text and
+# GDI's text. They include no driver's folder, nor each other.
+shared_drivers='keysyms freetype gdi'
+
 # Upward includes still to be removed, as "file include"; none are left.
 known=''
 
 # One awk over every file, so that the known list is checked as a whole.
-mapfile -d '' files < <(find platform -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
-awk -v floors="$floors" -v known="$known" '
+# platform/CMakeLists.txt, beside the folders, is the build's and includes nothing.
+mapfile -d '' files < <(find platform -type f ! -path platform/CMakeLists.txt -print0 | sort -z)
+awk -v floors="$floors" -v known="$known" -v shared="$shared_drivers" '
     BEGIN {
       n = split(floors, f, "\n")
       for (i = 1; i <= n; i++) if (split(f[i], w, " ") == 2) floor[w[1]] = w[2]
+      n = split(shared, w, " ")
+      for (i = 1; i <= n; i++) isShared[w[i]] = 1
       n = split(known, k, "\n")
       for (i = 1; i <= n; i++) if (split(k[i], w, " ") == 2) allowed[w[1] " " w[2]] = 1
     }
     FNR == 1 {
-      split(FILENAME, p, "/")
+      parts = split(FILENAME, p, "/")
       from = p[2]
+      fromDriver = parts > 3 ? p[3] : ""  # the folder in drivers/; "" beside them
       if (!(from in floor)) { printf "%s: folder platform/%s has no floor\n", FILENAME, from; bad = 1 }
     }
     /^[ \t]*#[ \t]*include[ \t]*"/ {
@@ -47,8 +58,22 @@ awk -v floors="$floors" -v known="$known" '
         next
       }
       if (path !~ /^platform\//) next
-      split(path, q, "/")
+      depth = split(path, q, "/")
       to = q[2]
+      if (to == "drivers" && from == "drivers") {
+        toDriver = depth > 3 ? q[3] : ""
+        if (fromDriver == "" || toDriver == fromDriver) next
+        if (toDriver == "") {
+          printf "%s:%d: platform/drivers/%s includes the chooser of drivers %s\n", FILENAME, FNR,
+                 fromDriver, path
+          bad = 1
+        } else if (!(toDriver in isShared) || (fromDriver in isShared)) {
+          printf "%s:%d: platform/drivers/%s includes %s, of another driver\n", FILENAME, FNR,
+                 fromDriver, path
+          bad = 1
+        }
+        next
+      }
       if (to == from || !(from in floor)) next
       if (!(to in floor)) {
         printf "%s:%d: %s is in folder platform/%s, which has no floor\n", FILENAME, FNR, path, to
@@ -66,4 +91,4 @@ awk -v floors="$floors" -v known="$known" '
         if (!(entry in used)) { printf "%s: listed as known but no longer included\n", entry; bad = 1 }
       exit bad
     }
-  ' "${files[@]}" || { echo "check_layers: an include goes against the floors of platform/ (README, Layout)" >&2; exit 1; }
+  ' "${files[@]}" || { echo "check_layers: an include goes against the floors of platform/ or between its drivers (README, Layout)" >&2; exit 1; }

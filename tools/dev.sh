@@ -15,7 +15,8 @@ jobs=$(nproc)
 # gives the one test whose screen grows a screen that can (Xvfb's cannot). clang with
 # libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
 # reads the host description in a test; libbrotli-dev has the static libraries FreeType uses;
-# xscreensaver is the real host daemon one test runs the program under; desktop-file-utils
+# xscreensaver is the real host daemon one test runs the program under, and xscreensaver-data
+# with xscreensaver-data-extra hold the hacks the benchmarks run beside it; desktop-file-utils
 # checks the installed desktop entry; mate-screensaver is the other host a test runs the
 # installed program under, on a private session bus of dbus-daemon's; openbox, xfwm4 and i3-wm
 # are the window managers other tests run it under beside twm; sway with xwayland is the Wayland
@@ -30,17 +31,24 @@ jobs=$(nproc)
 # and binutils cross-build it, googletest is GoogleTest's sources it builds its
 # tests with, Wine runs them (wine64 the 64-bit programs), and nsis's makensis makes its
 # installer (trelvo-setup.exe);
-# libxfixes-dev lets the Wine tests read back the cursor the server shows.
+# fonts-wine has Wine's own fonts (the glyphs of its caption buttons); libxfixes-dev lets the
+# Wine tests read back the cursor the server shows. xautolock and xsecurelock are launchers tests
+# start the saver with, and libxss-dev the server's screen-saver extension the tests' own launcher
+# waits on.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
-  libpng-dev libxml2-dev libbrotli-dev xscreensaver
+  libpng-dev libxml2-dev libbrotli-dev xscreensaver xscreensaver-data xscreensaver-data-extra
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
   libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland weston
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
-  wine wine64 nsis libxfixes-dev)
+  wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev)
+
+# The Debian package: CPack makes it with dpkg-dev's dpkg-shlibdeps (and file, which tells it
+# the executables), lintian checks it, debootstrap makes the minimal Debian it is installed on.
+packages+=(dpkg-dev file lintian debootstrap)
 
 fail() {
   echo "$0: $*" >&2
@@ -140,12 +148,12 @@ run_tests() {
   start_wine "$wine"
   # Windows first: the Linux build's end-to-end tests are told where its trelvo.scr is.
   build win all -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON
-  build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON -DBUILD_TESTING=ON
+  build ci all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_WERROR=ON -DBUILD_TESTING=ON \
     -DTRELVO_WINDOWS_BUILD="$root/build/win"
-  build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
-  # The optimiser warns of things the other builds never see: the program alone, as released.
-  build release-werror trelvo -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON
+  build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF \
+    -DTRELVO_WERROR=ON -DBUILD_TESTING=ON
+  debian_package
   unset DISPLAY
   fuzz
   wait_wine || fail "no Wine prefix for the Windows tests"
@@ -168,6 +176,31 @@ run_tests() {
     fi
   done
   [ ${#failed_sets[@]} -eq 0 ] || fail "tests failed in: ${failed_sets[*]}"
+}
+
+# The Debian package, from a Release build with the flags a distribution builds with (whose
+# optimiser also warns of things the other builds never see), checked as the
+# archive checks it: lintian finds no error and no warning, and the desktop entry it holds
+# passes desktop-file-validate. Then it is installed on a fresh minimal Debian, made once into
+# build/fresh-debian, and run there.
+debian_package() {
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+    LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    build package package -DCMAKE_BUILD_TYPE=Release -DTRELVO_WERROR=ON
+  local deb tree
+  deb=$(ls "$root"/build/package/trelvo_*.deb)
+  echo "== lintian: ${deb#"$root"/}"
+  lintian --pedantic --fail-on error,warning "$deb" || fail "lintian finds fault with the package"
+  new_scratch tree
+  dpkg-deb -x "$deb" "$tree"
+  local report
+  report=$(desktop-file-validate "$tree/usr/share/applications/screensavers/trelvo.desktop" 2>&1) \
+    && ! grep -qE '(error|warning):' <<<"$report" \
+    || fail "the package's desktop entry: $report"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" "$root/tools/deb_install_check.sh" "$deb" "$root/build/fresh-debian" \
+    || fail "the package does not install and run on a fresh minimal Debian"
 }
 
 # Builds the fuzz targets with clang and runs them side by side for a bounded time, starting from

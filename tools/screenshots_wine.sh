@@ -19,6 +19,11 @@ export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
 "$wine" wineboot -i >/dev/null 2>&1
 # Without a window manager Wine draws its own frames.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+# Their caption buttons' glyphs come from Wine's Marlett (package fonts-wine), which Debian's Wine 8
+# does not find in its own folder of fonts: it goes where Windows keeps its fonts.
+marlett=/usr/share/wine/fonts/marlett.ttf
+[ -f "$marlett" ] || { echo "$0: no $marlett: install fonts-wine" >&2; exit 1; }
+cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
 appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | grep -v /Public/ | head -n1)
 settings() { printf '[Config]\r\nSpeed=%s\r\n' "$1" >"$appdata/Morvalen.INI"; }
 

@@ -3,14 +3,22 @@
 #include <memory>
 
 #include "platform/core/driver.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace bench {
 
-// The real driver, with its wake-ups counted: each Pump that returns is one.
+// The real driver, with its wake-ups counted (each Pump that returns is one) and the pixels it
+// was asked to present. Given a window's pixels, it presents what changed in them before each
+// wait, as the message loop does for a form.
 class CountingDriver final : public platform::Driver {
  public:
   explicit CountingDriver(std::unique_ptr<platform::Driver> real) : real_(std::move(real)) {}
   long Wakes() const { return wakes_; }
+  long long PixelsPresented() const { return pixelsPresented_; }
+  void PresentBeforeEachWait(platform::WindowId window, platform::PixelBuffer& pixels) {
+    window_ = window;
+    pixels_ = &pixels;
+  }
 
   platform::Micros Now() override { return real_->Now(); }
   std::uint32_t TimeOfDayMs() override { return real_->TimeOfDayMs(); }
@@ -40,10 +48,12 @@ class CountingDriver final : public platform::Driver {
   void SetWindowCaption(platform::WindowId w, std::string_view caption) override {
     real_->SetWindowCaption(w, caption);
   }
-  void Present(platform::WindowId w, const platform::TRect& dirty) override {
+  void Present(platform::WindowId w, const platform::DirtyRegion& dirty) override {
+    pixelsPresented_ += dirty.Area();
     real_->Present(w, dirty);
   }
   bool Pump(platform::Micros deadline, platform::DriverEvents& events) override {
+    if (pixels_ && !pixels_->Dirty().IsEmpty()) Present(window_, pixels_->TakeDirty());
     ++wakes_;
     return real_->Pump(deadline, events);
   }
@@ -64,6 +74,9 @@ class CountingDriver final : public platform::Driver {
  private:
   std::unique_ptr<platform::Driver> real_;
   long wakes_ = 0;
+  long long pixelsPresented_ = 0;
+  platform::WindowId window_ = 0;
+  platform::PixelBuffer* pixels_ = nullptr;
 };
 
 }  // namespace bench

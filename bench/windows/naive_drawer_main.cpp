@@ -1,5 +1,6 @@
 // The way a first Win32 saver is written: SetTimer at 1 ms, and on each WM_TIMER one line drawn
-// through a window DC and flushed. Reports the same figures as trelvo_timer_rate.exe.
+// through a window DC and flushed. Reports the same figures as trelvo_timer_rate.exe, and
+// prints "measuring" as its measured window opens.
 //
 //   trelvo_naive_drawer.exe [seconds]
 
@@ -26,6 +27,8 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (run.ticks++ == 0) {
       QueryPerformanceCounter(&run.start);
       run.cpuStart = bench::CpuSeconds();
+      std::printf("measuring\n");
+      std::fflush(stdout);
     }
     HDC dc = GetDC(hwnd);
     SelectObject(dc, GetStockObject(WHITE_PEN));
@@ -67,9 +70,10 @@ int main(int argc, char** argv) {
   const double elapsed =
       static_cast<double>(now.QuadPart - run.start.QuadPart) / frequency.QuadPart;
   const double cpu = bench::CpuSeconds() - run.cpuStart;
-  std::printf("naive:  ticks/s %.1f  wake-ups/s %.1f  cpu %% %.1f\n",
+  std::printf("naive:  ticks/s %.1f  wake-ups/s %.1f  cpu %% %.2f\n",
               static_cast<double>(run.ticks - 1) / elapsed,
               static_cast<double>(run.wakes) / elapsed, cpu / elapsed * 100);
+  std::fflush(stdout);
   DestroyWindow(hwnd);
   return 0;
 }

@@ -1,6 +1,8 @@
 // The platform's 1 ms timer on the Win32 driver, as the saver runs it at speed 10: each tick
-// draws one segment of a frameless full-screen window above all others and the loop presents
-// what changed once per wake. Reports ticks and wake-ups per second and processor time.
+// draws one segment of a walk (0 to 39 pixels right and down, wrapping at the edges) in a
+// frameless full-screen window above all others, and what changed is presented once per wake.
+// Reports ticks and wake-ups per second, processor time and the pixels presented; prints
+// "measuring" as the measured window opens, for a script that samples other processes then.
 //
 //   trelvo_timer_rate.exe [seconds]
 
@@ -14,6 +16,7 @@
 #include "platform/controls/application.h"
 #include "platform/core/timer.h"
 #include "platform/drivers/win32/win32_driver.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/pixel_buffer.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +38,16 @@ int main(int argc, char** argv) {
   style.exclusive = true;
   const platform::WindowId window = driver.CreateNativeWindow(style, pixels);
   driver.SetWindowVisible(window, true);
+  driver.PresentBeforeEachWait(window, pixels);
+  platform::TCanvas canvas(pixels);
+  canvas.Pen().SetColor(0x00FFFFFF);
+  std::uint32_t seed = 1;
+  auto step = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % 40);
+  };
+  int x = 0;
+  int y = 0;
 
   platform::TApplication application(driver);
   auto* timer = new platform::TTimer(&application);
@@ -44,6 +57,7 @@ int main(int argc, char** argv) {
   platform::Micros end = 0;
   long wakesAtStart = 0;
   double cpuStart = 0;
+  long long pixelsAtStart = 0;
   timer->SetOnTimer([&](platform::TObject*) {
     // Counted from the first tick, so that start-up is not in the figures.
     if (ticks++ == 0) {
@@ -51,21 +65,27 @@ int main(int argc, char** argv) {
       end = start + static_cast<platform::Micros>(seconds * 1e6);
       wakesAtStart = driver.Wakes();
       cpuStart = bench::CpuSeconds();
+      pixelsAtStart = driver.PixelsPresented();
+      std::printf("measuring\n");
+      std::fflush(stdout);
     }
-    const int x = static_cast<int>(ticks % pixels.Width());
-    const int y = static_cast<int>((ticks / pixels.Width()) % pixels.Height());
-    pixels.Row(y)[x] = 0xFFFFFF;
-    pixels.MarkDirty(platform::TRect{x, y, x + 1, y + 1});
-    driver.Present(window, pixels.TakeDirty());
+    if (x >= pixels.Width()) x -= pixels.Width();
+    if (y >= pixels.Height()) y -= pixels.Height();
+    canvas.MoveTo(x, y);
+    x += step();
+    y += step();
+    canvas.LineTo(x, y);
     if (driver.Now() >= end) application.Terminate();
   });
   application.Run();
 
   const double elapsed = static_cast<double>(driver.Now() - start) / 1e6;
   const double cpu = bench::CpuSeconds() - cpuStart;
-  std::printf("trelvo: ticks/s %.1f  wake-ups/s %.1f  cpu %% %.1f\n",
+  std::printf("trelvo: ticks/s %.1f  wake-ups/s %.1f  cpu %% %.2f  presented MB/s %.2f\n",
               static_cast<double>(ticks - 1) / elapsed,
-              static_cast<double>(driver.Wakes() - wakesAtStart) / elapsed, cpu / elapsed * 100);
+              static_cast<double>(driver.Wakes() - wakesAtStart) / elapsed, cpu / elapsed * 100,
+              static_cast<double>(driver.PixelsPresented() - pixelsAtStart) * 4 / 1e6 / elapsed);
+  std::fflush(stdout);
   driver.DestroyNativeWindow(window);
   return 0;
 }

@@ -1,12 +1,19 @@
 ; The installer of trelvo.scr, made by the Windows build (cmake/windows.cmake) with makensis:
 ;
 ;   makensis -DSCR=trelvo.scr -DICON=trelvo.ico -DOUTFILE=trelvo-setup.exe -DVERSION=1.0.0
-;            "-DDISPLAY_NAME=Quenmar Trelvo" installer.nsi
+;            -DLICENSE=LICENSE "-DDISPLAY_NAME=Quenmar Trelvo" installer.nsi
 ;
 ; It puts the saver in the system folder, where Screen Saver Settings looks for savers, and, if
 ; asked, makes it the current one: a check box, or /CURRENT in a silent install
 ; (trelvo-setup.exe /S /CURRENT). The uninstaller (Add or Remove Programs, or Uninstall.exe /S)
-; removes the file, its entry, and the current saver when that is this one.
+; removes the file, its entry, and the current saver when that is this one, putting back whether
+; a saver was on as the install found it.
+;
+; The current saver is the setting of the user at the desktop. The installer runs elevated, and
+; when a standard user elevates it with an administrator's password it runs as that
+; administrator, whose HKCU is not the user's: so it writes the user's own hive under HKU, found
+; by the user the desktop's session belongs to, which is loaded while they are logged on and
+; which administrators may write. Where the session's user cannot be told, HKCU serves.
 
 ; 64-bit like the saver: the system folder and the registry are then the real ones, not the
 ; 32-bit views Windows gives a 32-bit installer (no x64.nsh redirection switches needed), and a
@@ -34,6 +41,18 @@ InstallDir "$PROGRAMFILES64\Trelvo"
 ShowInstDetails show
 ShowUninstDetails show
 
+; The installer's own version information, as the saver's.
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=0 ProductName "${DISPLAY_NAME}"
+VIAddVersionKey /LANG=0 ProductVersion "${VERSION}"
+VIAddVersionKey /LANG=0 FileVersion "${VERSION}"
+VIAddVersionKey /LANG=0 FileDescription "${DISPLAY_NAME} Setup"
+VIAddVersionKey /LANG=0 LegalCopyright "Copyright (c) The Trelvo developers. MIT licence."
+
+; The licence is shown, for information: the MIT licence asks nothing of who installs.
+LicenseData "${LICENSE}"
+LicenseText "Trelvo is released under the MIT licence." "Next >"
+Page license
 Page components
 Page instfiles
 UninstPage uninstConfirm
@@ -42,6 +61,85 @@ UninstPage instfiles
 ; Programs that show the settings read them again.
 !macro SettingsChanged
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:${DESKTOP_KEY}" /TIMEOUT=1000
+!macroend
+
+; The desktop user's key under HKU (their SID), or empty for HKCU.
+Var UserKey
+
+; Sets UserKey from the user of the session the installer runs in: its name and domain, the SID
+; the system has for them, and that SID's hive, which must be loaded.
+!macro SessionUserKey UN
+Function ${UN}SessionUserKey
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $UserKey ""
+  StrCpy $2 ""
+  ; WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName (5) and WTSDomainName (7).
+  System::Call 'wtsapi32::WTSQuerySessionInformationW(p 0, i -1, i 5, *p .r0, *i .r1) i .r3'
+  ${If} $3 <> 0
+    System::Call 'kernel32::lstrcpynW(w .r2, p r0, i ${NSIS_MAX_STRLEN})'
+    System::Call 'wtsapi32::WTSFreeMemory(p r0)'
+    System::Call 'wtsapi32::WTSQuerySessionInformationW(p 0, i -1, i 7, *p .r0, *i .r1) i .r3'
+    ${If} $3 <> 0
+      System::Call 'kernel32::lstrcpynW(w .r1, p r0, i ${NSIS_MAX_STRLEN})'
+      System::Call 'wtsapi32::WTSFreeMemory(p r0)'
+      ${If} $1 != ""
+      ${AndIf} $2 != ""
+        StrCpy $2 "$1\$2"
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  ${If} $2 != ""
+    System::Alloc 256
+    Pop $0
+    System::Call 'advapi32::LookupAccountNameW(p 0, w r2, p r0, *i 256, w .r1, *i ${NSIS_MAX_STRLEN}, *i .r3) i .r3'
+    ${If} $3 <> 0
+      System::Call 'advapi32::ConvertSidToStringSidW(p r0, *p .r1) i .r3'
+      ${If} $3 <> 0
+        System::Call 'kernel32::lstrcpynW(w .r2, p r1, i ${NSIS_MAX_STRLEN})'
+        System::Call 'kernel32::LocalFree(p r1)'
+        ClearErrors
+        EnumRegKey $3 HKU "$2\Control Panel" 0
+        ${IfNot} ${Errors}
+          StrCpy $UserKey $2
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+    System::Free $0
+  ${EndIf}
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro SessionUserKey ""
+!insertmacro SessionUserKey "un."
+
+; The desktop user's values of Control Panel\Desktop; reading one that is not there sets the
+; error flag.
+!macro ReadDesktop OUT NAME
+  ${If} $UserKey == ""
+    ReadRegStr ${OUT} HKCU "${DESKTOP_KEY}" ${NAME}
+  ${Else}
+    ReadRegStr ${OUT} HKU "$UserKey\${DESKTOP_KEY}" ${NAME}
+  ${EndIf}
+!macroend
+!macro WriteDesktop NAME VALUE
+  ${If} $UserKey == ""
+    WriteRegStr HKCU "${DESKTOP_KEY}" ${NAME} "${VALUE}"
+  ${Else}
+    WriteRegStr HKU "$UserKey\${DESKTOP_KEY}" ${NAME} "${VALUE}"
+  ${EndIf}
+!macroend
+!macro DeleteDesktop NAME
+  ${If} $UserKey == ""
+    DeleteRegValue HKCU "${DESKTOP_KEY}" ${NAME}
+  ${Else}
+    DeleteRegValue HKU "$UserKey\${DESKTOP_KEY}" ${NAME}
+  ${EndIf}
 !macroend
 
 Section "${DISPLAY_NAME}" SecSaver
@@ -64,8 +162,24 @@ Section "${DISPLAY_NAME}" SecSaver
 SectionEnd
 
 Section "Make it the current screen saver" SecCurrent
-  WriteRegStr HKCU "${DESKTOP_KEY}" SCRNSAVE.EXE "${SAVER}"
-  WriteRegStr HKCU "${DESKTOP_KEY}" ScreenSaveActive 1
+  Call SessionUserKey
+  ; Whether a saver was on, for the uninstaller to put back: as the first install that made this
+  ; one current found it, for the user it was made current for.
+  ClearErrors
+  ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" HadScreenSaveActive
+  ${If} ${Errors}
+    ClearErrors
+    !insertmacro ReadDesktop $1 ScreenSaveActive
+    ${If} ${Errors}
+      WriteRegDWORD HKLM "${UNINSTALL_KEY}" HadScreenSaveActive 0
+    ${Else}
+      WriteRegDWORD HKLM "${UNINSTALL_KEY}" HadScreenSaveActive 1
+      WriteRegStr HKLM "${UNINSTALL_KEY}" PreviousScreenSaveActive $1
+    ${EndIf}
+    WriteRegStr HKLM "${UNINSTALL_KEY}" CurrentForUser $UserKey
+  ${EndIf}
+  !insertmacro WriteDesktop SCRNSAVE.EXE "${SAVER}"
+  !insertmacro WriteDesktop ScreenSaveActive 1
   !insertmacro SettingsChanged
 SectionEnd
 
@@ -82,15 +196,29 @@ Function .onInit
 FunctionEnd
 
 Section "Uninstall"
+  Call un.SessionUserKey
   ; The current saver, when it is this one, as the system names it in full or in short.
-  ReadRegStr $0 HKCU "${DESKTOP_KEY}" SCRNSAVE.EXE
+  !insertmacro ReadDesktop $0 SCRNSAVE.EXE
   GetFullPathName /SHORT $1 "${SAVER}"
   ${If} $1 == ""
     StrCpy $1 "${SAVER}"
   ${EndIf}
   ${If} $0 == "${SAVER}"  ; LogicLib's == ignores case, as Windows does in a path
   ${OrIf} $0 == $1
-    DeleteRegValue HKCU "${DESKTOP_KEY}" SCRNSAVE.EXE
+    !insertmacro DeleteDesktop SCRNSAVE.EXE
+    ; Whether a saver was on before the install made this one current, for that user.
+    ClearErrors
+    ReadRegDWORD $2 HKLM "${UNINSTALL_KEY}" HadScreenSaveActive
+    ReadRegStr $3 HKLM "${UNINSTALL_KEY}" CurrentForUser
+    ${IfNot} ${Errors}
+    ${AndIf} $3 == $UserKey
+      ${If} $2 = 1
+        ReadRegStr $3 HKLM "${UNINSTALL_KEY}" PreviousScreenSaveActive
+        !insertmacro WriteDesktop ScreenSaveActive $3
+      ${Else}
+        !insertmacro DeleteDesktop ScreenSaveActive
+      ${EndIf}
+    ${EndIf}
     !insertmacro SettingsChanged
   ${EndIf}
   ; A saver running now goes at the next start.

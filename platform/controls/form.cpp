@@ -152,8 +152,10 @@ void TForm::HandleNeeded() {
   Driver& driver = Application->GetDriver();
   if (position_ == poScreenCenter && windowState_ == wsNormal) {
     TRect monitor = driver.PrimaryMonitorRect();
-    left_ = monitor.left + (monitor.Width() - clientWidth_) / 2;
-    top_ = monitor.top + (monitor.Height() - clientHeight_) / 2;
+    // A screen smaller than the form keeps its top-left corner, where the caption and the
+    // first controls are, on the screen.
+    left_ = std::max(monitor.left, monitor.left + (monitor.Width() - clientWidth_) / 2);
+    top_ = std::max(monitor.top, monitor.top + (monitor.Height() - clientHeight_) / 2);
   }
   if (handle_ != 0) {
     ApplyBounds();
@@ -413,8 +415,9 @@ TControl* TForm::ControlAt(int x, int y) const {
 }
 
 void TForm::MouseMessage(const TMsg& msg) {
-  int x = static_cast<std::int16_t>(msg.lParam & 0xFFFF);
-  int y = static_cast<std::int16_t>(msg.lParam >> 16);
+  TPoint point = MouseClientPoint(msg);
+  int x = point.x;
+  int y = point.y;
   TShiftState shift = MouseShift(msg.wParam);
   TControl* target = mouseCapture_ ? mouseCapture_ : ControlAt(x, y);
   // A disabled control takes no input; the click falls on the form.

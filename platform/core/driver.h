@@ -6,6 +6,7 @@
 
 #include "platform/base/types.h"
 #include "platform/core/messages.h"
+#include "platform/graphics/dirty_region.h"
 
 namespace platform {
 
@@ -58,7 +59,8 @@ class DriverEvents {
 };
 
 // The native side of the platform: windows, pixels, input, time, cursor, text. One per program
-// run.
+// run. The bodies given here are what a driver need not do; a driver overrides them where its
+// system does more.
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -67,35 +69,38 @@ class Driver {
   virtual Micros Now() = 0;
   virtual std::uint32_t TimeOfDayMs() = 0;  // milliseconds since local midnight
 
-  // The whole screen (all monitors) and the primary monitor, in screen coordinates.
+  // The whole screen (all monitors) and the primary monitor, in screen coordinates; with one
+  // monitor they are the same.
   virtual TRect ScreenRect() = 0;
-  virtual TRect PrimaryMonitorRect() = 0;
+  virtual TRect PrimaryMonitorRect() { return ScreenRect(); }
   // The client bounds a maximised window takes (0: one not made yet): the whole screen, or the
   // size of an adopted window.
-  virtual TRect MaximizedBounds(WindowId window) = 0;
+  virtual TRect MaximizedBounds(WindowId) { return ScreenRect(); }
 
-  // The system's timers, one each while a timer runs: false when there is none left.
-  virtual bool AllocateTimer() = 0;
-  virtual void FreeTimer() = 0;
+  // The system's timers, one each while a timer runs: false when there is none left. Where
+  // timers are only the loop's own deadlines there is nothing to run out of.
+  virtual bool AllocateTimer() { return true; }
+  virtual void FreeTimer() {}
 
   // Windows. The driver keeps a reference to the pixels, may move them into memory it presents
   // from, and repaints from them on its own (expose). Showing a hidden window puts all its
-  // pixels on the screen; Present sends a changed region of a shown one.
+  // pixels on the screen; Present sends the changed rectangles of a shown one.
   virtual WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) = 0;
   // Takes on a window that a host program made and handed over, by its native id (0: the
   // screen's own window, the root on X), to draw in with the window's own visual and depth.
   // The program takes no input from it and never maps, moves, restacks or destroys it; its
   // size is the bounds a maximised form takes, and follows the host's resizing. 0 and a
-  // one-line reason when there is no such window or it is one the program cannot draw in.
-  virtual WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
-                                     std::string& error) = 0;
+  // one-line reason when there is no such window or it is one the program cannot draw in; a
+  // system that lends no other program's windows refuses them all.
+  virtual WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels, std::string& error);
   virtual void DestroyNativeWindow(WindowId window) = 0;
   virtual void SetWindowVisible(WindowId window, bool visible) = 0;  // showing raises it too
   // Raises a shown window and gives it the keyboard, as when the window above it goes away.
-  virtual void ActivateWindow(WindowId window) = 0;
+  // Nothing where the system gives the keyboard and a client cannot take it (Wayland).
+  virtual void ActivateWindow(WindowId) {}
   virtual void SetWindowBounds(WindowId window, const TRect& clientBounds) = 0;
   virtual void SetWindowCaption(WindowId window, std::string_view caption) = 0;
-  virtual void Present(WindowId window, const TRect& dirty) = 0;
+  virtual void Present(WindowId window, const DirtyRegion& dirty) = 0;
 
   // Delivers the native events that are ready; when there are none, waits for one until the
   // deadline (a deadline already past only polls). Returns false when no event can ever come
@@ -106,23 +111,25 @@ class Driver {
   virtual TPoint CursorPos() = 0;
   // False where the system learns the pointer's place only as it next moves over one of the
   // program's windows (XWayland), so that CursorPos may tell an old one.
-  virtual bool CursorPosKnown() = 0;
+  virtual bool CursorPosKnown() { return true; }
   virtual void SetCursorVisible(bool visible) = 0;
 
   // The character a key-down message types, with the modifiers held as that key went down; 0
   // when it types none. The loop asks this as it translates the message.
   virtual std::uint8_t TranslateKey(const TMsg& keyDown) = 0;
   // A message the loop has dispatched to its window: what the system does with one that the
-  // program leaves (Alt+F4, the window menu on Alt+Space), where it does anything.
-  virtual void DefaultProcessing(const TMsg& msg) = 0;
+  // program leaves (Alt+F4, the window menu on Alt+Space), where it does anything. Where the
+  // window manager or compositor sees the keys it wants before the program, nothing.
+  virtual void DefaultProcessing(const TMsg&) {}
   // Measures and draws text; it lives as long as the driver.
   virtual TextService& Text() = 0;
 
-  virtual void Beep() = 0;
+  // The system's bell, where it has one for the program.
+  virtual void Beep() {}
   // The platform's message box has come up in `window`: a place to echo or record it. The box
-  // itself is a platform form.
-  virtual void MessageBoxShown(WindowId window, std::string_view caption,
-                               std::string_view text) = 0;
+  // itself is a platform form; whoever started the program from a terminal sees the message
+  // there too, as "caption: text" on standard error.
+  virtual void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text);
 };
 
 }  // namespace platform

@@ -83,4 +83,21 @@ constexpr std::uint32_t MakeMouseLParam(int x, int y) {
          static_cast<std::uint16_t>(x);
 }
 
+// A mouse message's point, its two halves read as signed 16-bit client coordinates: left of
+// or above the client area is negative, as for a pointer captured and dragged outside.
+constexpr TPoint MouseClientPoint(const TMsg& msg) {
+  return TPoint{static_cast<std::int16_t>(msg.lParam & 0xFFFF),
+                static_cast<std::int16_t>(msg.lParam >> 16)};
+}
+
+// The same two halves read unsigned, 0 to 65535, as the saver's dismissal rule takes them.
+struct MouseWords {
+  std::uint16_t x = 0;
+  std::uint16_t y = 0;
+};
+constexpr MouseWords MouseUnsignedPoint(const TMsg& msg) {
+  return MouseWords{static_cast<std::uint16_t>(msg.lParam & 0xFFFF),
+                    static_cast<std::uint16_t>(msg.lParam >> 16)};
+}
+
 }  // namespace platform

@@ -63,7 +63,7 @@ void PixelBuffer::Reset(int width, int height, TColor fill) {
   if (!zeroed || ToNative(fill) != 0)
     std::fill(data_, data_ + static_cast<std::size_t>(width_) * height_, ToNative(fill));
   drawn_ = TRect{};
-  dirty_ = TRect{0, 0, width_, height_};
+  dirty_ = DirtyRegion(TRect{0, 0, width_, height_});
 }
 
 void PixelBuffer::Fill(TColor fill) {
@@ -72,7 +72,7 @@ void PixelBuffer::Fill(TColor fill) {
     std::fill(data_, data_ + static_cast<std::size_t>(width_) * height_, ToNative(fill));
   background_ = fill;
   drawn_ = TRect{};
-  dirty_ = TRect{0, 0, width_, height_};
+  dirty_ = DirtyRegion(TRect{0, 0, width_, height_});
 }
 
 TColor PixelBuffer::PixelAt(int x, int y) const {
@@ -84,13 +84,13 @@ void PixelBuffer::MarkDirty(const TRect& rect) {
   const TRect clipped{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width_),
                       std::min(rect.bottom, height_)};
   if (clipped.IsEmpty()) return;
-  dirty_ = Union(dirty_, clipped);
+  dirty_.Add(clipped);
   drawn_ = Union(drawn_, clipped);
 }
 
-TRect PixelBuffer::TakeDirty() {
-  const TRect taken = dirty_;
-  dirty_ = TRect{};
+DirtyRegion PixelBuffer::TakeDirty() {
+  const DirtyRegion taken = dirty_;
+  dirty_.Clear();
   return taken;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/graphics/dirty_region.h"
 
 namespace platform {
 
@@ -40,8 +41,8 @@ class PixelBuffer {
   TColor PixelAt(int x, int y) const;
 
   void MarkDirty(const TRect& rect);  // clipped to the buffer
-  const TRect& Dirty() const { return dirty_; }
-  TRect TakeDirty();
+  const DirtyRegion& Dirty() const { return dirty_; }
+  DirtyRegion TakeDirty();
 
   // The colour of the last Reset or Fill, and the bounds of every region marked dirty since:
   // each pixel outside them has that colour, so a repaint there needs no pixels.
@@ -64,7 +65,7 @@ class PixelBuffer {
   std::vector<std::uint32_t> own_;
   PixelMemory* memory_ = nullptr;
   bool lent_ = false;  // data_ is the memory's block, not own_
-  TRect dirty_;
+  DirtyRegion dirty_;
   TRect drawn_;
   TColor background_ = 0;
 };

@@ -9,6 +9,11 @@ std::string DisplayName() {
   return display ? display : "";
 }
 
+std::string WaylandDisplayName() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return display ? display : "";
+}
+
 std::optional<std::string> HostWindowName() {
   const char* window = std::getenv("XSCREENSAVER_WINDOW");
   if (!window) return std::nullopt;

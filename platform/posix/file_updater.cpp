@@ -1,5 +1,6 @@
 #include "platform/files/file_updater.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,12 +64,87 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// A new file beside the one it will replace, removed again unless it has been renamed into place.
+// The name a new file beside `target` starts with; the writer's pid, a counter and the clock
+// follow.
+std::string TemporaryStem(const std::string& target) {
+  return FolderOf(target) + "/." + NameOf(target) + ".";
+}
+
+// Whether `name` is one of ours for the target whose name is `ownName`: ".NAME.PID-N-T".
+bool IsTemporaryName(std::string_view name, std::string_view ownName) {
+  if (name.size() < ownName.size() + 2 || name[0] != '.' ||
+      name.substr(1, ownName.size()) != ownName)
+    return false;
+  std::string_view rest = name.substr(ownName.size() + 1);
+  if (rest.front() != '.') return false;
+  rest.remove_prefix(1);
+  int numbers = 0;
+  bool digits = false;
+  for (char c : rest) {
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '-' && digits) {
+      ++numbers;
+      digits = false;
+    } else {
+      return false;
+    }
+  }
+  return digits && numbers == 2;
+}
+
+// A lock of the open file description, not of the process: closing another descriptor of the
+// same file (a clean-up in this process looking at it) does not drop it.
+bool Lock(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// A file system without locks has the file written unlocked: no clean-up there can lock a file
+// to remove it either. Only another's lock fails it.
+bool TakeWriterLock(int fd) {
+  return Lock(fd, F_WRLCK) || (errno != EAGAIN && errno != EACCES);
+}
+
+bool SameFile(int fd, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+// Removes what writers of this file that are gone (killed in the middle of a save) left beside
+// it. A writer holds a lock on its new file until it has renamed it, so one that can be locked
+// has nobody writing it any more, which the pid in its name, perhaps another process's by now,
+// could not tell.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string ownName = NameOf(target);
+  DIR* entries = opendir(folder.c_str());
+  if (!entries) return;
+  while (const dirent* entry = readdir(entries)) {
+    if (!IsTemporaryName(entry->d_name, ownName)) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    // Still the file looked at, not one renamed there since.
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && Lock(fd, F_RDLCK) && SameFile(fd, path))
+      unlink(path.c_str());
+    close(fd);
+  }
+  closedir(entries);
+}
+
+// A new file beside the one it will replace, locked while it is written and removed again
+// unless it has been renamed into place.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& target) {
     static std::atomic<unsigned> counter{0};
-    const std::string stem = FolderOf(target) + "/." + NameOf(target) + ".";
+    const std::string stem = TemporaryStem(target);
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       // Unique within this process by the counter, across processes by the pid and the clock;
       // O_EXCL makes sure, whatever is already there.
@@ -77,12 +153,18 @@ class TemporaryFile {
               std::to_string(static_cast<unsigned long long>(ticks) % 1000000007u);
       fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
+      // Another save's clean-up may have taken it for a leftover between its making and the
+      // lock: then it is that one's to remove, and another name is tried.
+      if (fd_ >= 0 && !(TakeWriterLock(fd_) && SameFile(fd_, path_))) {
+        close(fd_);
+        fd_ = -1;
+      }
     }
     if (fd_ < 0) path_.clear();
   }
   ~TemporaryFile() {
-    if (fd_ >= 0) close(fd_);
     if (!path_.empty()) unlink(path_.c_str());
+    if (fd_ >= 0) close(fd_);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -90,17 +172,16 @@ class TemporaryFile {
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
 
-  // Flushes and closes the file; a late write error shows up here.
-  bool Close() {
-    const bool synced = fsync(fd_) == 0;
-    const bool closed = close(fd_) == 0;
-    fd_ = -1;
-    return synced && closed;
-  }
+  // Makes the contents durable; a late write error shows up here.
+  bool Sync() { return fsync(fd_) == 0; }
 
+  // Renamed while still locked, so that no clean-up takes it for a leftover first. Closing it
+  // after lets the lock go; the sync has reported any write error by then.
   bool RenameTo(const std::string& target) {
     if (rename(path_.c_str(), target.c_str()) != 0) return false;
     path_.clear();
+    close(fd_);
+    fd_ = -1;
     return true;
   }
 
@@ -132,6 +213,7 @@ bool UpdateFile(const std::string& path, const FileUpdate& update) {
   const std::optional<std::string> updated = update(current.bytes);
   if (!updated) return false;
 
+  RemoveStaleTemporaries(target);
   TemporaryFile temporary(target);
   if (!temporary.IsOpen()) return false;
   if (current.state == WholeFile::State::Read) {
@@ -140,7 +222,7 @@ bool UpdateFile(const std::string& path, const FileUpdate& update) {
     (void)!fchown(temporary.Fd(), access.owner, access.group);
     if (fchmod(temporary.Fd(), access.mode) != 0) return false;
   }
-  if (!WriteAll(temporary.Fd(), *updated) || !temporary.Close()) return false;
+  if (!WriteAll(temporary.Fd(), *updated) || !temporary.Sync()) return false;
   if (!temporary.RenameTo(target)) return false;
   SyncFolder(FolderOf(target));
   return true;

@@ -11,6 +11,9 @@ namespace platform {
 // The display to run on, as DISPLAY names it; empty when there is none.
 std::string DisplayName();
 
+// The Wayland compositor to run on, as WAYLAND_DISPLAY names it; empty when there is none.
+std::string WaylandDisplayName();
+
 // The window a host screen-saver program names for its saver in XSCREENSAVER_WINDOW, as it
 // stands; nothing when unset.
 std::optional<std::string> HostWindowName();

@@ -7,6 +7,10 @@ std::string DisplayName() {
   return {};
 }
 
+std::string WaylandDisplayName() {
+  return {};
+}
+
 // Host screen-saver programs that name their window in the environment are an X11 convention.
 std::optional<std::string> HostWindowName() {
   return std::nullopt;

@@ -73,13 +73,67 @@ std::wstring FinalTarget(const std::wstring& path) {
   return target;
 }
 
+// The name a new file beside `target` starts with; the writer's process id, a counter and the
+// clock follow.
+std::wstring TemporaryStem(const std::wstring& target) {
+  const std::size_t nameStart = NameStart(target);
+  return target.substr(0, nameStart) + L"." + target.substr(nameStart) + L".";
+}
+
+// The writer's process id in what follows the stem ("PID-N-T"); 0 when it is not one of ours.
+DWORD WriterOf(std::wstring_view rest) {
+  unsigned long long numbers[3] = {};
+  int at = 0;
+  bool digits = false;
+  for (wchar_t c : rest) {
+    if (c >= L'0' && c <= L'9' && numbers[at] < 0xFFFFFFFFull) {
+      numbers[at] = numbers[at] * 10 + static_cast<unsigned>(c - L'0');
+      digits = true;
+    } else if (c == L'-' && digits && at < 2) {
+      ++at;
+      digits = false;
+    } else {
+      return 0;
+    }
+  }
+  if (!digits || at != 2 || numbers[0] > 0xFFFFFFFFull) return 0;
+  return static_cast<DWORD>(numbers[0]);
+}
+
+bool ProcessGone(DWORD id) {
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// Removes what writers of this file that are gone (ended in the middle of a save) left beside it.
+// A writer holds its new file open to itself while it writes, so that deleting it fails; the
+// check of its process covers the moment between closing it and moving it into place.
+void RemoveStaleTemporaries(const std::wstring& target) {
+  const std::wstring stem = TemporaryStem(target);
+  const std::wstring folder = stem.substr(0, NameStart(stem));
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((stem + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  const std::wstring_view stemName = std::wstring_view(stem).substr(NameStart(stem));
+  do {
+    const std::wstring_view name = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !name.starts_with(stemName))
+      continue;
+    const DWORD writer = WriterOf(name.substr(stemName.size()));
+    if (writer != 0 && ProcessGone(writer)) DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 // A new file beside the one it will replace, removed again unless it has been moved into place.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::wstring& target) {
     static std::atomic<unsigned> counter{0};
-    const std::size_t nameStart = NameStart(target);
-    const std::wstring stem = target.substr(0, nameStart) + L"." + target.substr(nameStart) + L".";
+    const std::wstring stem = TemporaryStem(target);
     for (int attempt = 0; attempt < 100 && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
       // Unique within this process by the counter, across processes by the id and the clock;
       // CREATE_NEW makes sure, whatever is already there.
@@ -176,6 +230,7 @@ bool UpdateFile(const std::string& path, const FileUpdate& update) {
   const std::optional<std::string> updated = update(current.bytes);
   if (!updated) return false;
 
+  RemoveStaleTemporaries(target);
   TemporaryFile temporary(target);
   if (!temporary.IsOpen() || !temporary.Write(*updated) || !temporary.Close()) return false;
   if (current.state != WholeFile::State::Read) return temporary.MoveTo(target);

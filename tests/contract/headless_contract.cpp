@@ -34,7 +34,7 @@ class HeadlessHarness final : public Harness {
   }
   bool Click(Button button, Recorder&) override {
     const TPoint at = driver_.CursorPos();
-    driver_.Click(driver_.Now(), at.x, at.y, static_cast<HeadlessDriver::Button>(button));
+    driver_.Click(driver_.Now(), at.x, at.y, static_cast<platform::MouseButton>(button));
     return true;
   }
   bool Keys(const std::vector<KeyStep>& steps, Recorder&) override {

@@ -1,6 +1,8 @@
 // The real executable on the test's own X server: what each mode shows and what ends it.
 
+#include "tests/e2e/settings_dialog_layout.h"
 #include "tests/e2e/xvfb_fixture.h"
+#include "tests/support/dismissal_moves.h"
 
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -15,7 +17,8 @@ class TrelvoProgramTest : public XvfbTest {
   // Starts the saver with the pointer resting at the screen's centre and waits for its window
   // to cover the screen; by then it holds the keyboard and pointer.
   Window StartSaver() {
-    EXPECT_TRUE(XdoTool({"mousemove", "512", "384"}));
+    EXPECT_TRUE(XdoTool(
+        {"mousemove", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight / 2)}));
     saver_ = &StartTrelvo({"/S"});
     return WaitForWindow(saver_->Pid(), [&](Window window) {
       Geometry g = RootGeometry(window);
@@ -53,15 +56,19 @@ TEST_F(TrelvoProgramTest, SaverCoversTheWholeScreenInBlack) {
   EXPECT_TRUE(saver_->Running());
 }
 
-TEST_F(TrelvoProgramTest, SaverEndsOnAMoveOfMoreThanFivePixelsOnly) {
+TEST_F(TrelvoProgramTest, SaverEndsOnAMoveOverTheDismissalDistanceOnly) {
+  using test::kJustOver;
+  using test::kJustWithin;
+  constexpr int kX = kScreenWidth / 2;  // where StartSaver rests the pointer
+  constexpr int kY = kScreenHeight / 2;
   struct Case {
     int x, y;
     bool ends;
   };
   const Case cases[] = {
-      {517, 379, false},  // 5 and 5: a jolt of the desk
-      {518, 384, true},
-      {512, 378, true},
+      {kX + kJustWithin, kY - kJustWithin, false},  // a jolt of the desk
+      {kX + kJustOver, kY, true},
+      {kX, kY - kJustOver, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -132,10 +139,11 @@ TEST_F(TrelvoProgramTest, SettingsShowsItsDialogCentredOnTheScreen) {
   });
   ASSERT_NE(window, None);
   Geometry g = RootGeometry(window);
-  EXPECT_EQ(g.width, 216);
-  EXPECT_EQ(g.height, 95);
-  EXPECT_EQ(g.x, (kScreenWidth - 216) / 2);
-  EXPECT_EQ(g.y, (kScreenHeight - 95) / 2);
+  const DialogLayout& dialog = SettingsDialog();
+  EXPECT_EQ(g.width, dialog.clientWidth);
+  EXPECT_EQ(g.height, dialog.clientHeight);
+  EXPECT_EQ(g.x, (kScreenWidth - dialog.clientWidth) / 2);
+  EXPECT_EQ(g.y, (kScreenHeight - dialog.clientHeight) / 2);
   EXPECT_FALSE(Attributes(window).override_redirect);
   EXPECT_EQ(StringProperty(window, "WM_NAME"), "Trelvo Settings");
   EXPECT_EQ(StringProperty(window, "WM_CLASS"), std::string("trelvo\0TRELVO\0", 14));

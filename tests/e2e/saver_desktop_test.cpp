@@ -60,7 +60,7 @@ TEST_F(SaverDesktopTest, WobbleOfAPixelOrTwoWhileStartingNeverEndsIt) {
     SCOPED_TRACE(run);
     ASSERT_NE(StartSaver(), None);
     EXPECT_TRUE(StillDrawing());
-    EXPECT_TRUE(saver_->Running()) << "a wobble within five pixels ended it";
+    EXPECT_TRUE(saver_->Running()) << "a wobble of a pixel or two ended it";
     kill(saver_->Pid(), SIGTERM);
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
   }
@@ -253,8 +253,8 @@ TEST_F(SaverDesktopTest, FocusMovedWhileItHoldsTheKeyboardLeavesItRunning) {
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a key still ends it";
 }
 
-// Without the keyboard (another client held it when the saver came up), another application's
-// window that takes the focus has the keys now: that ends the saver.
+// Without the keyboard (another client holds it since before the saver came up), another
+// application's window that takes the focus has the keys now: that ends the saver.
 TEST_F(SaverDesktopTest, AnotherApplicationTakingTheFocusWithoutItsGrabEndsTheSaver) {
   ASSERT_TRUE(XdoTool({"mousemove", "512", "384"}));
   ASSERT_EQ(XGrabKeyboard(X(), Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
@@ -264,12 +264,15 @@ TEST_F(SaverDesktopTest, AnotherApplicationTakingTheFocusWithoutItsGrabEndsTheSa
   ASSERT_TRUE(WaitUntil([&] {
     return LogOf("trelvo").find("holds the keyboard") != std::string::npos;
   })) << "the saver got the keyboard after all";
-  XUngrabKeyboard(X(), CurrentTime);
   ASSERT_TRUE(StillDrawing());
   Window theirs = CreateCover(100, 100, 50, 50, true);
   XSetInputFocus(X(), theirs, RevertToPointerRoot, CurrentTime);
   XSync(X(), False);
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+  XUngrabKeyboard(X(), CurrentTime);
+  XSync(X(), False);
+  const std::string log = LogOf("trelvo");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "the missing keyboard is told of once";
 }
 
 // A server that stops reading: the saver blocks in a write or a round trip, yet a stop signal

@@ -29,7 +29,7 @@ TEST_F(SettingsDialogTest, EscapeAndCancelWriteNothing) {
     ASSERT_NE(dialog, None);
     ASSERT_TRUE(WaitForFocus(dialog));
     ASSERT_TRUE(Key("9"));
-    ASSERT_TRUE(viaCancel ? ClickAt(kCancelButton) : Key("Escape"));
+    ASSERT_TRUE(viaCancel ? ClickAt(SettingsDialog().cancel) : Key("Escape"));
     EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
     EXPECT_EQ(ReadSettings(), before);
   }
@@ -59,7 +59,7 @@ TEST_F(SettingsDialogTest, PreviewCoversTheScreenAndAMoveBringsTheDialogBack) {
   Window dialog = StartDialog();
   ASSERT_NE(dialog, None);
   ASSERT_TRUE(WaitForFocus(dialog));
-  ASSERT_TRUE(ClickAt(kPreviewButton));
+  ASSERT_TRUE(ClickAt(SettingsDialog().preview));
   Window saver = WaitForPreview();
   ASSERT_NE(saver, None) << "no preview";
   ASSERT_TRUE(XdoTool({"mousemove", "20", "20"}));

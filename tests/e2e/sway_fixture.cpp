@@ -206,9 +206,12 @@ SwayTest::Look SwayTest::LookAt(const Shot& shot, int fromX, int toX) {
   return look;
 }
 
-std::optional<Shot> SwayTest::Screen() {
+std::optional<Shot> SwayTest::Screen(const std::string& output) {
   fs::path shot = InBase("screen.ppm");
-  if (!Run({"grim", "-t", "ppm", shot.string()}, true, kShotBound)) return std::nullopt;
+  std::vector<std::string> grim{"grim", "-t", "ppm"};
+  if (!output.empty()) grim.insert(grim.end(), {"-o", output});
+  grim.push_back(shot.string());
+  if (!Run(grim, true, kShotBound)) return std::nullopt;
   return ParsePpm(ReadBytes(shot));
 }
 

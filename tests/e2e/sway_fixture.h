@@ -4,6 +4,7 @@
 // clients. sway refuses to run as root, so as root everything here runs as nobody.
 
 #include "tests/e2e/user_session.h"
+#include "tests/support/dismissal_moves.h"
 
 #include <functional>
 
@@ -40,9 +41,13 @@ class SwayTest : public ::testing::Test {
   // The tests' own virtual pointer (tests/wayland_pointer/) with these arguments, run to its
   // end; true when the compositor had every event.
   bool Pointer(std::vector<std::string> args);
-  // Input that ends the saver: a move of 20 pixels in four steps of that pointer, and a key
-  // typed through the compositor.
-  bool MoveTwentyPixels() { return Pointer({"move", "5", "0", "5", "0", "5", "0", "5", "0"}); }
+  // Input that ends the saver: a move of that pointer in four steps, each just within the
+  // dismissal distance, over it as a whole even where the first only tells where the pointer
+  // is; and a key typed through the compositor.
+  bool MoveInSteps() {
+    const std::string step = std::to_string(test::kJustWithin);
+    return Pointer({"move", step, "0", step, "0", step, "0", step, "0"});
+  }
   bool TypeKey() { return Run({"wtype", "-s", "100", "a"}, true); }
   // A keyboard and a pointer on the seat, which a headless one lacks, as a desktop has them
   // from before any program starts: virtual ones that do nothing and stay until TearDown.
@@ -54,8 +59,9 @@ class SwayTest : public ::testing::Test {
   Window WaitForWindow(Child& program,
                        const std::function<bool(Window, const XWindowAttributes&)>& wanted,
                        milliseconds bound = 10s);
-  // What the compositor shows, read back by grim.
-  std::optional<Shot> Screen();
+  // What the compositor shows, read back by grim: the whole layout at the sharpest output's
+  // scale, or one output (by its name) in its own pixels.
+  std::optional<Shot> Screen(const std::string& output = "");
   // Success when `program` stays up for at least `minimum` and the screen changes at least
   // twice meanwhile; grim may be slow on a loaded machine, so the changes may take up to
   // `bound`.

@@ -259,3 +259,63 @@ TEST_F(WaylandDriverTest, ABoxOverTheSaverLiesOnTheOutputThatHoldsItsCentre) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Scattered changes, presented one batch a pump while the compositor holds the buffer shown
+// last, are in the buffers it shows on each output, in its own pixels: a plain one and one at
+// scale 2 beside it, each showing its part of the pixels one to one.
+TEST_F(WaylandDriverTest, EachOutputShowsExactlyItsPartOfThePixels) {
+  ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
+  ASSERT_TRUE(
+      Run({"swaymsg", "output", "HEADLESS-2", "resolution", "1024x768", "scale", "2"}, true));
+  ASSERT_TRUE(PumpUntil([&] { return driver_->ScreenRect().Width() == 2 * kScreenWidth; }))
+      << "the second output never came";
+  const TRect screen = driver_->ScreenRect();
+  ASSERT_EQ(screen, (TRect{0, 0, 2 * kScreenWidth, kScreenHeight}));
+  PixelBuffer pixels;
+  WindowId saver = Create(true, screen, pixels, 0x000000);
+  driver_->SetWindowVisible(saver, true);
+  // Small marks far apart, over both outputs and across their edge, in many batches.
+  std::uint32_t seed = 12345;
+  auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+  };
+  for (int batch = 0; batch < 60; ++batch) {
+    for (int mark = 0; mark < 3; ++mark) {
+      int x = batch % 10 == 0 ? kScreenWidth - 2 : next(screen.Width() - 4);
+      int y = next(screen.Height() - 4);
+      std::uint32_t colour = 0x101010u + static_cast<std::uint32_t>(next(0xEFEFEF));
+      for (int dy = 0; dy < 3; ++dy)
+        for (int dx = 0; dx < 4; ++dx)
+          pixels.Row(y + dy)[x + dx] = colour;
+      pixels.MarkDirty(TRect{x, y, x + 4, y + 3});
+    }
+    driver_->Present(saver, pixels.TakeDirty());
+    ASSERT_TRUE(driver_->Pump(driver_->Now() + 5000, events_));
+  }
+  // The compositor paints again only what a commit damages: a new background below the saver
+  // has it paint every output whole from the buffers it holds now.
+  ASSERT_TRUE(Run({"swaymsg", "output", "*", "bg", "#00ff00", "solid_color"}, true));
+  auto differences = [&](const char* output, int fromX) {
+    std::optional<Shot> shot = Screen(output);
+    if (!shot || shot->width != kScreenWidth || shot->height != kScreenHeight) return -1;
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
+        wrong += shot->At(x, y) != (pixels.Row(y)[fromX + x] & 0xFFFFFFu);
+    return wrong;
+  };
+  int wrong[2] = {-1, -1};
+  EXPECT_TRUE(PumpUntil([&] {
+    wrong[0] = differences("HEADLESS-1", 0);
+    wrong[1] = differences("HEADLESS-2", kScreenWidth);
+    return wrong[0] == 0 && wrong[1] == 0;
+  })) << wrong[0]
+      << " pixels differ on the first output, " << wrong[1] << " on the second";
+}
+
+}  // namespace
+}  // namespace e2e

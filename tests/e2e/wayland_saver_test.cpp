@@ -127,25 +127,96 @@ TEST_F(WaylandSaverTest, DrawsInRealPixelsOnAFractionallyScaledOutput) {
   EXPECT_EQ(protocol.find("set_buffer_scale("), std::string::npos) << "a whole scale was used";
 }
 
+// A plain output beside one at scale 2: each gets buffers of its own pixels (1024 x 768 both,
+// the sharp one shown at its 512 x 384 units), and the walk's lines are one pixel wide and
+// unbroken on each. One buffer at the sharper scale for both, shrunk by the compositor on the
+// plain output, would show its lines dotted there.
+TEST_F(WaylandSaverTest, EachOutputOfItsOwnScaleGetsItsOwnPixels) {
+  ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
+  ASSERT_TRUE(
+      Run({"swaymsg", "output", "HEADLESS-2", "resolution", "1024x768", "scale", "2"}, true));
+  saver_ = &Start({"env", "WAYLAND_DEBUG=1", Program().string(), "/S"}, "protocol", true);
+  struct Seen {
+    int drawn = 0;
+    int alone = 0;    // drawn pixels with no drawn neighbour: a dotted line's
+    int doubled = 0;  // drawn pixel pairs (2k, 2k+1) of one colour, as scaling up makes them
+  };
+  auto look = [](const Shot& shot) {
+    Seen seen;
+    auto drawn = [&](int x, int y) {
+      std::uint32_t p = shot.At(x, y);
+      return p != 0 && p != kBackground;
+    };
+    for (int y = 1; y + 1 < shot.height; ++y) {
+      for (int x = 1; x + 1 < shot.width; ++x) {
+        if (!drawn(x, y)) continue;
+        ++seen.drawn;
+        bool neighbour = false;
+        for (int dy = -1; dy <= 1 && !neighbour; ++dy)
+          for (int dx = -1; dx <= 1 && !neighbour; ++dx)
+            neighbour = (dx != 0 || dy != 0) && drawn(x + dx, y + dy);
+        if (!neighbour) ++seen.alone;
+        if (x % 2 == 0 && shot.At(x + 1, y) == shot.At(x, y)) ++seen.doubled;
+      }
+    }
+    return seen;
+  };
+  for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
+    SCOPED_TRACE(output);
+    Seen seen;
+    std::optional<Shot> shot;
+    // Enough of the walk to judge by, and none of the desktop's background left.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          shot = Screen(output);
+          if (!shot || LookAt(*shot, 0, shot->width).background > 0) return false;
+          seen = look(*shot);
+          return seen.drawn > 2000;
+        },
+        kCoverBound))
+        << seen.drawn << " pixels drawn";
+    EXPECT_EQ(shot->width, kScreenWidth) << "grim reads the output in its own pixels";
+    EXPECT_LT(seen.alone, seen.drawn / 20) << seen.alone << " of " << seen.drawn << " stand alone";
+    EXPECT_LT(seen.doubled, seen.drawn * 3 / 8)
+        << seen.doubled << " of " << seen.drawn << " are doubled";
+  }
+  std::string protocol = ReadBytes(InBase("protocol.log"));
+  std::regex buffer(R"(create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),)");
+  int buffers = 0;
+  for (std::sregex_iterator it(protocol.begin(), protocol.end(), buffer), end; it != end; ++it) {
+    ++buffers;
+    EXPECT_EQ((*it)[1].str() + "x" + (*it)[2].str(), "1024x768") << "a buffer not of an output";
+  }
+  EXPECT_GE(buffers, 2);
+  EXPECT_TRUE(std::regex_search(protocol, std::regex(R"(set_destination\(512, 384\))")))
+      << "the sharp output's buffer is not shown at its size";
+}
+
 // Wayland tells where the pointer is only as it enters one of our surfaces: the first motion
-// sets where later ones are measured from, so a wobble of three pixels and a click without a
-// move keep the saver up.
+// sets where later ones are measured from, so a wobble just within the dismissal distance and a
+// click without a move keep the saver up.
 TEST_F(WaylandSaverTest, AWobbleAndAClickKeepItUp) {
   ASSERT_TRUE(StartSaver());
-  ASSERT_TRUE(Pointer({"move", "3", "0", "-3", "0", "3", "2", "-3", "-2"}));
+  const std::string x = std::to_string(test::kJustWithin);
+  ASSERT_TRUE(Pointer({"move", x, "0", "-" + x, "0", x, "2", "-" + x, "-2"}));
   ASSERT_TRUE(KeepsDrawing()) << "after the wobble";
   ASSERT_TRUE(Pointer({"click"}));
   ASSERT_TRUE(KeepsDrawing()) << "after the click";
 }
 
-TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
+// Input ends it with 0, from devices that come as it runs (each wtype's and virtual pointer's)
+// as from a desktop's keyboard and pointer there before it started; so do a stop and the
+// compositor's end.
+TEST_F(WaylandSaverTest, EndsWithZeroOnInputAStopOrTheCompositorsEnd) {
   struct Case {
     const char* what;
     std::function<bool()> act;
   };
-  const Case cases[] = {
-      {"20-pixel move in steps", [&] { return MoveTwentyPixels(); }},
-      {"key through the compositor", [&] { return TypeKey(); }},
+  const Case inputs[] = {
+      {"a move in steps", [&] { return MoveInSteps(); }},
+      {"a key through the compositor", [&] { return TypeKey(); }},
+  };
+  const Case stops[] = {
       {"SIGTERM", [&] { return kill(saver_->Pid(), SIGTERM) == 0; }},
       // Last: the desktop goes with it. swaymsg may see its answer cut off.
       {"the compositor's exit",
@@ -155,13 +226,21 @@ TEST_F(WaylandSaverTest, EndsWithZeroOnAMoveAKeyAStopOrTheCompositorsEnd) {
          return true;
        }},
   };
-  for (const Case& c : cases) {
+  auto endsWithZero = [&](const Case& c) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(StartSaver());
     ASSERT_TRUE(c.act());
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "it did not end with 0";
     if (saver_->Running()) saver_->Kill();
+  };
+  for (bool devicesBefore : {false, true}) {
+    SCOPED_TRACE(devicesBefore ? "devices there before it started" : "devices new to it");
+    if (devicesBefore) HoldKeyboardAndPointer();
+    for (const Case& c : inputs)
+      endsWithZero(c);
   }
+  for (const Case& c : stops)
+    endsWithZero(c);
 }
 
 // Another client that takes the keyboard deactivates the program: the saver ends as on any
@@ -190,25 +269,34 @@ TEST_F(WaylandSaverTest, AnotherClientTakingTheKeyboardEndsItItsOwnSurfacesDoNot
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "another client has the keyboard";
 }
 
-// A desktop's keyboard and pointer are there before the saver starts: their keys and moves end
-// it as those of devices that come while it runs (each wtype's and virtual pointer's) do.
-TEST_F(WaylandSaverTest, EndsOnInputFromDevicesThereBeforeItStarted) {
-  HoldKeyboardAndPointer();
-  struct Case {
-    const char* what;
-    std::function<bool()> act;
-  };
-  const Case cases[] = {
-      {"20-pixel move in steps", [&] { return MoveTwentyPixels(); }},
-      {"key", [&] { return TypeKey(); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(StartSaver());
-    ASSERT_TRUE(c.act());
-    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "it did not end";
+// A keyboard that comes while the saver runs (wtype makes one each run) and presses its key at
+// once: the compositor may enter the saver's surface with the key held, before the saver has
+// a keyboard of its own to hear the press; that key ends it, whichever surface has the
+// keyboard (here the second output's, made last). The key is held for a while, as a person's
+// is, so that the keyboard comes before the key is let go.
+TEST_F(WaylandSaverTest, TheFirstKeyOfAKeyboardThatComesEndsIt) {
+  ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_TRUE(StartSaver(2));
+    ASSERT_TRUE(Run({"wtype", "-P", "a", "-s", "300", "-p", "a"}, true));
+    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "the first key of a new keyboard";
     if (saver_->Running()) saver_->Kill();
   }
+}
+
+// The key that started the saver may still be down as its surface takes the keyboard: held
+// then, on a keyboard that was there before it, that key is no press, and its release ends
+// nothing. wtype presses at once once its keyboard is on the seat, and lets go 1.5 s later; the
+// saver takes the keyboard well within that.
+TEST_F(WaylandSaverTest, AKeyHeldAsItStartsDoesNotEndIt) {
+  Child& held = Start({"wtype", "-P", "Return", "-s", "1500", "-p", "Return"}, "held", true);
+  ASSERT_TRUE(WaitUntil([&] {
+    return Run({"sh", "-c", "swaymsg -t get_inputs | grep -q '\"type\": \"keyboard\"'"}, true);
+  })) << "wtype's keyboard never came";
+  ASSERT_TRUE(StartSaver());
+  ASSERT_EQ(held.WaitForExit(kExitBound), 0) << "wtype did not let go";
+  EXPECT_TRUE(KeepsDrawing()) << "the held key or its release ended it";
 }
 
 // The saver's layer takes every key: a fullscreen terminal below sees none of the key that
@@ -275,7 +363,7 @@ TEST_F(WaylandSaverTest, TheDialogAndItsPreviewRunWithoutX) {
   ASSERT_TRUE(
       Run({"wtype", "-s", "100", "-k", "Tab", "-k", "Tab", "-k", "Tab", "-k", "space"}, true));
   ASSERT_TRUE(WaitUntil([&] { return screenLooks(true); }, kCoverBound)) << "no preview";
-  ASSERT_TRUE(MoveTwentyPixels());
+  ASSERT_TRUE(MoveInSteps());
   ASSERT_TRUE(WaitUntil([&] { return screenLooks(false); }, kCoverBound))
       << "the preview did not give way to the dialog";
   ASSERT_TRUE(saver_->Running());

@@ -103,8 +103,8 @@ TEST_F(WestonSaverTest, TheDialogShowsAsAToplevel) {
       kCoverBound));
   ASSERT_TRUE(dialog.Running()) << "it ended: " << LogOf("trelvo");
   ASSERT_TRUE(placed) << "no dialog";
-  EXPECT_EQ(placed->right - placed->left, kDialogClientWidth);
-  EXPECT_EQ(placed->bottom - placed->top, kDialogClientHeight);
+  EXPECT_EQ(placed->right - placed->left, SettingsDialog().clientWidth);
+  EXPECT_EQ(placed->bottom - placed->top, SettingsDialog().clientHeight);
   int face = 0;
   ASSERT_TRUE(WaitUntil([&] {
     std::optional<Shot> shot = Screen();
@@ -113,7 +113,7 @@ TEST_F(WestonSaverTest, TheDialogShowsAsAToplevel) {
     for (int y = std::max(placed->top, 0); y < std::min(placed->bottom, shot->height); ++y)
       for (int x = std::max(placed->left, 0); x < std::min(placed->right, shot->width); ++x)
         face += shot->At(x, y) == kDialogFace;
-    return face > kDialogClientWidth * kDialogClientHeight / 2;
+    return face > SettingsDialog().clientWidth * SettingsDialog().clientHeight / 2;
   })) << face
       << " pixels of the dialog's face";
   EXPECT_TRUE(dialog.Running());

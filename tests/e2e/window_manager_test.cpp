@@ -2,6 +2,7 @@
 // saver holds the keyboard: by the pointer (twm, i3), or to each new window (openbox, xfwm4).
 
 #include "tests/e2e/window_manager.h"
+#include "tests/support/dismissal_moves.h"
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ TEST_P(WindowManagerTest, SaverStaysUpOverAFocusedManagedWindowUntilAKey) {
 }
 
 TEST_P(WindowManagerTest, SaverStaysUpAndOnTopWhenAManagedWindowAppearsUntilAMove) {
-  ASSERT_TRUE(MovePointer(512, 384));
+  ASSERT_TRUE(MovePointer(kScreenWidth / 2, kScreenHeight / 2));
   Window saver = StartSaver();
   ASSERT_NE(saver, None) << "no saver window" << Ended();
   ASSERT_TRUE(StillDrawing());
@@ -66,8 +67,8 @@ TEST_P(WindowManagerTest, SaverStaysUpAndOnTopWhenAManagedWindowAppearsUntilAMov
       << "the saver is not on top again";
   EXPECT_TRUE(StillDrawing());
   ASSERT_TRUE(saver_->Running()) << "a new window of another program ended it";
-  ASSERT_TRUE(MovePointer(518, 384));
-  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a move of 6 pixels ends it";
+  ASSERT_TRUE(MovePointer(kScreenWidth / 2 + test::kJustOver, kScreenHeight / 2));
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a move just over the distance ends it";
 }
 
 // Preview, opened by a click or from the keyboard, covers the screen until input hides it, and
@@ -89,7 +90,7 @@ TEST_P(WindowManagerTest, PreviewShowsTheSaverUntilInputHidesIt) {
     // The root's map notices tell a preview that never came from one hidden at once.
     XSelectInput(X(), Root(), SubstructureNotifyMask);
     XSync(X(), True);
-    ASSERT_TRUE(c.open ? Key(c.open) : ClickAt(kPreviewButton));
+    ASSERT_TRUE(c.open ? Key(c.open) : ClickAt(SettingsDialog().preview));
     Window preview = WaitForPreview(3s);
     XSelectInput(X(), Root(), NoEventMask);
     bool mapped = false;
@@ -121,7 +122,7 @@ TEST_P(WindowManagerTest, DialogTakesTheKeyboardAndOkClickedSaves) {
   ASSERT_NE(dialog, None) << "no dialog";
   ASSERT_TRUE(WaitForFocus(dialog));
   ASSERT_TRUE(Key("7"));
-  ASSERT_TRUE(ClickAt(kOkButton));
+  ASSERT_TRUE(ClickAt(SettingsDialog().ok));
   EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
   std::optional<std::string> saved = ReadSettings();
   ASSERT_TRUE(saved) << "nothing was saved";

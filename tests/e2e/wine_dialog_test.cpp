@@ -29,8 +29,8 @@ class WineDialogTest : public WineTest {
   // where the caption adds to it.
   Point ClientOrigin() {
     Geometry g = RootGeometry(dialog_);
-    const int border = (g.width - kDialogClientWidth) / 2;
-    return Point{g.x + border, g.y + g.height - kDialogClientHeight - border};
+    const int border = (g.width - SettingsDialog().clientWidth) / 2;
+    return Point{g.x + border, g.y + g.height - SettingsDialog().clientHeight - border};
   }
   bool ClickAt(Point at) {
     Point origin = ClientOrigin();
@@ -99,7 +99,7 @@ TEST_F(WineDialogTest, EscapeCancelAndAltF4WriteNothing) {
     WriteFile(SettingsPath(), before);
     ASSERT_NE(StartDialog(), None);
     ASSERT_TRUE(Key("9"));
-    ASSERT_TRUE(std::string(way) == "Cancel" ? ClickAt(kCancelButton) : Key(way));
+    ASSERT_TRUE(std::string(way) == "Cancel" ? ClickAt(SettingsDialog().cancel) : Key(way));
     EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
     EXPECT_EQ(ReadFile(SettingsPath()), before);
   }
@@ -133,7 +133,7 @@ TEST_F(WineDialogTest, AFailedWriteShowsTheMessageAndTheDialogStays) {
 TEST_F(WineDialogTest, PreviewCoversTheScreenAndAMoveBringsTheDialogBackWithTheKeyboard) {
   Window dialog = StartDialog();
   ASSERT_NE(dialog, None);
-  ASSERT_TRUE(ClickAt(kPreviewButton));
+  ASSERT_TRUE(ClickAt(SettingsDialog().preview));
   Window saver = WaitForScrWindow([&](Window w) { return CoversScreen(w); });
   ASSERT_NE(saver, None) << "no preview";
   std::vector<Window> others = Stacking();

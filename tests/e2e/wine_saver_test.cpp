@@ -1,6 +1,7 @@
 // trelvo.scr's saver under Wine: what covers the screen, what it draws, and what ends it.
 
 #include "tests/e2e/wine_fixture.h"
+#include "tests/support/dismissal_moves.h"
 
 // After GoogleTest, whose None Xlib's macro would break.
 #include <X11/extensions/Xfixes.h>
@@ -18,7 +19,8 @@ class WineSaverTest : public WineTest {
   // Starts the saver with the pointer resting at the screen's centre and waits for its window
   // to cover the screen.
   Window StartSaver(const std::string& option = "/s") {
-    EXPECT_TRUE(XdoTool({"mousemove", "512", "384"}));
+    EXPECT_TRUE(XdoTool(
+        {"mousemove", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight / 2)}));
     saver_ = &StartScr({option});
     return WaitForScrWindow([&](Window w) { return CoversScreen(w); });
   }
@@ -73,15 +75,22 @@ TEST_F(WineSaverTest, CoversTheScreenOnTopDrawsSegmentsAndHidesTheCursor) {
   }
 }
 
-TEST_F(WineSaverTest, EndsOnAMoveOfMoreThanFivePixelsOrAKeyOnly) {
+TEST_F(WineSaverTest, EndsOnAMoveOverTheDismissalDistanceOrAKeyOnly) {
+  using test::kJustOver;
+  using test::kJustWithin;
+  // From where StartSaver rests the pointer.
+  auto move = [](int dx, int dy) -> std::vector<std::string> {
+    return {"mousemove", std::to_string(kScreenWidth / 2 + dx),
+            std::to_string(kScreenHeight / 2 + dy)};
+  };
   struct Case {
     std::vector<std::string> input;
     bool ends;
   };
   const Case cases[] = {
-      {{"mousemove", "517", "379"}, false},  // 5 and 5: a jolt of the desk
-      {{"mousemove", "518", "384"}, true},
-      {{"mousemove", "512", "378"}, true},
+      {move(kJustWithin, -kJustWithin), false},  // a jolt of the desk
+      {move(kJustOver, 0), true},
+      {move(0, -kJustOver), true},
       {{"key", "Escape"}, true},
   };
   for (const Case& c : cases) {

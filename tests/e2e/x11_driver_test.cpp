@@ -5,6 +5,7 @@
 #include "platform/drivers/x11/x11_driver.h"
 #include "platform/core/driver.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/pixel_buffer.h"
 
 namespace {
@@ -20,7 +21,6 @@ constexpr platform::FrameStyle kFrameless = platform::FrameStyle::None;
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace e2e {
 namespace {
@@ -280,24 +280,28 @@ TEST_F(X11DriverTest, ExclusiveWindowIsRaisedOverOtherClientsButNotOverOurLaterW
   XSync(X(), False);
 }
 
-TEST_F(X11DriverTest, ShowingWaitsForAnotherClientToLetGoOfTheKeyboard) {
+// Another client holds both for longer than a moment after the window shows: the window takes
+// them once they are free, however late.
+TEST_F(X11DriverTest, ShowingTakesTheGrabsWhenAnotherClientLetsGoOfThemLater) {
   Display* other = XOpenDisplay(DisplayName().c_str());
   ASSERT_NE(other, nullptr);
   ASSERT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync,
                           CurrentTime),
             GrabSuccess);
+  ASSERT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, PointerMotionMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime),
+            GrabSuccess);
   XSync(other, False);
-  // The other client lets go a moment after the window starts showing.
-  std::thread release([other] {
-    std::this_thread::sleep_for(200ms);
-    XUngrabKeyboard(other, CurrentTime);
-    XSync(other, False);
-  });
   PixelBuffer pixels;
   WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
   driver_->SetWindowVisible(id, true);
-  release.join();
-  EXPECT_FALSE(TestCanGrabKeyboard()) << "the window got the keyboard once it was free";
+  const Micros letGoAt = driver_->Now() + 1500 * 1000;
+  ASSERT_TRUE(PumpUntil([&] { return driver_->Now() >= letGoAt; }, 3s));
+  XUngrabKeyboard(other, CurrentTime);
+  XUngrabPointer(other, CurrentTime);
+  XSync(other, False);
+  EXPECT_TRUE(PumpUntil([&] { return !TestCanGrabKeyboard() && !TestCanGrabPointer(); }))
+      << "the window took both once they were free";
   XCloseDisplay(other);
 }
 
@@ -324,6 +328,50 @@ TEST_F(X11DriverTest, DialogTakesTheKeyboardFocusWhenShownAndReportsActivation) 
   EXPECT_FALSE(events_.activations[0].active);
   EXPECT_EQ(events_.activations[1].window, b);
   EXPECT_TRUE(events_.activations[1].active);
+}
+
+TEST_F(X11DriverTest, ManyScatteredSegmentsOverSeveralPresentsShowExactlyTheCanvas) {
+  PixelBuffer pixels;
+  WindowId id = Create(FrameStyle::Dialog, false, TRect{50, 40, 690, 520}, pixels);
+  Window window = static_cast<Window>(id);
+  TRect all{0, 0, pixels.Width(), pixels.Height()};
+  auto shot = [&] { return ReadPixels(window, 0, 0, pixels.Width(), pixels.Height()); };
+  // A picture to draw over that the exposure on mapping paints in full: seeing it tells that
+  // the exposure is dealt with and cannot paint over what the presents miss.
+  Paint(pixels, 1);
+  ASSERT_NO_FATAL_FAILURE(Show(id));
+  ASSERT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
+  pixels.TakeDirty();
+
+  // Five walks at once, far apart, each stepping right and down and wrapping at the edges, so
+  // that one present holds several rectangles, and past its room merged ones.
+  platform::TCanvas canvas(pixels);
+  TPoint walkers[] = {{0, 0}, {150, 10}, {20, 70}, {400, 300}, {600, 450}};
+  std::uint32_t seed = 12345;
+  auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::int16_t>((seed >> 16) % static_cast<std::uint32_t>(below));
+  };
+  int mostRects = 0;
+  for (int present = 0; present < 8; ++present) {
+    for (int step = 0; step < 12; ++step) {
+      for (TPoint& w : walkers) {
+        w = TPoint{static_cast<std::int16_t>(w.x % pixels.Width()),
+                   static_cast<std::int16_t>(w.y % pixels.Height())};
+        canvas.Pen().SetColor(0x010101u * static_cast<std::uint32_t>(next(255) + 1));
+        canvas.MoveTo(w.x, w.y);
+        w = TPoint{static_cast<std::int16_t>(w.x + next(40)),
+                   static_cast<std::int16_t>(w.y + next(40))};
+        canvas.LineTo(w.x, w.y);
+      }
+    }
+    mostRects = std::max(mostRects, pixels.Dirty().Count());
+    driver_->Present(id, pixels.TakeDirty());
+    ASSERT_TRUE(driver_->Pump(driver_->Now(), events_));
+  }
+  EXPECT_GT(mostRects, 2) << "the segments were presented as one box";
+  // Not pumped meanwhile: a repaint on an exposure would cover up what the presents missed.
+  EXPECT_TRUE(WaitUntil([&] { return SameInside(shot(), pixels, all); }));
 }
 
 TEST_F(X11DriverTest, ExposedPartsAreRepaintedFromThePixels) {

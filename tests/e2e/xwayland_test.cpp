@@ -50,11 +50,13 @@ class XWaylandTest : public SwayTest {
 TEST_F(XWaylandTest, SaverStaysUpWithoutInputAndThroughAWobble) {
   ASSERT_TRUE(StartSaver());
   ASSERT_TRUE(KeepsDrawing());
-  // Within five pixels of where the pointer was, or of where its first motion put it.
+  // Just within the dismissal distance of where the pointer was, or of where its first motion
+  // put it.
+  const std::string x = std::to_string(test::kJustWithin);
   std::vector<std::string> wobble{"xdotool"};
   for (int i = 0; i < 5; ++i)
     wobble.insert(wobble.end(),
-                  {"mousemove_relative", "3", "2", "mousemove_relative", "--", "-3", "-2"});
+                  {"mousemove_relative", x, "2", "mousemove_relative", "--", "-" + x, "-2"});
   ASSERT_TRUE(Run(wobble, false));
   ASSERT_TRUE(KeepsDrawing());
   ASSERT_TRUE(Run({"xdotool", "key", "a"}, false));
@@ -68,16 +70,17 @@ TEST_F(XWaylandTest, SaverStaysUpWithoutInputAndThroughAWobble) {
 // whose first key XWayland can lose for any X client if it comes at once (an event tester
 // shows the same): it types after a pause of its own.
 TEST_F(XWaylandTest, SaverEndsOnAMoveOrAKey) {
+  const std::string step = std::to_string(test::kJustWithin);
   struct Case {
     const char* what;
     std::vector<std::string> argv;
     bool wayland;
   };
   const Case cases[] = {
-      {"20-pixel move",
-       {"xdotool", "mousemove_relative", "5", "0", "sleep", "0.02", "mousemove_relative", "5", "0",
-        "sleep", "0.02", "mousemove_relative", "5", "0", "sleep", "0.02", "mousemove_relative", "5",
-        "0"},
+      {"a move in four steps just within the distance",
+       {"xdotool", "mousemove_relative", step, "0", "sleep", "0.02", "mousemove_relative", step,
+        "0", "sleep", "0.02", "mousemove_relative", step, "0", "sleep", "0.02",
+        "mousemove_relative", step, "0"},
        false},
       {"key by XTEST", {"xdotool", "key", "a"}, false},
       {"key through the compositor", {"wtype", "-s", "100", "a"}, true},
@@ -92,8 +95,8 @@ TEST_F(XWaylandTest, SaverEndsOnAMoveOrAKey) {
 }
 
 // With WAYLAND_DISPLAY set too, the settings dialog still runs on X, and so does its Preview:
-// the walk covers both outputs (XWayland's root spans them), a move of more than five pixels or a
-// key through the compositor ends it, and the dialog is back with the keyboard.
+// the walk covers both outputs (XWayland's root spans them), a move over the dismissal distance or
+// a key through the compositor ends it, and the dialog is back with the keyboard.
 TEST_F(XWaylandTest, PreviewFromTheDialogCoversBothOutputsAndGivesTheDialogBackItsKeys) {
   ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
   Child& settings = StartTrelvo({}, true);
@@ -142,7 +145,7 @@ TEST_F(XWaylandTest, PreviewFromTheDialogCoversBothOutputsAndGivesTheDialogBackI
     std::function<bool()> end;
   };
   const Case cases[] = {
-      {"a stepped move of the compositor's pointer", [&] { return MoveTwentyPixels(); }},
+      {"a stepped move of the compositor's pointer", [&] { return MoveInSteps(); }},
       {"a key", [&] { return type({"a"}); }},
   };
   // Preview is the fourth control in the tab order, after the speed, OK and Cancel; the focus

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,8 +48,37 @@ int RunProgram(std::vector<std::string> args, const fs::path& out) {
   return test::WaitForExit(pid, std::chrono::seconds(60)).value_or(-1);
 }
 
-// The notes of the executable's note sections, by owner and type, read from its section
-// headers as any ELF tool reads them.
+// An executable's sections, read from its section headers as any ELF tool reads them.
+struct Section {
+  std::string name;
+  Elf64_Shdr header;
+};
+
+std::vector<Section> ReadSections(const std::string& elf) {
+  std::vector<Section> sections;
+  Elf64_Ehdr header;
+  if (elf.size() < sizeof header) return sections;
+  std::memcpy(&header, elf.data(), sizeof header);
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
+    return sections;
+  if (header.e_shentsize != sizeof(Elf64_Shdr) ||
+      header.e_shoff + std::size_t{header.e_shnum} * sizeof(Elf64_Shdr) > elf.size())
+    return sections;
+  auto sectionHeader = [&](std::size_t index) {
+    Elf64_Shdr section;
+    std::memcpy(&section, elf.data() + header.e_shoff + index * header.e_shentsize, sizeof section);
+    return section;
+  };
+  Elf64_Shdr names = sectionHeader(header.e_shstrndx);
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    Elf64_Shdr section = sectionHeader(i);
+    if (section.sh_type != SHT_NOBITS && section.sh_offset + section.sh_size > elf.size()) continue;
+    sections.push_back({elf.data() + names.sh_offset + section.sh_name, section});
+  }
+  return sections;
+}
+
+// The notes of the executable's note sections, by owner and type.
 struct Note {
   std::string section;
   std::string owner;
@@ -58,26 +88,10 @@ struct Note {
 
 std::vector<Note> ReadNotes(const std::string& elf) {
   std::vector<Note> notes;
-  Elf64_Ehdr header;
-  if (elf.size() < sizeof header) return notes;
-  std::memcpy(&header, elf.data(), sizeof header);
-  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
-    return notes;
-  if (header.e_shentsize != sizeof(Elf64_Shdr) ||
-      header.e_shoff + std::size_t{header.e_shnum} * sizeof(Elf64_Shdr) > elf.size())
-    return notes;
-  auto sectionHeader = [&](std::size_t index) {
-    Elf64_Shdr section;
-    std::memcpy(&section, elf.data() + header.e_shoff + index * header.e_shentsize, sizeof section);
-    return section;
-  };
-  Elf64_Shdr names = sectionHeader(header.e_shstrndx);
-  for (std::size_t i = 0; i < header.e_shnum; ++i) {
-    Elf64_Shdr section = sectionHeader(i);
-    if (section.sh_type != SHT_NOTE || section.sh_offset + section.sh_size > elf.size()) continue;
-    std::string name = elf.data() + names.sh_offset + section.sh_name;
-    std::size_t at = section.sh_offset;
-    const std::size_t end = section.sh_offset + section.sh_size;
+  for (const Section& section : ReadSections(elf)) {
+    if (section.header.sh_type != SHT_NOTE) continue;
+    std::size_t at = section.header.sh_offset;
+    const std::size_t end = section.header.sh_offset + section.header.sh_size;
     while (at + sizeof(Elf64_Nhdr) <= end) {
       Elf64_Nhdr note;
       std::memcpy(&note, elf.data() + at, sizeof note);
@@ -86,7 +100,7 @@ std::vector<Note> ReadNotes(const std::string& elf) {
       const std::size_t descriptionAt = ownerAt + (note.n_namesz + 3) / 4 * 4;
       at = descriptionAt + (note.n_descsz + 3) / 4 * 4;
       if (at > end) break;
-      notes.push_back(Note{name,
+      notes.push_back(Note{section.name,
                            std::string(elf.data() + ownerAt, note.n_namesz ? note.n_namesz - 1 : 0),
                            note.n_type, std::string(elf.data() + descriptionAt, note.n_descsz)});
     }
@@ -158,15 +172,31 @@ class InstallTest : public ::testing::Test {
 };
 
 TEST_F(InstallTest, EveryFileIsWhereTheHostsLookForIt) {
-  const fs::path executables[] = {prefix_ / "bin/trelvo", prefix_ / "libexec/xscreensaver/trelvo"};
-  const std::string built = ReadBytes(TRELVO_EXECUTABLE);
-  for (const fs::path& path : executables) {
+  // One copy, in the folder the hosts run their savers from (a host may check the real path of
+  // what it runs), and a relative link to it on the PATH, which holds wherever the prefix is
+  // moved.
+  const fs::path saver = prefix_ / "libexec/xscreensaver/trelvo";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saver)));
+  EXPECT_NE(fs::status(saver).permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(ReadBytes(saver), ReadBytes(TRELVO_EXECUTABLE));
+  const fs::path link = prefix_ / "bin/trelvo";
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "../libexec/xscreensaver/trelvo");
+  EXPECT_TRUE(fs::equivalent(link, saver));
+  const fs::path out = prefix_ / "link-version.txt";
+  EXPECT_EQ(RunProgram({link.string(), "--version"}, out), 0);
+  EXPECT_EQ(ReadBytes(out), "trelvo (Quenmar Trelvo) " TRELVO_VERSION "\n");
+
+  // The manual page, the licence and the changelog, compressed as the system's are.
+  for (const char* path : {"share/man/man6/trelvo.6.gz", "share/doc/trelvo/changelog.gz"}) {
     SCOPED_TRACE(path);
-    // A copy, not a link: a host that checks where its saver really lives finds it in place.
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
-    EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none);
-    EXPECT_EQ(ReadBytes(path), built);
+    const std::string bytes = ReadBytes(prefix_ / path);
+    ASSERT_GE(bytes.size(), 10u);
+    EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b") << "gzip";
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << "no time stamp";
   }
+  EXPECT_NE(ReadBytes(prefix_ / "share/doc/trelvo/copyright").find("License: Expat"),
+            std::string::npos);
   EXPECT_EQ(ReadBytes(prefix_ / "share/xscreensaver/config/trelvo.xml"),
             ReadBytes(TRELVO_SOURCE_DIR "/data/trelvo.xml"));
 
@@ -218,20 +248,46 @@ TEST_F(InstallTest, TheDesktopEntryPassesDesktopFileValidate) {
 
 TEST_F(InstallTest, TheExecutableCarriesItsNameDescriptionAndIcon) {
   const std::string png = ReadBytes(prefix_ / "share/icons/hicolor/32x32/apps/trelvo.png");
-  for (const char* path : {"bin/trelvo", "libexec/xscreensaver/trelvo"}) {
-    SCOPED_TRACE(path);
-    std::map<std::uint32_t, std::string> ours;
-    for (const Note& note : ReadNotes(ReadBytes(prefix_ / path))) {
-      if (note.owner != "Trelvo") continue;
-      EXPECT_EQ(note.section, ".note.trelvo");
-      EXPECT_EQ(ours.count(note.type), 0u) << "one note of each type";
-      ours[note.type] = note.description;
-    }
-    EXPECT_EQ(ours.size(), 3u);
-    EXPECT_EQ(ours[0x10], "TRELVO");
-    EXPECT_EQ(ours[0x11], "SCRNSAVE Quenmar Trelvo");
-    EXPECT_EQ(ours[0x12], png) << "the icon as the PNG file installed beside it";
+  std::map<std::uint32_t, std::string> ours;
+  for (const Note& note : ReadNotes(ReadBytes(prefix_ / "libexec/xscreensaver/trelvo"))) {
+    if (note.owner != "Trelvo") continue;
+    EXPECT_EQ(note.section, ".note.trelvo");
+    EXPECT_EQ(ours.count(note.type), 0u) << "one note of each type";
+    ours[note.type] = note.description;
   }
+  EXPECT_EQ(ours.size(), 3u);
+  EXPECT_EQ(ours[0x10], "TRELVO");
+  EXPECT_EQ(ours[0x11], "SCRNSAVE Quenmar Trelvo");
+  EXPECT_EQ(ours[0x12], png) << "the icon as the PNG file installed beside it";
+}
+
+// `cmake --install --strip`, as a release is installed: the symbols and the debugging
+// information go, the notes the program reads itself by stay, and it still runs.
+TEST(StrippedInstall, DropsTheSymbolsAndKeepsTheNotes) {
+  char pattern[] = "/tmp/trelvo-install-strip-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path prefix = pattern;
+  ASSERT_EQ(RunProgram({CMAKE_COMMAND, "--install", TRELVO_BINARY_DIR, "--prefix", prefix.string(),
+                        "--strip"},
+                       prefix / "install.log"),
+            0)
+      << ReadBytes(prefix / "install.log");
+  const fs::path saver = prefix / "libexec/xscreensaver/trelvo";
+  std::vector<std::string> names;
+  for (const Section& section : ReadSections(ReadBytes(TRELVO_EXECUTABLE)))
+    names.push_back(section.name);
+  ASSERT_NE(std::find(names.begin(), names.end(), ".symtab"), names.end())
+      << "the build itself keeps its symbols";
+  names.clear();
+  for (const Section& section : ReadSections(ReadBytes(saver)))
+    names.push_back(section.name);
+  for (const char* gone : {".symtab", ".debug_info", ".debug_line"})
+    EXPECT_EQ(std::find(names.begin(), names.end(), gone), names.end()) << gone;
+  EXPECT_NE(std::find(names.begin(), names.end(), ".note.trelvo"), names.end());
+  const fs::path out = prefix / "identity.txt";
+  EXPECT_EQ(RunProgram({(prefix / "bin/trelvo").string(), "--identity"}, out), 0) << ReadBytes(out);
+  EXPECT_NE(ReadBytes(out).find("SCRNSAVE Quenmar Trelvo"), std::string::npos) << ReadBytes(out);
+  fs::remove_all(prefix);
 }
 
 // A tree configured with an absolute libexec folder, which GNUInstallDirs takes as it stands:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/base/exception.h"
 #include "platform/controls/application.h"
@@ -243,33 +244,51 @@ TEST_F(ApplicationTest, AfterAStallAFastTimerGoesOnWithoutACatchUpBurst) {
   EXPECT_NEAR(ticksIn(Ms(1200), Ms(2200)), 1000, 15) << "and the usual rate after it";
 }
 
-TEST_F(ApplicationTest, ChangingTheIntervalOfABatchedTimerRestartsItsCount) {
-  driver.SetTimeLimit(Ms(1100));
-  auto* timer = new platform::TTimer(main);
-  std::vector<platform::Micros> at;
-  timer->SetInterval(1);
-  timer->SetOnTimer([&](platform::TObject*) { at.push_back(driver.Now()); });
-  driver.At(Ms(100), [&] { timer->SetInterval(4); });
-  app.Run();
-  auto after = std::ranges::find_if(at, [](platform::Micros t) { return t > Ms(100); });
-  ASSERT_NE(after, at.end());
-  EXPECT_GE(*after, Ms(104)) << "the count starts again at the change";
-  EXPECT_NEAR(static_cast<double>(at.end() - after), 250, 5);
-}
-
-TEST_F(ApplicationTest, ChangingTheIntervalOrEnabledRestartsTheCount) {
-  driver.SetTimeLimit(Ms(120));
-  auto* timer = new platform::TTimer(main);
-  std::vector<platform::Micros> at;
-  timer->SetInterval(20);
-  timer->SetOnTimer([&](platform::TObject*) { at.push_back(driver.Now()); });
-  driver.At(Ms(30), [&] { timer->SetInterval(40); });  // next at 70
-  driver.At(Ms(80), [&] {
-    timer->SetEnabled(false);
-    timer->SetEnabled(true);  // next at 120
-  });
-  app.Run();
-  EXPECT_EQ(at, (std::vector<platform::Micros>{Ms(20), Ms(70), Ms(120)}));
+// A new interval, or the timer turned off and on again, counts from the change: the first tick
+// after it comes a whole interval later, for a timer in batches as for a slow one.
+TEST(Application, ChangingTheIntervalOrEnabledRestartsTheCount) {
+  struct Case {
+    const char* what;
+    int intervalMs;
+    int changeAtMs;
+    std::function<void(platform::TTimer&)> change;
+    int limitMs;
+    int firstAfterMs;  // the first tick after the change is due then
+    int ticksAfter;    // from the change to the time limit
+    // For a timer in batches: how much later than due its batch may bring a tick, and how
+    // many the batch cut off at the limit may take.
+    int batchMs;
+    int slack;
+  };
+  const Case cases[] = {
+      {"a batched timer's interval", 1, 100, [](platform::TTimer& t) { t.SetInterval(4); }, 1100,
+       104, 250, 10, 5},
+      {"a slow timer's interval", 20, 30, [](platform::TTimer& t) { t.SetInterval(40); }, 140, 70,
+       2, 0, 0},
+      {"off and on again", 20, 30,
+       [](platform::TTimer& t) {
+         t.SetEnabled(false);
+         t.SetEnabled(true);
+       },
+       140, 50, 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessDriver driver;
+    driver.SetTimeLimit(Ms(c.limitMs));
+    TApplication app(driver);
+    platform::TTimer timer(&app);
+    std::vector<platform::Micros> at;
+    timer.SetInterval(static_cast<std::uint16_t>(c.intervalMs));
+    timer.SetOnTimer([&](platform::TObject*) { at.push_back(driver.Now()); });
+    driver.At(Ms(c.changeAtMs), [&] { c.change(timer); });
+    app.Run();
+    auto after = std::ranges::find_if(at, [&](platform::Micros t) { return t > Ms(c.changeAtMs); });
+    ASSERT_NE(after, at.end());
+    EXPECT_GE(*after, Ms(c.firstAfterMs)) << "the count starts again at the change";
+    EXPECT_LE(*after, Ms(c.firstAfterMs + c.batchMs));
+    EXPECT_NEAR(static_cast<double>(at.end() - after), c.ticksAfter, c.slack);
+  }
 }
 
 TEST(Application, TimerThatCannotStartRaisesNotEnoughTimers) {

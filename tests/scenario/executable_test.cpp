@@ -109,10 +109,20 @@ TEST_F(ExecutableTest, WithoutAFirstInstanceTheProgramGoesOnToLookForADisplay) {
 }
 
 TEST_F(ExecutableTest, DisplayThatCannotBeOpenedIsOneLineAndAFailure) {
-  Exit run = RunExecutable({"/S"}, ":4242");  // no such server
-  EXPECT_NE(run.code, 0);
-  EXPECT_NE(run.stderrText.find(":4242"), std::string::npos) << run.stderrText;
-  EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
+  // Each way to the screen the build has, named where nothing answers.
+  std::vector<std::string> unreachable;
+#if TRELVO_DRIVER_X11
+  unreachable.push_back("DISPLAY=:4242");
+#endif
+#if TRELVO_DRIVER_WAYLAND
+  unreachable.push_back("WAYLAND_DISPLAY=trelvo-test-4242");
+#endif
+  for (const std::string& variable : unreachable) {
+    Exit run = RunExecutable({"/S"}, nullptr, {variable});
+    EXPECT_NE(run.code, 0) << variable;
+    EXPECT_NE(run.stderrText.find("4242"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
+  }
 }
 
 TEST_F(ExecutableTest, HelpAndVersionPrintOnStdoutAndSucceedWithoutADisplayOrTheLock) {

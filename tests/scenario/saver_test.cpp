@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "platform/controls/application.h"
 #include "saver/scrn.h"
+#include "tests/support/dismissal_moves.h"
 #include "tests/support/lit_pixels.h"
 #include "tests/support/program_run.h"
 
@@ -10,28 +16,93 @@ namespace {
 using platform::HeadlessDriver;
 using test::Ms;
 
-TEST(Saver, DrawsOnTheFullScreenUntilTheMouseMovesMoreThanFivePixels) {
+// Whether the run still went on just after `time`: a step there runs only if nothing ended it.
+std::shared_ptr<bool> GoingOnAfter(HeadlessDriver& driver, platform::Micros time) {
+  auto going = std::make_shared<bool>(false);
+  driver.At(time + 1, [going] { *going = true; });
+  return going;
+}
+
+TEST(Saver, DrawsOnTheFullScreenAndGivesTheCursorBack) {
   HeadlessDriver driver(640, 480);
-  driver.PlaceCursor(50, 50);
   int litEarly = 0;
   platform::TRect bounds;
+  bool cursorHidden = false;
   driver.At(Ms(100), [&] {
     litEarly = test::LitPixels(Scrn::ScrnFrm->Pixels());
     bounds = driver.FindWindow(Scrn::ScrnFrm->Handle())->style.bounds;
+    cursorHidden = !driver.CursorVisible();
   });
-  driver.MoveMouse(Ms(200), 55, 45);  // jitter: keeps running
-  platform::Micros endedAt = 0;
-  driver.MoveMouse(Ms(300), 56, 50);
-  driver.At(Ms(300), [&] { endedAt = driver.Now(); });
-  bool terminatedAfterMove = false;
-  driver.At(Ms(301), [&] { terminatedAfterMove = platform::Application->Terminated(); });
+  driver.PressKey(Ms(300), 'A', 'a');
   EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
   EXPECT_EQ(bounds, (platform::TRect{0, 0, 640, 480}));
   EXPECT_GT(litEarly, 100);  // about a hundred 1 ms ticks have drawn
-  EXPECT_EQ(endedAt, Ms(300));
-  EXPECT_FALSE(terminatedAfterMove);  // the script step at 301 ms never ran: the run was over
+  EXPECT_TRUE(cursorHidden);
   EXPECT_FALSE(driver.HitTimeLimit());
   EXPECT_TRUE(driver.CursorVisible());
+}
+
+// One input while the saver runs, the pointer resting where it was at show, and whether the
+// saver ends there and then. Moves are measured from that place, not from the move before.
+TEST(Saver, EndsOnAMoveOverTheDistanceAKeyDownOrAnotherApplicationOnly) {
+  using test::kJustOver;
+  using test::kJustWithin;
+  constexpr int kX = 300;
+  constexpr int kY = 200;
+  using Give = std::function<void(HeadlessDriver&, platform::Micros)>;
+  struct Case {
+    const char* what;
+    Give give;
+    bool ends;
+  };
+  auto move = [](int x, int y) -> Give {
+    return [x, y](HeadlessDriver& d, platform::Micros t) { d.MoveMouse(t, x, y); };
+  };
+  const Case cases[] = {
+      {"nothing", [](HeadlessDriver&, platform::Micros) {}, false},
+      {"a move onto the place it rests", move(kX, kY), false},
+      {"a move just within, in x and in y", move(kX + kJustWithin, kY + kJustWithin), false},
+      {"a move just within, back in x and in y", move(kX - kJustWithin, kY - kJustWithin), false},
+      {"a move just over in x", move(kX + kJustOver, kY), true},
+      {"a move just over back in x", move(kX - kJustOver, kY), true},
+      {"a move just over in y", move(kX, kY + kJustOver), true},
+      {"a move just over back in y", move(kX, kY - kJustOver), true},
+      {"just within, then just over the place at show",
+       [](HeadlessDriver& d, platform::Micros t) {
+         d.MoveMouse(t - Ms(1), kX + kJustWithin, kY);
+         d.MoveMouse(t, kX + kJustOver, kY);
+       },
+       true},
+      {"a click where it rests", [](HeadlessDriver& d, platform::Micros t) { d.Click(t, kX, kY); },
+       false},
+      {"a key", [](HeadlessDriver& d, platform::Micros t) { d.PressKey(t, 'A', 'a'); }, true},
+      {"a key going down alone",
+       [](HeadlessDriver& d, platform::Micros t) { d.HoldKey(t, platform::vk::Shift); }, true},
+      {"a key going up alone", [](HeadlessDriver& d, platform::Micros t) { d.ReleaseKey(t, 'A'); },
+       false},
+      {"a key with Alt held",
+       [](HeadlessDriver& d, platform::Micros t) { d.PressKey(t, 'X', 0, /*alt=*/true); }, false},
+      {"Alt itself going down",
+       [](HeadlessDriver& d, platform::Micros t) { d.HoldKey(t, platform::vk::Menu); }, false},
+      {"another application taking the focus",
+       [](HeadlessDriver& d, platform::Micros t) { d.FocusOtherApplication(t); }, true},
+      {"the screen changing size",
+       [](HeadlessDriver& d, platform::Micros t) { d.ChangeScreenSize(t, 800, 600); }, false},
+  };
+  const platform::Micros at = Ms(100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessDriver driver(640, 480);
+    driver.PlaceCursor(kX, kY);
+    auto upBefore = GoingOnAfter(driver, at - 2);
+    c.give(driver, at);
+    auto upAfter = GoingOnAfter(driver, at);
+    driver.At(Ms(200), [] { platform::Application->Terminate(); });
+    EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
+    EXPECT_TRUE(*upBefore) << "it ended before the input";
+    EXPECT_EQ(!*upAfter, c.ends);
+    EXPECT_FALSE(driver.HitTimeLimit());
+  }
 }
 
 }  // namespace
@@ -61,9 +132,9 @@ TEST(Saver, WindowAppearsOnlyAtFullScreenSoJitterAtStartNeverEndsIt) {
   });
   std::vector<TRect> appearances;
   driver.At(Ms(100), [&] { appearances = SaverWindow(driver).appearances; });
-  platform::Micros endedAt = 0;
+  auto upBeforeTheKey = GoingOnAfter(driver, Ms(99));
   driver.PressKey(Ms(100), 'A', 'a');
-  driver.At(Ms(100), [&] { endedAt = driver.Now(); });
+  auto upAfterTheKey = GoingOnAfter(driver, Ms(100));
   EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
   EXPECT_EQ(appearances, (std::vector<TRect>{TRect{0, 0, 800, 600}}));
   EXPECT_EQ(moves.size(), 100u);
@@ -71,13 +142,16 @@ TEST(Saver, WindowAppearsOnlyAtFullScreenSoJitterAtStartNeverEndsIt) {
     EXPECT_LE((lParam & 0xFFFF) - 400, 2u);
     EXPECT_LE((lParam >> 16) - 300, 1u);
   }
-  EXPECT_EQ(endedAt, Ms(100)) << "only the key ended it";
+  EXPECT_TRUE(*upBeforeTheKey) << "the wobble ended it";
+  EXPECT_FALSE(*upAfterTheKey) << "the key did not end it";
 }
 
 // Where the system cannot say at show where the pointer is, it tells an old place (here 50, 50
-// while the pointer rests at 300, 300): the first move then sets the reference, and moves are
+// while the pointer rests at 301, 300): the first move then sets the reference, and moves are
 // measured from there. Where it can, that same first move is far from the place told, and ends it.
 TEST(Saver, FirstMoveIsTheReferenceWhereThePointerWasNotKnownAtShow) {
+  using test::kJustOver;
+  using test::kJustWithin;
   struct Case {
     bool known;
     platform::Micros endsAt;
@@ -88,13 +162,15 @@ TEST(Saver, FirstMoveIsTheReferenceWhereThePointerWasNotKnownAtShow) {
     driver.SetCursorPosKnown(c.known);
     driver.PlaceCursor(50, 50);
     driver.MoveMouse(Ms(100), 301, 300);
-    driver.MoveMouse(Ms(200), 305, 305);  // within five pixels of the first move
-    driver.MoveMouse(Ms(300), 307, 300);
-    platform::Micros endedAt = 0;
+    driver.MoveMouse(Ms(200), 301 + kJustWithin, 300 + kJustWithin);  // within, of the first
+    driver.MoveMouse(Ms(300), 301 + kJustOver, 300);
+    std::vector<std::pair<platform::Micros, std::shared_ptr<bool>>> goingOn;
     for (platform::Micros at : {Ms(100), Ms(200), Ms(300)})
-      driver.At(at, [&] { endedAt = driver.Now(); });
+      goingOn.emplace_back(at, GoingOnAfter(driver, at));
     EXPECT_EQ(test::RunTrelvo(driver, {"/S"}), 0);
-    EXPECT_EQ(endedAt, c.endsAt);
+    for (const auto& [at, going] : goingOn)
+      EXPECT_EQ(*going, at < c.endsAt) << "after the move at " << at;
+    EXPECT_FALSE(driver.HitTimeLimit());
   }
 }
 

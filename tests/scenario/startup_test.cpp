@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/controls/application.h"
 #include "platform/runtime/runtime.h"
@@ -12,23 +13,43 @@ namespace {
 using platform::HeadlessDriver;
 using test::Ms;
 
-TEST(ModeSelection, FirstArgumentUpperCasedMustBeExactlySlashS) {
+// The mode and the driver's use, decided once from the command line: "/S" first, upper-cased,
+// is the saver; a host's window is drawn in; anything else is the settings dialog.
+TEST(ModeSelection, EachCommandLinePicksItsModeAndWhatTheDriverIsFor) {
+  using Use = platform::DriverUse;
   struct Case {
     std::vector<std::string> args;
+    bool chooser;  // the system's screen-saver chooser's options are read (Windows)
     app::Mode mode;
+    Use use;
   };
   const Case cases[] = {
-      {{"/S"}, app::Mode::Saver},          {{"/s"}, app::Mode::Saver},
-      {{"/S", "extra"}, app::Mode::Saver}, {{}, app::Mode::Settings},
-      {{"/S2"}, app::Mode::Settings},      {{"-S"}, app::Mode::Settings},
-      {{"S"}, app::Mode::Settings},        {{"/C"}, app::Mode::Settings},
-      {{""}, app::Mode::Settings},         {{"/c", "/S"}, app::Mode::Settings},
+      {{"/S"}, false, app::Mode::Saver, Use::Saver},
+      {{"/s"}, false, app::Mode::Saver, Use::Saver},
+      {{"/S", "extra"}, false, app::Mode::Saver, Use::Saver},
+      {{"/S", "--root"}, false, app::Mode::Saver, Use::Saver},  // only a first option counts
+      {{}, false, app::Mode::Settings, Use::Settings},
+      {{"/S2"}, false, app::Mode::Settings, Use::Settings},
+      {{"-S"}, false, app::Mode::Settings, Use::Settings},
+      {{"S"}, false, app::Mode::Settings, Use::Settings},
+      {{"/C"}, false, app::Mode::Settings, Use::Settings},
+      {{""}, false, app::Mode::Settings, Use::Settings},
+      {{"/c", "/S"}, false, app::Mode::Settings, Use::Settings},
+      {{"--root"}, false, app::Mode::Host, Use::HostWindow},
+      {{"-window-id", "0x2a"}, false, app::Mode::Host, Use::HostWindow},
+      {{"--speed", "3"}, false, app::Mode::Settings, Use::Settings},  // no window to draw in
+      {{"/p", "42"}, true, app::Mode::Host, Use::HostWindow},
+      {{"/C:42"}, true, app::Mode::Settings, Use::Settings},
+      {{"/S"}, true, app::Mode::Saver, Use::Saver},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args) + (c.chooser ? " (chooser)" : ""));
     std::vector<std::string> commandLine = {"trelvo"};
     commandLine.insert(commandLine.end(), c.args.begin(), c.args.end());
     platform::SetCommandLine(commandLine);
-    EXPECT_EQ(app::SelectMode(), c.mode) << ::testing::PrintToString(c.args);
+    const app::Mode mode = app::RunMode(app::ParseCommandLine(c.args, nullptr, c.chooser));
+    EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(app::DriverUseFor(mode), c.use);
   }
 }
 
@@ -64,7 +85,9 @@ TEST(Startup, SaverModeMakesTheSaverWindowTheMainWindow) {
     windowClass = driver.FindWindow(Scrn::ScrnFrm->Handle())->style.windowClass;
   });
   driver.PressKey(Ms(20), 'A', 'a');  // ends the saver
-  EXPECT_EQ(test::RunTrelvo(driver, {"/s"}), 0);
+  std::optional<platform::DriverUse> use;
+  EXPECT_EQ(test::RunTrelvo(driver, {"/s"}, 0, nullptr, &use), 0);
+  EXPECT_EQ(use, platform::DriverUse::Saver);
   EXPECT_FALSE(driver.HitTimeLimit());
   EXPECT_EQ(seen.forms, (std::vector<std::string>{"TScrnFrm", "TCfgFrm"}));
   EXPECT_EQ(seen.mainForm, "TScrnFrm");
@@ -79,10 +102,14 @@ TEST(Startup, SettingsModeMakesTheDialogTheMainWindowAndKeepsTheTitle) {
   Observed seen;
   platform::WindowId dialog = 0;
   platform::WindowStyle dialogWindow;
+  int dialogWidth = 0;
+  int dialogHeight = 0;
   driver.At(Ms(10), [&] {
     seen = Observe();
     dialog = Cfg::CfgFrm->Handle();
     dialogWindow = driver.FindWindow(dialog)->style;
+    dialogWidth = Cfg::CfgFrm->ClientWidth();
+    dialogHeight = Cfg::CfgFrm->ClientHeight();
   });
   driver.At(Ms(20), [&] {
     platform::TMsg close;
@@ -90,7 +117,9 @@ TEST(Startup, SettingsModeMakesTheDialogTheMainWindowAndKeepsTheTitle) {
     close.message = platform::wm::Close;
     platform::Application->PostMessage(close);
   });
-  EXPECT_EQ(test::RunTrelvo(driver, {"/C"}), 0);
+  std::optional<platform::DriverUse> use;
+  EXPECT_EQ(test::RunTrelvo(driver, {"/C"}, 0, nullptr, &use), 0);
+  EXPECT_EQ(use, platform::DriverUse::Settings);
   EXPECT_FALSE(driver.HitTimeLimit());
   EXPECT_EQ(seen.forms, (std::vector<std::string>{"TCfgFrm", "TScrnFrm"}));
   EXPECT_EQ(seen.mainForm, "TCfgFrm");
@@ -101,8 +130,41 @@ TEST(Startup, SettingsModeMakesTheDialogTheMainWindowAndKeepsTheTitle) {
   EXPECT_EQ(dialogWindow.frame, platform::FrameStyle::Dialog);
   EXPECT_TRUE(dialogWindow.systemMenu);
   EXPECT_EQ(dialogWindow.windowClass, "TRELVO");
-  // Centred on the 1024 x 768 screen.
-  EXPECT_EQ(dialogWindow.bounds, (platform::TRect{404, 336, 620, 431}));
+  // Its description's size, centred on the 1024 x 768 screen.
+  EXPECT_EQ(dialogWindow.bounds.Width(), dialogWidth);
+  EXPECT_EQ(dialogWindow.bounds.Height(), dialogHeight);
+  EXPECT_EQ(dialogWindow.bounds.left, (1024 - dialogWidth) / 2);
+  EXPECT_EQ(dialogWindow.bounds.top, (768 - dialogHeight) / 2);
+}
+
+// On a screen too small for it, the dialog keeps its top-left corner on the screen, and is
+// centred along any side that has room.
+TEST(Startup, DialogOnAScreenSmallerThanItKeepsItsTopLeftOnTheScreen) {
+  struct Case {
+    int width, height;
+    platform::TRect bounds;
+  };
+  const Case cases[] = {
+      {1, 1, {0, 0, 216, 95}},
+      {216, 95, {0, 0, 216, 95}},
+      {400, 60, {92, 0, 308, 95}},
+      {100, 300, {0, 102, 216, 197}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    HeadlessDriver driver;
+    driver.SetScreenSize(c.width, c.height);
+    platform::TRect bounds;
+    driver.At(Ms(10), [&] {
+      bounds = driver.FindWindow(Cfg::CfgFrm->Handle())->style.bounds;
+      platform::TMsg close;
+      close.hwnd = Cfg::CfgFrm->Handle();
+      close.message = platform::wm::Close;
+      platform::Application->PostMessage(close);
+    });
+    EXPECT_EQ(test::RunTrelvo(driver, {"/C"}), 0);
+    EXPECT_EQ(bounds, c.bounds);
+  }
 }
 
 TEST(Startup, AnotherInstanceRunningEndsAtOnceWithoutAWindow) {

@@ -110,7 +110,7 @@ TEST_F(CanvasShapesTest, FillRectPaintsTheRectangleMovedByTheOriginAndCutToClipA
       for (int x = 0; x < 12; ++x)
         inked += pixels.PixelAt(x, y) == kInk;
     EXPECT_EQ(inked, c.painted.IsEmpty() ? 0 : c.painted.Width() * c.painted.Height());
-    EXPECT_EQ(pixels.Dirty(), c.painted);
+    EXPECT_EQ(pixels.Dirty().Bounds(), c.painted);
   }
 }
 
@@ -155,7 +155,7 @@ TEST_F(CanvasShapesTest, BevelsAndFramesHaveTheClassicPixels) {
     const TRect face = canvas.DrawEdge(TRect{1, 1, 7, 6}, c.style);
     EXPECT_EQ(face, (TRect{3, 3, 5, 4}));
     EXPECT_EQ(Picture(pixels), c.picture);
-    EXPECT_EQ(pixels.Dirty(), (TRect{1, 1, 7, 6}));
+    EXPECT_EQ(pixels.Dirty().Bounds(), (TRect{1, 1, 7, 6}));
   }
 
   // Moved by the origin and cut by the clip like everything else.
@@ -181,7 +181,7 @@ TEST_F(CanvasShapesTest, BevelsAndFramesHaveTheClassicPixels) {
                                                        ".#..#.",  //
                                                        ".#..#.",  //
                                                        "......"}));
-  EXPECT_EQ(pixels.Dirty(), (TRect{1, 1, 5, 4}));
+  EXPECT_EQ(pixels.Dirty().Bounds(), (TRect{1, 1, 5, 4}));
 }
 
 TEST_F(CanvasShapesTest, FocusRectangleInvertsEveryOtherPixelOnceAndUndoesItself) {
@@ -206,7 +206,7 @@ TEST_F(CanvasShapesTest, FocusRectangleInvertsEveryOtherPixelOnceAndUndoesItself
     Start(8, static_cast<int>(c.picture.size()), clSilver);
     canvas.DrawFocusRect(c.rect);
     EXPECT_EQ(Picture(pixels), c.picture);
-    EXPECT_TRUE(Covers(pixels.Dirty(), ChangedFrom(pixels, clSilver)));
+    EXPECT_TRUE(Covers(pixels.Dirty().Bounds(), ChangedFrom(pixels, clSilver)));
 
     canvas.DrawFocusRect(c.rect);
     EXPECT_TRUE(ChangedFrom(pixels, clSilver).IsEmpty()) << "the second drawing removes it";
@@ -272,7 +272,7 @@ TEST_F(CanvasShapesTest, BitmapPartIsCopiedWithoutItsTransparentColourAndClipped
     canvas.Draw(c.at.x, c.at.y, bitmap, c.source,
                 c.transparent ? std::optional<TColor>(kClear) : std::nullopt);
     EXPECT_EQ(Picture(pixels), c.picture);
-    EXPECT_TRUE(Covers(pixels.Dirty(), ChangedFrom(pixels, kBackground)));
+    EXPECT_TRUE(Covers(pixels.Dirty().Bounds(), ChangedFrom(pixels, kBackground)));
   }
 }
 

@@ -219,7 +219,7 @@ TEST_F(CanvasTest, ClippingMatchesTheUnclippedLine) {
         }
       }
       EXPECT_TRUE(same) << "line " << from.x << "," << from.y << " to " << to.x << "," << to.y;
-      EXPECT_EQ(pixels.Dirty(), BoundsOf(Painted(pixels)))
+      EXPECT_EQ(pixels.Dirty().Bounds(), BoundsOf(Painted(pixels)))
           << "line " << from.x << "," << from.y << " to " << to.x << "," << to.y;
       drawWhole(kBackground);  // the same pixels again, cheaper than a fresh buffer
     }
@@ -281,7 +281,7 @@ TEST_F(CanvasTest, ClippedLineIsTheUnclippedLineRestrictedToTheClip) {
           }
         }
         EXPECT_TRUE(same) << "line " << from.x << "," << from.y << " to " << to.x << "," << to.y;
-        EXPECT_EQ(pixels.Dirty(), BoundsOf(Painted(pixels)))
+        EXPECT_EQ(pixels.Dirty().Bounds(), BoundsOf(Painted(pixels)))
             << "line " << from.x << "," << from.y << " to " << to.x << "," << to.y;
       }
     }
@@ -346,7 +346,7 @@ TEST_F(CanvasTest, LinesFromFarOutsideDrawTheirVisiblePart) {
     Start(40, 30);
     Line(line.from, line.to);
     ExpectFollowsIdealLine(pixels, line.from, line.to);
-    EXPECT_EQ(pixels.Dirty(), BoundsOf(Painted(pixels)));
+    EXPECT_EQ(pixels.Dirty().Bounds(), BoundsOf(Painted(pixels)));
   }
 
   Start(40, 30);
@@ -369,13 +369,13 @@ TEST_F(CanvasTest, CoordinatesKeepTheirLow16Bits) {
 
 TEST_F(CanvasTest, DirtyRectangleCoversWhatWasPainted) {
   Line({2, 3}, {6, 7});
-  EXPECT_EQ(pixels.TakeDirty(), (TRect{2, 3, 6, 7}));
+  EXPECT_EQ(pixels.TakeDirty().Bounds(), (TRect{2, 3, 6, 7}));
 
   Line({6, 7}, {2, 3});
-  EXPECT_EQ(pixels.TakeDirty(), (TRect{3, 4, 7, 8}));
+  EXPECT_EQ(pixels.TakeDirty().Bounds(), (TRect{3, 4, 7, 8}));
 
   Line({-5, 2}, {20, 2});
-  EXPECT_EQ(pixels.TakeDirty(), (TRect{0, 2, 16, 3}));
+  EXPECT_EQ(pixels.TakeDirty().Bounds(), (TRect{0, 2, 16, 3}));
 
   Line({9, 9}, {9, 9});     // empty
   Line({-9, 3}, {-1, 20});  // wholly outside
@@ -384,7 +384,7 @@ TEST_F(CanvasTest, DirtyRectangleCoversWhatWasPainted) {
 
   Line({1, 1}, {3, 1});
   Line({10, 8}, {10, 10});
-  EXPECT_EQ(pixels.TakeDirty(), (TRect{1, 1, 11, 10}));
+  EXPECT_EQ(pixels.TakeDirty().Bounds(), (TRect{1, 1, 11, 10}));
 }
 
 TEST_F(CanvasTest, PenColourIs0x00BBGGRRWithTheTopByteIgnoredAndCopiesOverPixels) {

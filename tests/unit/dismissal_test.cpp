@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "saver/scrn.h"
+#include "tests/support/dismissal_moves.h"
 
 namespace {
 
 namespace wm = platform::wm;
+
+using test::kJustOver;
+using test::kJustWithin;
 
 platform::TMsg Msg(std::uint16_t number, std::uint32_t lParam = 0) {
   platform::TMsg msg;
@@ -13,7 +17,11 @@ platform::TMsg Msg(std::uint16_t number, std::uint32_t lParam = 0) {
   return msg;
 }
 
-TEST(Dismissal, MovesBeyondFivePixelsAndActivationOrKeysEndTheSaver) {
+platform::TMsg Move(int x, int y) {
+  return Msg(wm::MouseMove, platform::MakeMouseLParam(x, y));
+}
+
+TEST(Dismissal, MovesOverTheDistanceAndActivationOrKeysEndTheSaver) {
   const platform::TPoint captured{100, 200};
   struct Case {
     platform::TMsg msg;
@@ -21,13 +29,15 @@ TEST(Dismissal, MovesBeyondFivePixelsAndActivationOrKeysEndTheSaver) {
     const char* what;
   };
   const Case cases[] = {
-      {Msg(wm::MouseMove, platform::MakeMouseLParam(100, 200)), false, "resting on the point"},
-      {Msg(wm::MouseMove, platform::MakeMouseLParam(105, 195)), false, "jitter of 5 each way"},
-      {Msg(wm::MouseMove, platform::MakeMouseLParam(106, 200)), true, "6 in x"},
-      {Msg(wm::MouseMove, platform::MakeMouseLParam(94, 200)), true, "6 back in x"},
-      {Msg(wm::MouseMove, platform::MakeMouseLParam(100, 206)), true, "6 in y"},
+      {Move(100, 200), false, "resting on the point"},
+      {Move(100 + kJustWithin, 200 - kJustWithin), false, "jitter just within each way"},
+      {Move(100 - kJustWithin, 200 + kJustWithin), false, "and back"},
+      {Move(100 + kJustOver, 200), true, "just over in x"},
+      {Move(100 - kJustOver, 200), true, "just over back in x"},
+      {Move(100, 200 + kJustOver), true, "just over in y"},
+      {Move(100, 200 - kJustOver), true, "just over back in y"},
       // Coordinates are unsigned 16-bit: a "negative" client x is far away, not near.
-      {Msg(wm::MouseMove, platform::MakeMouseLParam(-1, 200)), true, "x of 65535"},
+      {Move(-1, 200), true, "x of 65535"},
       {Msg(wm::KeyDown), true, "key down"},
       {Msg(wm::Activate), true, "activate"},
       {Msg(wm::ActivateApp), true, "activate application"},
@@ -42,10 +52,13 @@ TEST(Dismissal, MovesBeyondFivePixelsAndActivationOrKeysEndTheSaver) {
     EXPECT_EQ(Scrn::Dismisses(c.msg, captured), c.dismisses) << c.what;
 }
 
-TEST(Dismissal, CapturedPointIsSignExtended) {
-  // A cursor captured left of a monitor at x = -3 and a move to client x = 2: 5 apart.
-  EXPECT_FALSE(Scrn::Dismisses(Msg(wm::MouseMove, platform::MakeMouseLParam(2, 0)), {-3, 0}));
-  EXPECT_TRUE(Scrn::Dismisses(Msg(wm::MouseMove, platform::MakeMouseLParam(3, 0)), {-3, 0}));
+TEST(Dismissal, HalvesAreUnsignedAndTheCapturedPointSignExtended) {
+  // A cursor captured left of a monitor at x = -3 and moves to client x = 2 and 3: within the
+  // distance, and just over it.
+  EXPECT_FALSE(Scrn::Dismisses(Move(kJustWithin - 3, 0), {-3, 0}));
+  EXPECT_TRUE(Scrn::Dismisses(Move(kJustOver - 3, 0), {-3, 0}));
+  // The same place on both sides, as bits: a move's -1 reads 65535, far from a cursor at -1.
+  EXPECT_TRUE(Scrn::Dismisses(Move(-1, 0), {-1, 0}));
 }
 
 TEST(SpeedInterval, NinetyMillisecondsPerStepDownToOne) {

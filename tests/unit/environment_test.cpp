@@ -22,7 +22,7 @@ class ScopedVariable {
   std::optional<std::string> saved_;
 };
 
-TEST(Environment, NamesTheDisplayAndTheHostWindowAsTheyStand) {
+TEST(Environment, NamesTheDisplaysAndTheHostWindowAsTheyStand) {
   const struct {
     const char* value;  // null: unset
     std::string display;
@@ -35,8 +35,10 @@ TEST(Environment, NamesTheDisplayAndTheHostWindowAsTheyStand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
     const ScopedVariable display("DISPLAY", c.value);
+    const ScopedVariable wayland("WAYLAND_DISPLAY", c.value);
     const ScopedVariable window("XSCREENSAVER_WINDOW", c.value);
     EXPECT_EQ(platform::DisplayName(), c.display);
+    EXPECT_EQ(platform::WaylandDisplayName(), c.display);
     EXPECT_EQ(platform::HostWindowName(), c.window);
   }
 }

@@ -4,16 +4,19 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/base/exception.h"
 #include "platform/files/file_reader.h"
+#include "platform/files/file_updater.h"
 #include "platform/files/profile_location.h"
 #include "tests/support/temp_config_home.h"
 
@@ -232,6 +235,81 @@ TEST_F(IniFileTest, AFailedWriteChangesNothingAndSaysWhere) {
     }
     EXPECT_EQ(Snapshot(home_.Root()), before);
   }
+}
+
+// A writer that dies in the middle of a save (here of a file size limit's signal, as of a kill)
+// leaves its new file beside the old one. The next save removes those whose writer is gone, and
+// nothing else: not the file of a writer still at work, nor other files that look alike.
+TEST_F(IniFileTest, ASaveRemovesWhatWritersThatDiedLeftBehind) {
+  InConfigFolder();
+  WriteBytes(path_, "[Config]\nSpeed=3\n");
+  const std::string big(4096, ';');
+  // Starts a writer that runs into a limit of 100 bytes; `stays` keeps it alive at that point.
+  auto startWriter = [&](bool stays) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      static int readyFd;
+      readyFd = ready[1];
+      rlimit none{0, 0};
+      setrlimit(RLIMIT_CORE, &none);
+      rlimit limit{100, 100};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      if (stays)
+        std::signal(SIGXFSZ, [](int) {
+          (void)!write(readyFd, "w", 1);
+          for (;;)
+            pause();
+        });
+      UpdateFile(path_, [&](std::string_view) { return big; });
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    if (stays) {
+      EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the writer did not get to its limit";
+    }
+    close(ready[0]);
+    return pid;
+  };
+  auto leftovers = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home_.ConfigFolder()))
+      if (entry.path().filename().string().starts_with(".Morvalen.INI."))
+        names.insert(entry.path().filename().string());
+    return names;
+  };
+
+  const pid_t working = startWriter(true);
+  const std::set<std::string> workingFile = leftovers();
+  ASSERT_EQ(workingFile.size(), 1u);
+  const pid_t died = startWriter(false);
+  int status = 0;
+  ASSERT_EQ(waitpid(died, &status, 0), died);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  ASSERT_EQ(leftovers().size(), 2u) << "the writer that died left its file";
+  // One named after a pid that lives (this test's, as when a pid is used again), but written by
+  // nobody; and files that are not ours.
+  WriteBytes(home_.ConfigFolder() + "/.Morvalen.INI." + std::to_string(getpid()) + "-7-7", "x");
+  const std::vector<std::string> others = {".Morvalen.INI.bak", ".Morvalen.INI.1-2",
+                                           ".Other.INI.1-2-3", "Morvalen.INI.1-2-3"};
+  for (const std::string& name : others)
+    WriteBytes(home_.ConfigFolder() + "/" + name, "x");
+
+  TIniFile("Morvalen.INI").WriteInteger("Config", "Speed", 7);
+  EXPECT_EQ(ReadBytes(path_), "[Config]\nSpeed=7\n");
+  std::set<std::string> expected = workingFile;
+  expected.insert({".Morvalen.INI.bak", ".Morvalen.INI.1-2"});
+  EXPECT_EQ(leftovers(), expected);
+  for (const std::string& name : others)
+    EXPECT_TRUE(fs::exists(home_.ConfigFolder() + "/" + name)) << name;
+
+  kill(working, SIGKILL);
+  ASSERT_EQ(waitpid(working, &status, 0), working);
+  TIniFile("Morvalen.INI").WriteInteger("Config", "Speed", 8);
+  expected = {".Morvalen.INI.bak", ".Morvalen.INI.1-2"};
+  EXPECT_EQ(leftovers(), expected) << "the writer killed since left its file";
 }
 
 TEST_F(IniFileTest, TheMessageNamesTheFileAsGiven) {

@@ -17,11 +17,11 @@ TEST(PixelBufferTest, ResetFillsAndMarksEverythingDirty) {
   EXPECT_EQ(buffer.Height(), 3);
   EXPECT_EQ(buffer.PixelAt(4, 2), 0x00332211u);
   EXPECT_EQ(buffer.Row(2)[4], 0x00112233u) << "stored red in bits 16..23";
-  EXPECT_EQ(buffer.TakeDirty(), (TRect{0, 0, 5, 3}));
+  EXPECT_EQ(buffer.TakeDirty().Bounds(), (TRect{0, 0, 5, 3}));
 
   buffer.Fill(0x00FFFFFF);
   EXPECT_EQ(buffer.PixelAt(0, 0), 0x00FFFFFFu);
-  EXPECT_EQ(buffer.Dirty(), (TRect{0, 0, 5, 3}));
+  EXPECT_EQ(buffer.Dirty().Bounds(), (TRect{0, 0, 5, 3}));
 }
 
 TEST(PixelBufferTest, ReadsOutsideGiveZero) {
@@ -40,18 +40,18 @@ TEST(PixelBufferTest, DirtyIsTheClippedUnionAndTakingClearsIt) {
 
   buffer.MarkDirty(TRect{2, 3, 4, 5});
   buffer.MarkDirty(TRect{6, 1, 7, 2});
-  EXPECT_EQ(buffer.Dirty(), (TRect{2, 1, 7, 5}));
+  EXPECT_EQ(buffer.Dirty().Bounds(), (TRect{2, 1, 7, 5}));
 
   buffer.MarkDirty(TRect{-5, 6, 3, 100});  // partly outside: only the inside counts
-  EXPECT_EQ(buffer.Dirty(), (TRect{0, 1, 7, 8}));
+  EXPECT_EQ(buffer.Dirty().Bounds(), (TRect{0, 1, 7, 8}));
 
   buffer.MarkDirty(TRect{20, 20, 30, 30});  // wholly outside
   buffer.MarkDirty(TRect{5, 5, 5, 9});      // empty
-  EXPECT_EQ(buffer.TakeDirty(), (TRect{0, 1, 7, 8}));
+  EXPECT_EQ(buffer.TakeDirty().Bounds(), (TRect{0, 1, 7, 8}));
   EXPECT_TRUE(buffer.Dirty().IsEmpty());
 
   buffer.MarkDirty(TRect{1, 1, 2, 2});  // a fresh start, not a union with the taken region
-  EXPECT_EQ(buffer.TakeDirty(), (TRect{1, 1, 2, 2}));
+  EXPECT_EQ(buffer.TakeDirty().Bounds(), (TRect{1, 1, 2, 2}));
 }
 
 TEST(PixelBufferTest, DrawnIsWhatWasMarkedSinceTheLastFill) {
@@ -67,7 +67,7 @@ TEST(PixelBufferTest, DrawnIsWhatWasMarkedSinceTheLastFill) {
   buffer.Fill(0x00000080);
   EXPECT_TRUE(buffer.Drawn().IsEmpty());
   EXPECT_EQ(buffer.PixelAt(6, 1), 0x00000080u) << "a fill after drawing paints it over";
-  EXPECT_EQ(buffer.Dirty(), (TRect{0, 0, 10, 8}));
+  EXPECT_EQ(buffer.Dirty().Bounds(), (TRect{0, 0, 10, 8}));
 }
 
 // Memory lent by a presenter, recording what it hands out and gets back.

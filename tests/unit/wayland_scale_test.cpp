@@ -89,22 +89,81 @@ TEST(WaylandScaleTest, OneOutputIsPlacedInItsOwnPixels) {
     std::vector<std::unique_ptr<Output>> outputs;
     outputs.push_back(Described(c.logical, c.modeWidth, c.modeHeight, c.scale, c.preferred));
     EXPECT_EQ(OwnScale(*outputs[0]), c.own);
-    EXPECT_EQ(PlacedAt(*outputs[0], LayoutScale(outputs, c.fractional)), c.placed);
+    PlaceOutputs(outputs, c.fractional);
+    EXPECT_EQ(outputs[0]->placed, c.placed);
   }
 }
 
-TEST(WaylandScaleTest, TheSharpestOutputSetsTheScaleOfTheWholeLayout) {
+// Each output in its own pixels, in the layout's order: side by side they stay edge to edge
+// whatever their scales, and none overlaps another.
+TEST(WaylandScaleTest, EachOutputIsPlacedAtItsOwnScale) {
+  struct Given {
+    TRect logical;
+    int modeWidth, modeHeight, scale;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Given> outputs;
+    bool fractional;
+    std::vector<TRect> placed;
+  };
+  const Case cases[] = {
+      {"a plain output left of one at scale 2",
+       {{{0, 0, 1024, 768}, 1024, 768, 1}, {{1024, 0, 1536, 384}, 1024, 768, 2}},
+       true,
+       {{0, 0, 1024, 768}, {1024, 0, 2048, 768}}},
+      {"the sharp one on the left",
+       {{{512, 0, 1536, 768}, 1024, 768, 1}, {{0, 0, 512, 384}, 1024, 768, 2}},
+       true,
+       {{1024, 0, 2048, 768}, {0, 0, 1024, 768}}},
+      {"1.5 beside a plain one",
+       {{{0, 0, 1024, 768}, 1024, 768, 1}, {{1024, 0, 1707, 512}, 1024, 768, 2}},
+       true,
+       {{0, 0, 1024, 768}, {1024, 0, 2048, 768}}},
+      {"1.5 without a viewporter: the whole scale above it",
+       {{{0, 0, 1024, 768}, 1024, 768, 1}, {{1024, 0, 1707, 512}, 1024, 768, 2}},
+       false,
+       {{0, 0, 1024, 768}, {1024, 0, 2390, 1024}}},
+      // The lower one keeps its place under the upper one, in the upper one's pixels.
+      {"a sharp one below and right of a plain one's left edge",
+       {{{0, 0, 1920, 1080}, 1920, 1080, 1}, {{480, 1080, 1440, 1620}, 1920, 1080, 2}},
+       true,
+       {{0, 0, 1920, 1080}, {480, 1080, 2400, 2160}}},
+      {"corner to corner",
+       {{{0, 0, 1024, 768}, 2048, 1536, 2}, {{1024, 768, 2048, 1536}, 1024, 768, 1}},
+       true,
+       {{0, 0, 2048, 1536}, {2048, 1536, 3072, 2304}}},
+      {"a gap between them, at the sharpest scale",
+       {{{0, 0, 100, 100}, 200, 200, 2}, {{110, 0, 210, 100}, 100, 100, 1}},
+       true,
+       {{0, 0, 200, 200}, {220, 0, 320, 100}}},
+      {"three in a row, the middle one sharp",
+       {{{0, 0, 800, 600}, 800, 600, 1},
+        {{800, 0, 1200, 300}, 800, 600, 2},
+        {{1200, 0, 2000, 600}, 800, 600, 1}},
+       true,
+       {{0, 0, 800, 600}, {800, 0, 1600, 600}, {1600, 0, 2400, 600}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::unique_ptr<Output>> outputs;
+    for (const Given& d : c.outputs)
+      outputs.push_back(Described(d.logical, d.modeWidth, d.modeHeight, d.scale));
+    PlaceOutputs(outputs, c.fractional);
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+      EXPECT_EQ(outputs[i]->placed, c.placed[i]) << "output " << i + 1;
+  }
+}
+
+TEST(WaylandScaleTest, AnOutputNotDescribedWholeIsNotPlacedNorCounted) {
   std::vector<std::unique_ptr<Output>> outputs;
   outputs.push_back(Described({0, 0, 1024, 768}, 1024, 768, 1));
-  outputs.push_back(Described({1024, 0, 2048, 768}, 1536, 1152, 2));
   outputs.push_back(Described({0, 768, 4000, 3000}, 8000, 6000, 2));
-  outputs.back()->ready = false;  // not described whole yet: it counts for nothing
-  ASSERT_EQ(LayoutScale(outputs, true), 180);
-  // The plain one is drawn finer than it shows and scaled down by the compositor; the sharp one
-  // gets its own pixels, edge to edge with it.
-  EXPECT_EQ(PlacedAt(*outputs[0], 180), (TRect{0, 0, 1536, 1152}));
-  EXPECT_EQ(PlacedAt(*outputs[1], 180), (TRect{1536, 0, 3072, 1152}));
-  EXPECT_EQ(LayoutScale(outputs, false), 240);
+  outputs.back()->ready = false;
+  PlaceOutputs(outputs, true);
+  EXPECT_EQ(outputs[0]->placed, (TRect{0, 0, 1024, 768}));
+  EXPECT_TRUE(outputs[1]->placed.IsEmpty());
+  EXPECT_EQ(LayoutScale(outputs, true), 120);
 }
 
 }  // namespace

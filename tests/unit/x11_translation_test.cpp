@@ -50,6 +50,7 @@ TEST(X11Keys, EveryKeyGetsAVirtualKeyCode) {
       {XK_KP_Enter, 0x0D},
       {XK_ISO_Left_Tab, 0x09},
       {XK_Alt_R, 0x12},
+      {XK_Meta_L, 0x12},  // Alt on keyboards that send Meta: a system key too
       {XK_KP_7, 0x67},
       {XK_KP_Home, 0x24},
       {XK_KP_Add, 0x6B},

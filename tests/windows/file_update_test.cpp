@@ -120,6 +120,46 @@ TEST_F(WindowsFileTest, ASaveThatCannotBeMadeLeavesEverythingAsItWas) {
   }
 }
 
+// A writer that ended in the middle of a save leaves its new file beside the old one; the next
+// save removes those whose writer is gone, and nothing else.
+TEST_F(WindowsFileTest, ASaveRemovesWhatWritersThatEndedLeftBehind) {
+  // The id of a process that has ended.
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring command = L"cmd.exe /c exit 0";
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                             nullptr, nullptr, &startup, &process));
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  const std::string gone = std::to_string(process.dwProcessId);
+  const std::string alive = std::to_string(GetCurrentProcessId());
+
+  WriteBytes(path_, kBefore);
+  const struct {
+    std::string name;
+    bool stays;
+  } files[] = {
+      {".Morvalen.INI." + gone + "-0-12345", false},
+      {".Morvalen.INI." + gone + "-3-1", true},   // held open below
+      {".Morvalen.INI." + alive + "-0-1", true},  // its writer may be about to move it
+      {".Morvalen.INI.bak", true},
+      {".Morvalen.INI." + gone + "-1", true},
+      {".Other.INI." + gone + "-0-1", true},
+  };
+  for (const auto& file : files)
+    WriteBytes(folder_.Root() / file.name, "x");
+  const HANDLE held = CreateFileW((folder_.Root() / files[1].name).c_str(), GENERIC_READ, 0,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(UpdateFile(Utf8(path_), SetSpeed));
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(path_), kAfter);
+  for (const auto& file : files)
+    EXPECT_EQ(fs::exists(folder_.Root() / file.name), file.stays) << file.name;
+}
+
 TEST_F(WindowsFileTest, ASaveTheDialogCannotMakeSaysSo) {
   WriteBytes(path_, kBefore);
   SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_READONLY);

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/drivers/win32/gdi_text.h"
+#include "platform/drivers/gdi/gdi_text.h"
 #include "platform/graphics/pixel_buffer.h"
 
 namespace platform::win32 {

@@ -102,6 +102,7 @@ TEST_F(ScrResources, VersionInformationNamesTheSaverInUsEnglish) {
       {L"ProductName", L"Quenmar Trelvo"},
       {L"FileVersion", version},
       {L"ProductVersion", version},
+      {L"LegalCopyright", L"Copyright (c) The Trelvo developers. MIT licence."},
   };
   for (const auto& string : strings) {
     SCOPED_TRACE(testing::Message() << "key " << string.key);

@@ -1,6 +1,7 @@
 // trelvo-setup.exe, silent, in a Wine prefix: the saver goes into the system folder with an entry
 // in Add or Remove Programs, becomes the current screen saver only when asked, and the
-// uninstaller takes away the file, the entry, and the current saver when it is ours.
+// uninstaller takes away the file, the entry, and the current saver when it is ours, with the
+// setting that turns a saver on as the install found it.
 
 #include <chrono>
 #include <string>
@@ -43,7 +44,7 @@ class Installer : public test::WineTest {
   }
 };
 
-TEST_F(Installer, InstallsSetsTheCurrentSaverWhenAskedAndUninstalls) {
+TEST_F(Installer, InstallsAndUninstallsLeavingAnotherCurrentSaverAlone) {
   const std::string scr = test::ReadBytes(TRELVO_WINDOWS_BUILD "/trelvo.scr");
   ASSERT_FALSE(scr.empty());
   ASSERT_TRUE(fs::exists(TRELVO_WINDOWS_BUILD "/trelvo-setup.exe"))
@@ -63,19 +64,57 @@ TEST_F(Installer, InstallsSetsTheCurrentSaverWhenAskedAndUninstalls) {
     EXPECT_FALSE(RegistryKeyExists(kEntry));
     EXPECT_EQ(RegistryValue(kDesktop, "SCRNSAVE.EXE"), kOtherSaver);
   }
-  {
-    SCOPED_TRACE("installed with /CURRENT");
+}
+
+// /CURRENT makes it the desktop user's current saver, turned on; the uninstaller takes it away
+// again and puts back whether a saver was on as the install found it, unless the user has picked
+// another saver since, which then stays as the user left it.
+TEST_F(Installer, CurrentSaverIsTheDesktopUsersAndUninstallingPutsBackWhatItFound) {
+  const struct {
+    const char* name;
+    std::optional<std::string> activeBefore;
+    bool otherPickedSince;
+  } cases[] = {
+      {"a saver was off", "0", false},
+      {"a saver was on", "1", false},
+      {"nothing was said", std::nullopt, false},
+      {"another saver picked since", "0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Wine({"reg", "delete", kDesktop, "/v", "SCRNSAVE.EXE", "/f"});
+    if (c.activeBefore)
+      ASSERT_EQ(
+          Wine({"reg", "add", kDesktop, "/v", "ScreenSaveActive", "/d", *c.activeBefore, "/f"}), 0);
+    else
+      Wine({"reg", "delete", kDesktop, "/v", "ScreenSaveActive", "/f"});
+
     Install({"/S", "/CURRENT"});
     EXPECT_TRUE(fs::exists(System32() / "trelvo.scr"));
     EXPECT_EQ(RegistryValue(kDesktop, "SCRNSAVE.EXE"), kSaverPath);
     EXPECT_EQ(RegistryValue(kDesktop, "ScreenSaveActive"), "1");
-  }
-  {
-    SCOPED_TRACE("uninstalled: no current saver is left naming a file that is gone");
+    // Written in the hive of the user the desktop's session belongs to, named by their SID
+    // (Wine's HKCU is that hive too; on Windows an administrator who elevated the installer has
+    // another).
+    const std::optional<std::string> user = RegistryValue(kEntry, "CurrentForUser");
+    ASSERT_TRUE(user.has_value());
+    EXPECT_TRUE(user->starts_with("S-1-5-21-")) << *user;
+    EXPECT_EQ(RegistryValue("HKU\\" + *user + "\\Control Panel\\Desktop", "SCRNSAVE.EXE"),
+              kSaverPath);
+
+    if (c.otherPickedSince) {
+      SetCurrentSaver(kOtherSaver);
+      Uninstall();
+      EXPECT_EQ(RegistryValue(kDesktop, "SCRNSAVE.EXE"), kOtherSaver);
+      EXPECT_EQ(RegistryValue(kDesktop, "ScreenSaveActive"), "1");
+      continue;
+    }
     Uninstall();
     EXPECT_FALSE(fs::exists(System32() / "trelvo.scr"));
     EXPECT_FALSE(RegistryKeyExists(kEntry));
-    EXPECT_EQ(RegistryValue(kDesktop, "SCRNSAVE.EXE"), std::nullopt);
+    EXPECT_EQ(RegistryValue(kDesktop, "SCRNSAVE.EXE"), std::nullopt)
+        << "no current saver is left naming a file that is gone";
+    EXPECT_EQ(RegistryValue(kDesktop, "ScreenSaveActive"), c.activeBefore);
   }
 }
 

@@ -37,50 +37,36 @@ void HeadlessDriver::At(Micros time, std::function<void()> action) {
 void HeadlessDriver::MoveMouse(Micros time, int screenX, int screenY) {
   Script(time, [this, screenX, screenY](DriverEvents& events) {
     cursor_ = TPoint{static_cast<std::int16_t>(screenX), static_cast<std::int16_t>(screenY)};
-    PostMouse(events, wm::MouseMove, 0);
+    PostMouse(events);
   });
 }
 
-void HeadlessDriver::Click(Micros time, int screenX, int screenY, Button button) {
-  struct Messages {
-    std::uint16_t down, up, flag;
-  };
-  static constexpr Messages kMessages[] = {{wm::LButtonDown, wm::LButtonUp, mk::LButton},
-                                           {wm::MButtonDown, wm::MButtonUp, mk::MButton},
-                                           {wm::RButtonDown, wm::RButtonUp, mk::RButton}};
-  const Messages& m = kMessages[static_cast<int>(button)];
+void HeadlessDriver::Click(Micros time, int screenX, int screenY, MouseButton button) {
   MoveMouse(time, screenX, screenY);
-  Script(time, [this, m](DriverEvents& events) { PostMouse(events, m.down, m.flag); });
-  Script(time, [this, m](DriverEvents& events) { PostMouse(events, m.up, 0); });
+  Script(time, [this, button](DriverEvents& events) { PostButton(events, button, true); });
+  Script(time, [this, button](DriverEvents& events) { PostButton(events, button, false); });
 }
 
 namespace {
-// A key going up was down before.
-constexpr std::uint32_t kKeyUp = kf::WasDown | kf::GoingUp;
+// The mk:: flag a modifier key shows on mouse messages while held; 0 for other keys.
+std::uint16_t ModifierFlag(std::uint16_t virtualKey) {
+  return virtualKey == vk::Shift ? mk::Shift : virtualKey == vk::Control ? mk::Control : 0;
+}
 }  // namespace
 
-void HeadlessDriver::PostKey(DriverEvents& events, std::uint16_t message, std::uint16_t virtualKey,
-                             std::uint32_t flags) {
-  if (WindowId focus = FocusWindow(); focus != 0)
-    events.PostMessage(MakeMsg(focus, message, virtualKey, flags));
-}
-
-// The flags of a key message: the previous state, and whether Alt is held.
-std::uint32_t HeadlessDriver::KeyFlags(std::uint16_t virtualKey, bool alt) const {
-  return kf::RepeatOnce | (down_.test(virtualKey & 0xFF) ? kf::WasDown : 0) |
-         (alt ? kf::AltHeld : 0);
+void HeadlessDriver::PostKey(DriverEvents& events, std::uint16_t virtualKey, bool down, bool alt) {
+  // The scripted keyboard's scan codes are its virtual keys.
+  KeyInput key{virtualKey, static_cast<std::uint8_t>(virtualKey), down, alt || altHeld_};
+  WindowId focus = FocusWindow();
+  TMsg msg = keys_.Make(Origin(focus), key);
+  if (focus != 0) events.PostMessage(msg);
 }
 
 void HeadlessDriver::PressKey(Micros time, std::uint16_t virtualKey, char typed, bool alt) {
   Script(time, [this, virtualKey, typed, alt](DriverEvents& events) {
     typed_[virtualKey] = static_cast<std::uint8_t>(typed);
-    const bool system = alt || down_.test(vk::Menu);
-    PostKey(events, system ? wm::SysKeyDown : wm::KeyDown, virtualKey,
-            KeyFlags(virtualKey, system));
-    down_.set(virtualKey & 0xFF);
-    PostKey(events, system ? wm::SysKeyUp : wm::KeyUp, virtualKey,
-            KeyFlags(virtualKey, system) | kKeyUp);
-    down_.reset(virtualKey & 0xFF);
+    PostKey(events, virtualKey, true, alt);
+    PostKey(events, virtualKey, false, alt);
   });
 }
 
@@ -99,20 +85,17 @@ void HeadlessDriver::TypeText(Micros time, std::string_view text) {
 void HeadlessDriver::HoldKey(Micros time, std::uint16_t virtualKey) {
   Script(time, [this, virtualKey](DriverEvents& events) {
     typed_[virtualKey] = 0;
-    const bool system = down_.test(vk::Menu) || virtualKey == vk::Menu;
-    PostKey(events, system ? wm::SysKeyDown : wm::KeyDown, virtualKey,
-            KeyFlags(virtualKey, system));
-    down_.set(virtualKey & 0xFF);
+    PostKey(events, virtualKey, true, false);
+    if (virtualKey == vk::Menu) altHeld_ = true;
+    modifiers_ |= ModifierFlag(virtualKey);
   });
 }
 
 void HeadlessDriver::ReleaseKey(Micros time, std::uint16_t virtualKey) {
   Script(time, [this, virtualKey](DriverEvents& events) {
-    // Alt's own release is a system key, with Alt no longer held.
-    const bool system = down_.test(vk::Menu);
-    PostKey(events, system ? wm::SysKeyUp : wm::KeyUp, virtualKey,
-            KeyFlags(virtualKey, system && virtualKey != vk::Menu) | kKeyUp);
-    down_.reset(virtualKey & 0xFF);
+    PostKey(events, virtualKey, false, false);
+    if (virtualKey == vk::Menu) altHeld_ = false;
+    modifiers_ &= static_cast<std::uint16_t>(~ModifierFlag(virtualKey));
   });
 }
 
@@ -121,26 +104,25 @@ std::uint8_t HeadlessDriver::TranslateKey(const TMsg& keyDown) {
   return it == typed_.end() ? 0 : it->second;
 }
 
-void HeadlessDriver::PostMouse(DriverEvents& events, std::uint16_t message, std::uint16_t buttons) {
+InputOrigin HeadlessDriver::Origin(WindowId window) const {
+  return InputOrigin{window, static_cast<std::uint32_t>(now_ / 1000), cursor_};
+}
+
+void HeadlessDriver::PostMouse(DriverEvents& events) {
   WindowId target = WindowAt(cursor_.x, cursor_.y);
   if (target == 0) return;
   const TRect& bounds = windows_.at(target).style.bounds;
-  if (down_.test(vk::Shift)) buttons |= mk::Shift;
-  if (down_.test(vk::Control)) buttons |= mk::Control;
-  events.PostMessage(MakeMsg(target, message, buttons,
-                             MakeMouseLParam(cursor_.x - bounds.left, cursor_.y - bounds.top)));
+  events.PostMessage(MouseMoveMessage(Origin(target), buttons_ | modifiers_,
+                                      cursor_.x - bounds.left, cursor_.y - bounds.top));
 }
 
-TMsg HeadlessDriver::MakeMsg(WindowId window, std::uint16_t message, std::uint16_t wParam,
-                             std::uint32_t lParam) const {
-  TMsg msg;
-  msg.hwnd = window;
-  msg.message = message;
-  msg.wParam = wParam;
-  msg.lParam = lParam;
-  msg.time = static_cast<std::uint32_t>(now_ / 1000);
-  msg.pt = cursor_;
-  return msg;
+void HeadlessDriver::PostButton(DriverEvents& events, MouseButton button, bool down) {
+  buttons_ = down ? ButtonFlag(button) : 0;
+  WindowId target = WindowAt(cursor_.x, cursor_.y);
+  if (target == 0) return;
+  const TRect& bounds = windows_.at(target).style.bounds;
+  events.PostMessage(MouseButtonMessage(Origin(target), button, down, buttons_ | modifiers_,
+                                        cursor_.x - bounds.left, cursor_.y - bounds.top));
 }
 
 // A host's window sends the program no input: the host keeps that for itself.
@@ -295,7 +277,7 @@ void HeadlessDriver::SetWindowCaption(WindowId window, std::string_view caption)
   if (auto it = windows_.find(window); it != windows_.end()) it->second.style.caption = caption;
 }
 
-void HeadlessDriver::Present(WindowId window, const TRect&) {
+void HeadlessDriver::Present(WindowId window, const DirtyRegion&) {
   if (auto it = windows_.find(window); it != windows_.end()) ++it->second.presents;
 }
 
@@ -304,7 +286,13 @@ void HeadlessDriver::MessageBoxShown(WindowId window, std::string_view caption,
   errorBoxes_.push_back(ErrorBox{std::string(caption), std::string(text)});
   if (!messageBoxesClose_) return;
   Script(now_, [this, window](DriverEvents& events) {
-    if (windows_.contains(window)) events.PostMessage(MakeMsg(window, wm::Close, 0, 0));
+    if (!windows_.contains(window)) return;
+    TMsg close;
+    close.hwnd = window;
+    close.message = wm::Close;
+    close.time = Origin(window).time;
+    close.pt = cursor_;
+    events.PostMessage(close);
   });
 }
 

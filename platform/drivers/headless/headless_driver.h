@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/driver.h"
+#include "platform/core/input_messages.h"
 
 namespace platform {
 
@@ -43,19 +43,17 @@ class HeadlessDriver final : public Driver {
   void At(Micros time, std::function<void()> action);
   void MoveMouse(Micros time, int screenX, int screenY);
   // Key down then key up, typing `typed` (if any) when the loop translates the key-down; with
-  // Alt (given here, or held) they are system keys.
+  // Alt they are system keys.
   void PressKey(Micros time, std::uint16_t virtualKey, char typed = 0, bool alt = false);
   // Presses the keys that type each character of `text` (digits, letters, space and signs).
   void TypeText(Micros time, std::string_view text);
-  // A key held down, such as Shift, and let go again. Held again without letting go, it
-  // repeats. While Alt is held every key message is a system one, Alt's own included, and
-  // mouse messages show Shift and Ctrl held.
+  // A key held down, such as Shift, and let go again; keys pressed while Alt is held are
+  // system keys, a key held again repeats, and mouse messages show Shift and Ctrl held.
   void HoldKey(Micros time, std::uint16_t virtualKey);
   void ReleaseKey(Micros time, std::uint16_t virtualKey);
   // Whether message boxes close on their own, as if read and closed at once (the default).
   void SetMessageBoxesClose(bool close) { messageBoxesClose_ = close; }
-  enum class Button { Left, Middle, Right };
-  void Click(Micros time, int screenX, int screenY, Button button = Button::Left);
+  void Click(Micros time, int screenX, int screenY, MouseButton button = MouseButton::Left);
   // What the desktop around the program does: the screen changes size; another client hides
   // or destroys the topmost window, or gives the input focus to an application of its own.
   void ChangeScreenSize(Micros time, int width, int height);
@@ -104,7 +102,6 @@ class HeadlessDriver final : public Driver {
   Micros Now() override { return now_; }
   std::uint32_t TimeOfDayMs() override;
   TRect ScreenRect() override { return screen_; }
-  TRect PrimaryMonitorRect() override { return screen_; }
   TRect MaximizedBounds(WindowId window) override;
   bool AllocateTimer() override;
   void FreeTimer() override { --timersInUse_; }
@@ -116,13 +113,12 @@ class HeadlessDriver final : public Driver {
   void ActivateWindow(WindowId window) override;
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
   void SetWindowCaption(WindowId window, std::string_view caption) override;
-  void Present(WindowId window, const TRect& dirty) override;
+  void Present(WindowId window, const DirtyRegion& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override { return cursor_; }
   bool CursorPosKnown() override { return cursorKnown_; }
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   std::uint8_t TranslateKey(const TMsg& keyDown) override;
-  void DefaultProcessing(const TMsg&) override {}
   TextService& Text() override { return *text_; }
   void Beep() override { ++beeps_; }
   void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
@@ -137,12 +133,10 @@ class HeadlessDriver final : public Driver {
   // The window that takes input at a screen point: a grabbing window first, then the topmost.
   WindowId WindowAt(int x, int y) const;
   WindowId FocusWindow() const;
-  void PostKey(DriverEvents& events, std::uint16_t message, std::uint16_t virtualKey,
-               std::uint32_t flags);
-  TMsg MakeMsg(WindowId window, std::uint16_t message, std::uint16_t wParam,
-               std::uint32_t lParam) const;
-  void PostMouse(DriverEvents& events, std::uint16_t message, std::uint16_t buttons);
-  std::uint32_t KeyFlags(std::uint16_t virtualKey, bool alt) const;
+  InputOrigin Origin(WindowId window) const;
+  void PostKey(DriverEvents& events, std::uint16_t virtualKey, bool down, bool alt);
+  void PostMouse(DriverEvents& events);
+  void PostButton(DriverEvents& events, MouseButton button, bool down);
   // Our window drawing in the host's window `native`; 0 when none does.
   WindowId Adopting(std::uint64_t native) const;
 
@@ -166,8 +160,11 @@ class HeadlessDriver final : public Driver {
   int beeps_ = 0;
   std::vector<ErrorBox> errorBoxes_;
   bool messageBoxesClose_ = true;
+  KeyMessages keys_;
+  bool altHeld_ = false;                         // Alt held down by HoldKey
+  std::uint16_t buttons_ = 0;                    // mk:: flags of the buttons held
+  std::uint16_t modifiers_ = 0;                  // mk:: flags of Shift and Ctrl held
   std::map<std::uint16_t, std::uint8_t> typed_;  // what each key typed as it last went down
-  std::bitset<256> down_;                        // the keys held down
   std::unique_ptr<TextService> text_;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/drivers/headless/headless_text.h"
 
-#include "platform/drivers/win32/gdi_text.h"
+#include "platform/drivers/gdi/gdi_text.h"
 
 namespace platform {
 

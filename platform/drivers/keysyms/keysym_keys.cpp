@@ -101,10 +101,6 @@ bool IsKeypadDigit(Keysym keysym) {
   return (keysym >= XK_KP_0 && keysym <= XK_KP_9) || keysym == XK_KP_Decimal;
 }
 
-bool IsAltKey(Keysym keysym) {
-  return keysym == XK_Alt_L || keysym == XK_Alt_R || keysym == XK_Meta_L || keysym == XK_Meta_R;
-}
-
 std::uint8_t TypedChar(Keysym keysym, const char* text, int length) {
   switch (keysym) {
     case XK_Tab:

@@ -14,9 +14,6 @@ using Keysym = std::uint32_t;
 inline constexpr std::uint16_t kUnknownKey = 0xFF;
 std::uint16_t VirtualKey(Keysym keysym);
 
-// Whether the key is an Alt key itself: pressing it is a system key already.
-bool IsAltKey(Keysym keysym);
-
 // Whether the keysym is one of the numeric pad's digits or its decimal point, whose meaning
 // Num Lock decides.
 bool IsKeypadDigit(Keysym keysym);

@@ -25,7 +25,7 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, int width, int height)
   buffer->size_ = size;
   buffer->width_ = width;
   buffer->height_ = height;
-  buffer->stale = TRect{0, 0, width, height};
+  buffer->stale = DirtyRegion(TRect{0, 0, width, height});
   // The pool is only the way to the buffer: the buffer keeps the memory when both are gone.
   wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(size));
   buffer->buffer_ = wl_shm_pool_create_buffer(

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/base/types.h"
+#include "platform/graphics/dirty_region.h"
 
 namespace platform::wayland {
 
@@ -27,9 +28,15 @@ class ShmBuffer {
   bool Busy() const { return busy_; }
   void Attached() { busy_ = true; }
 
-  // The part of it that no longer shows what the pixels hold: all of it when new, then what
-  // changed while the other buffer was on the screen.
-  TRect stale;
+  // The parts of it that no longer show what the pixels hold: all of it when new, then what
+  // changed since it was last brought up to date (while the other buffer was on the screen),
+  // the rectangles merged as they pile up.
+  DirtyRegion stale;
+  // How many of the surface's commits it missed since it was last brought up to date, up to
+  // kMissedMany (new, or its rectangles not kept): with none or one, what those commits and the
+  // next damage bring it up to date exactly, rectangle by rectangle.
+  static constexpr int kMissedMany = 2;
+  int missed = kMissedMany;
 
  private:
   ShmBuffer() = default;

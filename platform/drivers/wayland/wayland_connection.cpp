@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/drivers/wayland/wayland_scale.h"
+#include "platform/system/environment.h"
 
 namespace platform::wayland {
 
@@ -104,7 +105,7 @@ constexpr xdg_wm_base_listener kWmBaseListener{.ping = Ping};
 std::unique_ptr<Connection> Connection::Open(std::string& error) {
   wl_display* display = wl_display_connect(nullptr);
   if (!display) {
-    error = "cannot connect to the Wayland compositor";
+    error = "cannot connect to the Wayland compositor \"" + WaylandDisplayName() + "\"";
     return nullptr;
   }
   std::unique_ptr<Connection> connection(new Connection);
@@ -126,6 +127,7 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
     error = "the Wayland compositor offers neither layer surfaces nor xdg toplevels";
     return nullptr;
   }
+  connection->PlaceOutputs();
   return connection;
 }
 
@@ -204,6 +206,7 @@ void Connection::GlobalRemove(void* data, wl_registry*, std::uint32_t name) {
   else
     wl_output_destroy((*it)->output);
   self.outputs_.erase(it);
+  self.PlaceOutputs();
 }
 
 void Connection::AddOutput(std::uint32_t name, std::uint32_t version) {
@@ -236,21 +239,22 @@ int Connection::Scale() const {
   return LayoutScale(outputs_, viewporter_ != nullptr);
 }
 
-TRect Connection::Placed(const Output& output) const {
-  return PlacedAt(output, Scale());
+void Connection::PlaceOutputs() {
+  wayland::PlaceOutputs(outputs_, viewporter_ != nullptr);
 }
 
 void Connection::PreferScale(const Output& output, int scale) {
   for (const auto& known : outputs_)
     if (known.get() == &output) known->preferredScale = scale;
+  PlaceOutputs();
 }
 
 TRect Connection::ScreenRect() const {
   TRect box;
   bool any = false;
   for (const auto& output : outputs_) {
-    if (!output->ready || output->bounds.Width() <= 0 || output->bounds.Height() <= 0) continue;
-    const TRect b = Placed(*output);
+    if (!output->ready || output->placed.IsEmpty()) continue;
+    const TRect b = output->placed;
     box = any ? TRect{std::min(box.left, b.left), std::min(box.top, b.top),
                       std::max(box.right, b.right), std::max(box.bottom, b.bottom)}
               : b;

@@ -38,12 +38,13 @@ class Connection {
   const std::vector<std::unique_ptr<Output>>& Outputs() const { return outputs_; }
   const Output* FindOutput(const wl_output* output) const;
 
-  // The program's screen coordinates are the layout's times the largest output scale, so that
-  // the saver draws in real pixels on the sharpest output (the compositor scales its picture
-  // down on the others): that factor in 120ths (wayland_scale.h), and an output's place in
-  // those coordinates.
+  // The program's screen coordinates put each output in its own pixels (PlaceOutputs in
+  // wayland_scale.h): an output's place in them, as last placed. Scale is the sharpest output's
+  // scale in 120ths, what a window of the program's own size is best drawn at.
   int Scale() const;
-  TRect Placed(const Output& output) const;
+  TRect Placed(const Output& output) const { return output.placed; }
+  // Places the outputs again after their news; nothing changes where nothing did.
+  void PlaceOutputs();
   // The compositor told a surface on `output` the scale it prefers there, in 120ths.
   void PreferScale(const Output& output, int scale);
   // The bounding box of every output, and the first output, in those coordinates; empty while

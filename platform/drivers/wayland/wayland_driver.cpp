@@ -34,9 +34,9 @@ WaylandDriver::WaylandDriver(std::unique_ptr<Connection> connection)
   // The pointer and keyboard the seat had before the input was there to take them, then the
   // keymap and where they are, which they say as they are taken.
   connection_->onSeatCapabilities = [this](std::uint32_t capabilities) {
-    input_.SetCapabilities(capabilities);
+    input_.SetCapabilities(capabilities, true);
   };
-  input_.SetCapabilities(connection_->SeatCapabilities());
+  input_.SetCapabilities(connection_->SeatCapabilities(), false);
   if (wl_display_roundtrip(connection_->Display()) < 0) connection_->MarkLost();
   FollowLayout();
 }
@@ -49,6 +49,7 @@ WaylandDriver::~WaylandDriver() {
 
 // Read in place, once each pump: the vector grows only as outputs come.
 bool WaylandDriver::FollowLayout() {
+  connection_->PlaceOutputs();
   std::size_t count = 0;
   bool changed = false;
   for (const auto& output : connection_->Outputs()) {
@@ -94,11 +95,6 @@ WindowId WaylandDriver::CreateNativeWindow(const WindowStyle& style, PixelBuffer
       window->ParentGone(surface);
   };
   return windows_.back()->Id();
-}
-
-WindowId WaylandDriver::AdoptNativeWindow(std::uint64_t, PixelBuffer&, std::string& error) {
-  error = "a Wayland compositor lends no other program's window to draw in";
-  return 0;
 }
 
 void WaylandDriver::DestroyNativeWindow(WindowId window) {
@@ -181,7 +177,7 @@ void WaylandDriver::SetWindowCaption(WindowId window, std::string_view caption) 
   if (NativeWindow* native = Find(window)) native->SetCaption(caption);
 }
 
-void WaylandDriver::Present(WindowId window, const TRect& dirty) {
+void WaylandDriver::Present(WindowId window, const DirtyRegion& dirty) {
   if (NativeWindow* native = Find(window)) native->Present(dirty);
 }
 
@@ -208,6 +204,9 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
 }
 
 void WaylandDriver::AfterDispatch(DriverEvents& events) {
+  Micros readAt = clock_.Now();
+  for (const auto& window : windows_)
+    window->TakeFrames(readAt);
   bool moved = FollowLayout();
   for (const auto& window : windows_)
     window->FollowOutputs();  // new outputs get a surface; closed surfaces go
@@ -238,6 +237,17 @@ void WaylandDriver::AfterDispatch(DriverEvents& events) {
     window->Flush();
 }
 
+Micros WaylandDriver::FrameDue() const {
+  Micros due = kForever;
+  for (const auto& window : windows_)
+    if (window->Visible()) due = std::min(due, window->FrameDue());
+  return due;
+}
+
+// While a commit waits to be shown and the compositor's pace says when, the wait first sleeps
+// until then deaf to the compositor: what it sends meanwhile (the buffer it gives back as it takes
+// the new one, input) is read with the frame in one wake-up, and the ticks that fall due run then
+// too. Input waits a frame at most; a stopping signal ends the sleep.
 bool WaylandDriver::Wait(Micros deadline) {
   wl_display* display = connection_->Display();
   // Events queued meanwhile (by a round trip) must be handled before this thread may read.
@@ -249,6 +259,18 @@ bool WaylandDriver::Wait(Micros deadline) {
       return false;
     }
     want |= POLLOUT;  // the socket is full: the rest goes as it drains
+  }
+  Micros due = FrameDue();
+  Micros now = clock_.Now();
+  if (!(want & POLLOUT) && due != kForever && due > now && due - now <= FramePacer::kLongest) {
+    timespec sleep{static_cast<time_t>((due - now) / 1000000),
+                   static_cast<long>((due - now) % 1000000) * 1000};
+    pollfd stop{stopping_.Fd(), POLLIN, 0};
+    if (ppoll(&stop, stopping_.Fd() >= 0 ? 1 : 0, &sleep, nullptr) > 0) {
+      stopping_.Drain();
+      wl_display_cancel_read(display);
+      return true;
+    }
   }
   int timeout = -1;
   if (deadline != kForever) {
@@ -264,13 +286,6 @@ bool WaylandDriver::Wait(Micros deadline) {
   if (result > 0 && (ready[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
   if (result > 0 && (ready[0].revents & POLLOUT)) wl_display_flush(display);
   return true;
-}
-
-// The box itself is a platform form; whoever started the program from a terminal sees the
-// message there too.
-void WaylandDriver::MessageBoxShown(WindowId, std::string_view caption, std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-               static_cast<int>(text.size()), text.data());
 }
 
 }  // namespace platform::wayland

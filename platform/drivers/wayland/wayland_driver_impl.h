@@ -27,31 +27,18 @@ class WaylandDriver final : public Driver {
   std::uint32_t TimeOfDayMs() override { return clock_.TimeOfDayMs(); }
   TRect ScreenRect() override { return connection_->ScreenRect(); }
   TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
-  TRect MaximizedBounds(WindowId) override { return connection_->ScreenRect(); }
-  // Timers are the loop's own deadlines: there is no system resource to run out of.
-  bool AllocateTimer() override { return true; }
-  void FreeTimer() override {}
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
-  WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
-                             std::string& error) override;
   void DestroyNativeWindow(WindowId window) override;
   void SetWindowVisible(WindowId window, bool visible) override;
-  // The compositor gives the keyboard; a client cannot take it.
-  void ActivateWindow(WindowId) override {}
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
   void SetWindowCaption(WindowId window, std::string_view caption) override;
-  void Present(WindowId window, const TRect& dirty) override;
+  void Present(WindowId window, const DirtyRegion& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override { return input_.CursorPos(); }
   bool CursorPosKnown() override { return input_.CursorKnown(); }
   void SetCursorVisible(bool visible) override { input_.SetCursorVisible(visible); }
   std::uint8_t TranslateKey(const TMsg& keyDown) override { return input_.TypedBy(keyDown); }
-  // The compositor sees the keys it wants before we do.
-  void DefaultProcessing(const TMsg&) override {}
   TextService& Text() override { return text_; }
-  // Wayland has no bell for clients.
-  void Beep() override {}
-  void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
 
  private:
   NativeWindow* Find(WindowId window) const;
@@ -66,6 +53,8 @@ class WaylandDriver final : public Driver {
   // Sends what is queued, sleeps until the compositor sends something, a stopping signal
   // arrives or the deadline passes, and reads what came; false when the connection is gone.
   bool Wait(Micros deadline);
+  // When the first frame callback that a shown window awaits is due; kForever when none is.
+  Micros FrameDue() const;
   // The ready outputs' places now, into layout_; whether they changed.
   bool FollowLayout();
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/drivers/keysyms/keysym_keys.h"
 
@@ -15,29 +16,17 @@ namespace {
 // xkbcommon's key codes are the kernel's plus 8, as X's are.
 constexpr std::uint32_t kXkbOffset = 8;
 
-std::uint16_t ButtonFlag(std::uint32_t button) {
+// The buttons that have messages; the wheel and the side buttons have none.
+std::optional<MouseButton> ButtonOf(std::uint32_t button) {
   switch (button) {
     case BTN_LEFT:
-      return mk::LButton;
+      return MouseButton::Left;
     case BTN_MIDDLE:
-      return mk::MButton;
+      return MouseButton::Middle;
     case BTN_RIGHT:
-      return mk::RButton;
+      return MouseButton::Right;
     default:
-      return 0;
-  }
-}
-
-std::uint16_t ButtonMessage(std::uint32_t button, bool press) {
-  switch (button) {
-    case BTN_LEFT:
-      return press ? wm::LButtonDown : wm::LButtonUp;
-    case BTN_MIDDLE:
-      return press ? wm::MButtonDown : wm::MButtonUp;
-    case BTN_RIGHT:
-      return press ? wm::RButtonDown : wm::RButtonUp;
-    default:
-      return 0;  // the wheel and the side buttons have no message
+      return std::nullopt;
   }
 }
 
@@ -70,7 +59,7 @@ Input::~Input() {
   if (xkb_) xkb_context_unref(xkb_);
 }
 
-void Input::SetCapabilities(std::uint32_t capabilities) {
+void Input::SetCapabilities(std::uint32_t capabilities, bool meanwhile) {
   if (!seat_) return;
   bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
   bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
@@ -105,6 +94,7 @@ void Input::SetCapabilities(std::uint32_t capabilities) {
         .repeat_info = RepeatInfo,
     };
     wl_keyboard_add_listener(keyboard_, &listener, this);
+    keyboardNew_ = meanwhile;
   } else if (!keyboard && keyboard_) {
     wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
@@ -112,17 +102,12 @@ void Input::SetCapabilities(std::uint32_t capabilities) {
   }
 }
 
-void Input::Post(WindowId window, std::uint16_t message, std::uint16_t wParam,
-                 std::uint32_t lParam) {
-  if (!events_ || window == 0) return;
-  TMsg msg;
-  msg.hwnd = window;
-  msg.message = message;
-  msg.wParam = wParam;
-  msg.lParam = lParam;
-  msg.time = static_cast<std::uint32_t>(clock_.Now() / 1000);
-  msg.pt = cursor_;
-  events_->PostMessage(msg);
+InputOrigin Input::Origin(WindowId window) const {
+  return InputOrigin{window, static_cast<std::uint32_t>(clock_.Now() / 1000), cursor_};
+}
+
+void Input::Post(const TMsg& msg) {
+  if (events_ && msg.hwnd != 0) events_->PostMessage(msg);
 }
 
 void Input::PointerAt(wl_fixed_t x, wl_fixed_t y) {
@@ -150,8 +135,8 @@ void Input::PointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surfa
 
 void Input::PostMove() {
   const TPoint& client = pointerTarget_.clientOrigin;
-  Post(pointerTarget_.window, wm::MouseMove, MouseFlags(),
-       MakeMouseLParam(cursor_.x - client.x, cursor_.y - client.y));
+  Post(MouseMoveMessage(Origin(pointerTarget_.window), MouseFlags(), cursor_.x - client.x,
+                        cursor_.y - client.y));
 }
 
 void Input::PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
@@ -170,13 +155,15 @@ void Input::PointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t,
                           std::uint32_t button, std::uint32_t state) {
   Input& self = InputOf(data);
   bool press = state == WL_POINTER_BUTTON_STATE_PRESSED;
-  std::uint16_t flag = ButtonFlag(button);
-  self.buttons_ = press ? self.buttons_ | flag : self.buttons_ & ~flag;
-  std::uint16_t message = ButtonMessage(button, press);
-  if (!self.pointerSurface_ || message == 0) return;
+  std::optional<MouseButton> which = ButtonOf(button);
+  if (!which) return;
+  std::uint16_t flag = ButtonFlag(*which);
+  self.buttons_ = static_cast<std::uint16_t>(press ? self.buttons_ | flag : self.buttons_ & ~flag);
+  if (!self.pointerSurface_) return;
   const TPoint& client = self.pointerTarget_.clientOrigin;
-  self.Post(self.pointerTarget_.window, message, self.MouseFlags(),
-            MakeMouseLParam(self.cursor_.x - client.x, self.cursor_.y - client.y));
+  self.Post(MouseButtonMessage(self.Origin(self.pointerTarget_.window), *which, press,
+                               self.MouseFlags(), self.cursor_.x - client.x,
+                               self.cursor_.y - client.y));
 }
 
 void Input::SetCursorVisible(bool visible) {
@@ -220,7 +207,14 @@ void Input::Keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::
   self.state_ = xkb_state_new(keymap);
 }
 
-void Input::KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*) {
+// A keyboard that came while we run may have its first key pressed before our keyboard for it
+// is there: the compositor then enters with that key held, and only its release follows. Held
+// in the first enter of a keyboard that came since we started, a key was pressed while we were
+// up, so it counts as pressed now. Keys held as a keyboard that was there before us first
+// enters (the key that started us, still down), as the keyboard comes from another client, or
+// from another of our surfaces (whose press we had), are no presses.
+void Input::KeyboardEnter(void* data, wl_keyboard* keyboard, std::uint32_t serial,
+                          wl_surface* surface, wl_array* keys) {
   Input& self = InputOf(data);
   Target target;
   if (!surface || !self.find_(surface, target)) return;
@@ -228,6 +222,13 @@ void Input::KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* s
   self.keyboardTarget_ = target;
   self.left_ = 0;
   self.Refocus();
+  bool pressedMeanwhile = self.keyboardNew_;
+  self.keyboardNew_ = false;
+  if (!pressedMeanwhile || !keys) return;
+  auto* held = static_cast<const std::uint32_t*>(keys->data);
+  std::size_t count = keys->size / sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < count; ++i)
+    Key(data, keyboard, serial, 0, held[i], WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 
 void Input::Refocus() {
@@ -235,7 +236,7 @@ void Input::Refocus() {
   WindowId window = keysFor ? keysFor(keyboardTarget_.window) : keyboardTarget_.window;
   if (window == focused_) return;
   // Keys held now were pressed in the other window, as when the keyboard leaves.
-  down_.reset();
+  keys_.ForgetHeld();
   repeatAt_ = kForever;
   if (focused_ != 0) events_->WindowActivated(focused_, false);
   focused_ = window;
@@ -248,7 +249,7 @@ void Input::KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* s
   WindowId window = self.focused_;
   self.keyboardSurface_ = nullptr;
   self.focused_ = 0;
-  self.down_.reset();  // released while we were not looking
+  self.keys_.ForgetHeld();  // released while we were not looking
   self.repeatAt_ = kForever;
   self.left_ = window;
   if (self.events_ && window != 0) self.events_->WindowActivated(window, false);
@@ -282,36 +283,30 @@ void Input::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uin
   xkb_layout_index_t layout = xkb_state_key_get_layout(self.state_, code);
   int count = xkb_keymap_key_get_syms_by_level(self.keymap_, code, layout, 0, &levelZero);
   xkb_keysym_t base = count > 0 ? levelZero[0] : typed;
-  std::uint16_t vkCode = keysyms::VirtualKey(keysyms::IsKeypadDigit(typed) ? typed : base);
-
   bool press = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-  bool alt = self.ModifierActive(XKB_MOD_NAME_ALT) || (press && keysyms::IsAltKey(base));
-  auto scan = static_cast<std::uint8_t>(key & 0xFF);
-  std::uint32_t lParam =
-      kf::RepeatOnce | (static_cast<std::uint32_t>(scan) << 16) | (alt ? kf::AltHeld : 0);
+  KeyInput input;
+  input.virtualKey = keysyms::VirtualKey(keysyms::IsKeypadDigit(typed) ? typed : base);
+  input.scanCode = static_cast<std::uint8_t>(key & 0xFF);
+  input.down = press;
+  input.altHeld = self.ModifierActive(XKB_MOD_NAME_ALT);
   WindowId window = self.focused_;
   if (press) {
-    if (self.down_.test(scan)) lParam |= kf::WasDown;
-    self.down_.set(scan);
     // What it types with the modifiers held now, in Latin-1; the rest types nothing.
     std::uint32_t utf32 = xkb_state_key_get_utf32(self.state_, code);
     char latin1 = static_cast<char>(utf32 < 0x100 ? utf32 : 0);
-    self.typed_[scan] = keysyms::TypedChar(typed, &latin1, latin1 ? 1 : 0);
-    self.Post(window, alt ? wm::SysKeyDown : wm::KeyDown, vkCode, lParam);
+    self.typed_[input.scanCode] = keysyms::TypedChar(typed, &latin1, latin1 ? 1 : 0);
+    self.Post(self.keys_.Make(self.Origin(window), input));
     if (self.repeatRate_ > 0 && xkb_keymap_key_repeats(self.keymap_, code)) {
       self.repeatKey_ = key;
       self.repeatAt_ = self.clock_.Now() + Micros{self.repeatDelay_} * 1000;
-      self.repeatMsg_.hwnd = window;
-      self.repeatMsg_.message = alt ? wm::SysKeyDown : wm::KeyDown;
-      self.repeatMsg_.wParam = vkCode;
-      self.repeatMsg_.lParam = lParam | kf::WasDown;
+      self.repeatWindow_ = window;
+      self.repeatInput_ = input;
     } else {
       self.repeatAt_ = kForever;  // another key ends the repeat of the one before
     }
   } else {
     if (key == self.repeatKey_) self.repeatAt_ = kForever;
-    self.down_.reset(scan);
-    self.Post(window, alt ? wm::SysKeyUp : wm::KeyUp, vkCode, lParam | kf::WasDown | kf::GoingUp);
+    self.Post(self.keys_.Make(self.Origin(window), input));
   }
 }
 
@@ -331,7 +326,8 @@ void Input::RepeatInfo(void* data, wl_keyboard*, std::int32_t rate, std::int32_t
 void Input::Repeat(Micros now) {
   if (repeatAt_ == kForever || now < repeatAt_ || repeatRate_ <= 0) return;
   Micros interval = 1000000 / repeatRate_;
-  Post(repeatMsg_.hwnd, repeatMsg_.message, repeatMsg_.wParam, repeatMsg_.lParam);
+  // The key is still down, so this press is a repeat.
+  Post(keys_.Make(Origin(repeatWindow_), repeatInput_));
   // One repeat a wake at most: a loop held up does not get a burst of keys afterwards.
   repeatAt_ = std::max(repeatAt_ + interval, now + 1);
 }

@@ -5,11 +5,11 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 
 #include "platform/core/driver.h"
+#include "platform/core/input_messages.h"
 #include "platform/posix/clock.h"
 
 namespace platform::wayland {
@@ -38,7 +38,9 @@ class Input {
   Input& operator=(const Input&) = delete;
 
   // The seat's capabilities, as it says them: a pointer and a keyboard taken or let go.
-  void SetCapabilities(std::uint32_t capabilities);
+  // `meanwhile`: they changed while we run, so a keyboard taken now was plugged in since, and
+  // the keys it holds as it first enters were pressed since.
+  void SetCapabilities(std::uint32_t capabilities, bool meanwhile);
 
   // Where messages go while the pump dispatches; nullptr drops them.
   void SetEvents(DriverEvents* events) { events_ = events; }
@@ -91,7 +93,8 @@ class Input {
                         std::uint32_t group);
   static void RepeatInfo(void* data, wl_keyboard* keyboard, std::int32_t rate, std::int32_t delay);
 
-  void Post(WindowId window, std::uint16_t message, std::uint16_t wParam, std::uint32_t lParam);
+  InputOrigin Origin(WindowId window) const;
+  void Post(const TMsg& msg);
   void PointerAt(wl_fixed_t x, wl_fixed_t y);
   // A mouse move to where the pointer is now, to the window under it.
   void PostMove();
@@ -118,17 +121,19 @@ class Input {
   std::uint16_t buttons_ = 0;  // mk:: flags of the buttons held
 
   const wl_surface* keyboardSurface_ = nullptr;
+  bool keyboardNew_ = false;  // came while we run, and not yet entered any surface of ours
   Target keyboardTarget_;
-  WindowId focused_ = 0;   // the window told it is active, which takes the keys
-  WindowId left_ = 0;      // the window the keyboard last left, until it comes back or is reported
-  std::bitset<256> down_;  // by scan code, to mark repeats
+  WindowId focused_ = 0;  // the window told it is active, which takes the keys
+  WindowId left_ = 0;     // the window the keyboard last left, until it comes back or is reported
+  KeyMessages keys_;
   std::array<std::uint8_t, 256> typed_{};  // by scan code: what its last press typed
 
   int repeatRate_ = 0;   // keys a second; 0: no repeat
   int repeatDelay_ = 0;  // milliseconds before the first
   Micros repeatAt_ = kForever;
   std::uint32_t repeatKey_ = 0;  // the kernel's code of the key that repeats
-  TMsg repeatMsg_;               // its key-down message
+  WindowId repeatWindow_ = 0;    // where its presses go
+  KeyInput repeatInput_;         // its key-down
 };
 
 }  // namespace platform::wayland

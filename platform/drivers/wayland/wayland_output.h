@@ -23,6 +23,7 @@ struct Output {
   int scale = 1;           // whole, as wl_output tells
   int preferredScale = 0;  // in 120ths, as the compositor told a surface on it; 0 until then
   bool ready = false;      // described whole at least once
+  TRect placed;  // where it lies in the program's pixels (PlaceOutputs), each at its own scale
 };
 
 }  // namespace platform::wayland

@@ -1,7 +1,12 @@
 #pragma once
 
 // The client library and the protocols' headers wayland-scanner makes at build time, in one
-// place for the driver's sources.
+// place for the driver's sources. The requests are marshalled through wayland_marshal.h, which
+// has to come between the library's core header and the protocols'.
+#include <wayland-client-core.h>
+
+#include "platform/drivers/wayland/wayland_marshal.h"
+
 #include <wayland-client.h>
 
 #include <fractional-scale-v1-client-protocol.h>

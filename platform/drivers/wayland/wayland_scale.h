@@ -17,13 +17,24 @@ constexpr int kScaleUnit = 120;
 // the compositor scales by one; else its whole scale.
 int OwnScale(const Output& output);
 
-// The layout's scale: the sharpest output's, so that the saver draws in real pixels there and
-// the compositor scales the picture down on the others. Whole where a surface's buffer cannot
-// be given a size of its own (`fractional` false: no viewporter).
+// The scale the saver draws an output at: its own, or its whole scale where a buffer cannot be
+// given a size of its own (`fractional` false: no viewporter).
+int DrawScale(const Output& output, bool fractional);
+
+// The sharpest output's draw scale: what a window of the program's own size is best drawn at.
 int LayoutScale(const std::vector<std::unique_ptr<Output>>& outputs, bool fractional);
 
-// Where an output lies in pixels at `scale`: exactly its mode where that is its own scale, so
-// that no pixel is lost to rounding.
-TRect PlacedAt(const Output& output, int scale);
+// An output's size in pixels at `scale`: exactly its mode where that is its own scale, so that
+// no pixel is lost to rounding.
+TRect SizeAt(const Output& output, int scale);
+
+// Places each ready output in the program's pixels (`Output::placed`): every one at its own
+// draw scale, so that a line one pixel wide is one pixel wide on each, at its own size, in the
+// order the layout gives them. Along each axis an output lies just past every output before it
+// there (plus their gap, at the sharpest scale), and an edge that falls within another output's
+// span keeps its place in that output's pixels: outputs side by side stay edge to edge, none
+// overlaps another, and a less sharp output beside a sharper one leaves a strip beside it that
+// no output shows. The layout's corner keeps its place at the sharpest scale.
+void PlaceOutputs(const std::vector<std::unique_ptr<Output>>& outputs, bool fractional);
 
 }  // namespace platform::wayland

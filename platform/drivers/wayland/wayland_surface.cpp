@@ -116,10 +116,17 @@ void Surface::SetArea(const TRect& area) {
   bool moved = area.left != area_.left || area.top != area_.top;
   area_ = area;
   if (configured_) Fit();
-  if (!moved) return;
-  damage_ = TRect{0, 0, width_, height_};
-  for (auto& buffer : buffers_)
-    if (buffer) buffer->stale = damage_;
+  if (moved) DamageAll();
+}
+
+void Surface::DamageAll() {
+  const TRect whole{0, 0, width_, height_};
+  damage_ = DirtyRegion(whole);
+  for (auto& buffer : buffers_) {
+    if (!buffer) continue;
+    buffer->stale = DirtyRegion(whole);
+    buffer->missed = ShmBuffer::kMissedMany;
+  }
 }
 
 void Surface::SetPosition(int x, int y) {
@@ -138,15 +145,17 @@ double Surface::PixelsPerUnit() const {
   return logicalWidth_ > 0 ? static_cast<double>(width_) / logicalWidth_ : 1.0;
 }
 
-void Surface::Damage(const TRect& pixelsRegion) {
+void Surface::Damage(const DirtyRegion& pixelsRegion) {
   TRect area = Area();
-  TRect hit = Intersect(pixelsRegion, area);
-  if (hit.IsEmpty()) return;
-  TRect local{hit.left - area.left, hit.top - area.top, hit.right - area.left,
-              hit.bottom - area.top};
-  damage_ = Union(damage_, local);
-  for (auto& buffer : buffers_)
-    if (buffer) buffer->stale = Union(buffer->stale, local);
+  for (const TRect& rect : pixelsRegion) {
+    TRect hit = Intersect(rect, area);
+    if (hit.IsEmpty()) continue;
+    TRect local{hit.left - area.left, hit.top - area.top, hit.right - area.left,
+                hit.bottom - area.top};
+    damage_.Add(local);
+    for (auto& buffer : buffers_)
+      if (buffer) buffer->stale.Add(local);
+  }
 }
 
 void Surface::Configured(int width, int height) {
@@ -176,15 +185,18 @@ void Surface::Fit() {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  damage_ = TRect{0, 0, width, height};
+  damage_ = DirtyRegion(TRect{0, 0, width, height});
 }
 
+// The first buffer whenever the compositor has given it back; a second only while the first is
+// still on the screen, as a compositor that shows the buffer itself, not a copy, keeps it until
+// the next one comes.
 ShmBuffer* Surface::FreeBuffer() {
   for (auto& buffer : buffers_) {
     if (buffer && buffer->Busy()) continue;
     if (!buffer || buffer->Width() != width_ || buffer->Height() != height_)
       buffer = ShmBuffer::Create(connection_.Shm(), width_, height_);
-    if (buffer) return buffer.get();
+    return buffer.get();
   }
   return nullptr;  // both on the screen: the next release lets the damage through
 }
@@ -193,9 +205,20 @@ void Surface::Flush(const PixelBuffer& pixels) {
   if (!configured_ || closed_ || frame_ || damage_.IsEmpty()) return;
   ShmBuffer* buffer = FreeBuffer();
   if (!buffer) return;
-  CopyPixels(pixels, Origin(), buffer->Row(0), width_,
-             Intersect(buffer->stale, TRect{0, 0, width_, height_}));
-  buffer->stale = TRect{};
+  // Up to date again: by what it missed commit by commit where that is known, which stays a
+  // few small rectangles, else by the rectangles piled up since.
+  const TRect whole{0, 0, width_, height_};
+  auto copy = [&](const DirtyRegion& region) {
+    for (const TRect& rect : region)
+      CopyPixels(pixels, Origin(), buffer->Row(0), width_, Intersect(rect, whole));
+  };
+  if (buffer->missed == 1) copy(lastDamage_);
+  copy(buffer->missed < ShmBuffer::kMissedMany ? damage_ : buffer->stale);
+  buffer->stale.Clear();
+  for (auto& other : buffers_)
+    if (other && other.get() != buffer)
+      other->missed = std::min(other->missed + 1, +ShmBuffer::kMissedMany);
+  buffer->missed = 0;
   if (scale_ != committedScale_) {
     wl_surface_set_buffer_scale(surface_, scale_);
     committedScale_ = scale_;
@@ -205,15 +228,35 @@ void Surface::Flush(const PixelBuffer& pixels) {
     committedWidth_ = logicalWidth_;
     committedHeight_ = logicalHeight_;
   }
+  // Every pixel is opaque: the compositor need draw nothing below.
+  if (logicalWidth_ != opaqueWidth_ || logicalHeight_ != opaqueHeight_) {
+    wl_region* opaque = wl_compositor_create_region(connection_.Compositor());
+    wl_region_add(opaque, 0, 0, logicalWidth_, logicalHeight_);
+    wl_surface_set_opaque_region(surface_, opaque);
+    wl_region_destroy(opaque);
+    opaqueWidth_ = logicalWidth_;
+    opaqueHeight_ = logicalHeight_;
+  }
   wl_surface_attach(surface_, buffer->Get(), 0, 0);
-  wl_surface_damage_buffer(surface_, damage_.left, damage_.top, damage_.Width(), damage_.Height());
+  for (const TRect& rect : damage_) {
+    TRect hit = Intersect(rect, whole);
+    if (!hit.IsEmpty())
+      wl_surface_damage_buffer(surface_, hit.left, hit.top, hit.Width(), hit.Height());
+  }
   buffer->Attached();
   static const wl_callback_listener listener{.done = FrameDone};
   frame_ = wl_surface_frame(surface_);
   wl_callback_add_listener(frame_, &listener, this);
   wl_surface_commit(surface_);
   shown_ = true;
-  damage_ = TRect{};
+  lastDamage_ = damage_;
+  damage_.Clear();
+}
+
+void Surface::TakeFrame(Micros readAt) {
+  if (!frameCame_) return;
+  frameCame_ = false;
+  pacer_.FrameCame(frameStamp_, readAt);
 }
 
 void Surface::LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
@@ -254,10 +297,12 @@ void Surface::ToplevelClose(void* data, xdg_toplevel*) {
   static_cast<Surface*>(data)->closeRequested_ = true;
 }
 
-void Surface::FrameDone(void* data, wl_callback* callback, std::uint32_t) {
+void Surface::FrameDone(void* data, wl_callback* callback, std::uint32_t time) {
   Surface& self = *static_cast<Surface*>(data);
   wl_callback_destroy(callback);
   self.frame_ = nullptr;
+  self.frameCame_ = true;
+  self.frameStamp_ = time;
 }
 
 // Before the surface shows a picture the compositor cannot know where it will be, and may tell

@@ -8,6 +8,7 @@
 #include "platform/base/types.h"
 #include "platform/drivers/wayland/wayland_buffer.h"
 #include "platform/drivers/wayland/wayland_connection.h"
+#include "platform/drivers/wayland/wayland_pacing.h"
 
 namespace platform {
 class PixelBuffer;
@@ -59,10 +60,15 @@ class Surface {
   // Pixels per unit of the size the compositor configured.
   double PixelsPerUnit() const;
 
-  // A region of the window's pixels changed; what of it this surface shows goes on the screen.
-  void Damage(const TRect& pixelsRegion);
+  // Rectangles of the window's pixels changed; what of them this surface shows goes on the
+  // screen, and only that is copied into its buffers.
+  void Damage(const DirtyRegion& pixelsRegion);
   // Commits the damage when it may.
   void Flush(const PixelBuffer& pixels);
+  // A frame callback read at `readAt` paces the next; when that one is due while a commit waits
+  // to be shown (kForever otherwise, or while the pace is not known).
+  void TakeFrame(Micros readAt);
+  Micros FrameDue() const { return frame_ ? pacer_.NextDue() : kForever; }
 
  private:
   static void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
@@ -92,6 +98,9 @@ class Surface {
   wl_subsurface* subsurface_ = nullptr;
   wl_surface* parent_ = nullptr;
   wl_callback* frame_ = nullptr;  // the last commit not yet shown
+  FramePacer pacer_;
+  bool frameCame_ = false;  // a callback came, stamped frameStamp_, since the last TakeFrame
+  std::uint32_t frameStamp_ = 0;
   std::unique_ptr<ShmBuffer> buffers_[2];
   int width_ = 0;  // of the buffers, in pixels
   int height_ = 0;
@@ -106,7 +115,13 @@ class Surface {
   int suggestedWidth_ = 0;
   int suggestedHeight_ = 0;
   TRect area_;
-  TRect damage_;  // in surface coordinates, since the last commit
+  // Marks all of it changed: for the next commit and in every buffer.
+  void DamageAll();
+
+  int opaqueWidth_ = 0;  // the opaque region's size, as last committed
+  int opaqueHeight_ = 0;
+  DirtyRegion damage_;      // in surface coordinates, since the last commit
+  DirtyRegion lastDamage_;  // what the last commit damaged
   bool configured_ = false;
   bool shown_ = false;  // a picture committed
   bool closed_ = false;

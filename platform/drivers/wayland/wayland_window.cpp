@@ -129,7 +129,7 @@ void NativeWindow::SetCaption(std::string_view caption) {
     surface->SetTitle(style_.caption);
 }
 
-void NativeWindow::Present(const TRect& dirty) {
+void NativeWindow::Present(const DirtyRegion& dirty) {
   for (const auto& surface : surfaces_)
     surface->Damage(dirty);
   Flush();
@@ -138,6 +138,18 @@ void NativeWindow::Present(const TRect& dirty) {
 void NativeWindow::Flush() {
   for (const auto& surface : surfaces_)
     surface->Flush(pixels_);
+}
+
+void NativeWindow::TakeFrames(Micros readAt) {
+  for (const auto& surface : surfaces_)
+    surface->TakeFrame(readAt);
+}
+
+Micros NativeWindow::FrameDue() const {
+  Micros due = kForever;
+  for (const auto& surface : surfaces_)
+    due = std::min(due, surface->FrameDue());
+  return due;
 }
 
 void NativeWindow::FollowOutputs() {

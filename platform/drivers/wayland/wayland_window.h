@@ -64,9 +64,13 @@ class NativeWindow {
   void ParentGone(const wl_surface* parent);
   void SetBounds(const TRect& bounds);
   void SetCaption(std::string_view caption);
-  void Present(const TRect& dirty);
+  void Present(const DirtyRegion& dirty);
   // Commits what each surface may, after the compositor's news.
   void Flush();
+  // The frame callbacks read at `readAt`, and when the next of its surfaces' is due (kForever:
+  // none awaited, or not known when).
+  void TakeFrames(Micros readAt);
+  Micros FrameDue() const;
 
   // The outputs changed: a surface for each new one, none for one gone or closed, each placed
   // in the pixels again.

@@ -188,7 +188,7 @@ void Win32Driver::SetWindowCaption(WindowId window, std::string_view caption) {
   if (NativeWindow* native = Find(window)) native->SetCaption(caption);
 }
 
-void Win32Driver::Present(WindowId window, const TRect& dirty) {
+void Win32Driver::Present(WindowId window, const DirtyRegion& dirty) {
   if (NativeWindow* native = Find(window)) native->Present(dirty);
 }
 
@@ -316,15 +316,14 @@ void Win32Driver::Beep() {
 
 // The box itself is a platform form, above the saver as every window of ours shown after it;
 // a debugger sees the message too.
-void Win32Driver::MessageBoxShown(WindowId, std::string_view caption, std::string_view text) {
+void Win32Driver::MessageBoxShown(WindowId window, std::string_view caption,
+                                  std::string_view text) {
   std::string line(caption);
   line += ": ";
   line += text;
   line += "\n";
   OutputDebugStringW(Wide(line).c_str());
-  std::fputs(line.c_str(), stderr);
-  // The C library buffers stderr when it is a file (a log): the line goes out with the box.
-  std::fflush(stderr);
+  Driver::MessageBoxShown(window, caption, text);
 }
 
 }  // namespace platform::win32

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/driver.h"
-#include "platform/drivers/win32/gdi_text.h"
+#include "platform/drivers/gdi/gdi_text.h"
 #include "platform/drivers/win32/win32_pending.h"
 #include "platform/drivers/win32/win32_wait.h"
 #include "platform/drivers/win32/win32_window.h"
@@ -47,10 +47,9 @@ class Win32Driver final : public Driver {
   void ActivateWindow(WindowId window) override;
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
   void SetWindowCaption(WindowId window, std::string_view caption) override;
-  void Present(WindowId window, const TRect& dirty) override;
+  void Present(WindowId window, const DirtyRegion& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override;
-  bool CursorPosKnown() override { return true; }
   void SetCursorVisible(bool visible) override;
   std::uint8_t TranslateKey(const TMsg& keyDown) override;
   void DefaultProcessing(const TMsg& msg) override;

@@ -170,8 +170,10 @@ void NativeWindow::SetCaption(std::string_view caption) {
   if (hwnd_) SetWindowTextW(static_cast<HWND>(hwnd_), Wide(caption).c_str());
 }
 
-void NativeWindow::Present(const TRect& dirty) {
-  if (dc_ && visible_) memory_.Blit(dc_, pixels_, dirty);
+void NativeWindow::Present(const DirtyRegion& dirty) {
+  if (!dc_ || !visible_) return;
+  for (const TRect& rect : dirty)
+    memory_.Blit(dc_, pixels_, rect);
 }
 
 bool NativeWindow::FollowHost() {

@@ -53,7 +53,7 @@ class NativeWindow {
   void Activate();
   void SetBounds(const TRect& clientBounds);
   void SetCaption(std::string_view caption);
-  void Present(const TRect& dirty);
+  void Present(const DirtyRegion& dirty);
 
   // A host's window: false once it is gone; a new size is recorded as a resize.
   bool FollowHost();

@@ -36,19 +36,29 @@ int QuietIoError(Display*) {
   return 0;
 }
 
+// How many bits the server stores a pixel of this depth in; 0 for a depth it has no format for.
+int BitsPerPixel(Display* display, int depth) {
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  int bits = 0;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+  if (formats) XFree(formats);
+  return bits;
+}
+
 // Our pixels are 0x00RRGGBB in 32-bit words: a TrueColor visual with those masks whose depth
 // is stored in 32 bits per pixel.
 bool FitsOurPixels(Display* display, const Visual* visual, int depth) {
-  if (visual->c_class != TrueColor || visual->red_mask != 0xFF0000 ||
-      visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
-    return false;
-  int count = 0;
-  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
-  bool fits = false;
-  for (int i = 0; i < count; ++i)
-    if (formats[i].depth == depth) fits = formats[i].bits_per_pixel == 32;
-  if (formats) XFree(formats);
-  return fits;
+  return visual->c_class == TrueColor && visual->red_mask == 0xFF0000 &&
+         visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF &&
+         BitsPerPixel(display, depth) == 32;
+}
+
+// A visual our pixels are converted for as they are put.
+bool Fits16(Display* display, const Visual* visual, int depth) {
+  return visual->c_class == TrueColor && BitsPerPixel(display, depth) == 16 &&
+         Pixel16Format::Fits(visual->red_mask, visual->green_mask, visual->blue_mask);
 }
 
 bool IsLocalDisplay(const char* name) {
@@ -79,8 +89,14 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
   XSetIOErrorExitHandler(display, &Connection::ConnectionLost, connection.get());
   if (!connection->ChooseVisual(error)) return nullptr;
   connection->InternAtoms();
-  connection->ProbeShm();
+  // The trial attach goes out unanswered; RandR's round trips then answer for it too, so that
+  // starting waits for the server once less.
+  XShmSegmentInfo probe{};
+  bool probing = connection->StartShmProbe(probe);
   connection->ProbeRandr();
+  if (probing) connection->FinishShmProbe(probe);
+  if (connection->screenChangeType_ >= 0)
+    XRRSelectInput(display, connection->root_, RRScreenChangeNotifyMask);
   return connection;
 }
 
@@ -120,8 +136,16 @@ bool Connection::ChooseVisual(std::string& error) {
     ownColormap_ = true;
     return true;
   }
-  error = "the X display offers no 24-bit TrueColor visual";
+  if (Fits16(display_, visual_, depth_)) {
+    pixel16_.emplace(visual_->red_mask, visual_->green_mask, visual_->blue_mask);
+    return true;
+  }
+  error = "the X display offers no TrueColor visual of 24 or 16 bits";
   return false;
+}
+
+unsigned long Connection::NativePixel(std::uint32_t rgb) const {
+  return pixel16_ ? pixel16_->Convert(rgb) : rgb;
 }
 
 void Connection::InternAtoms() {
@@ -155,23 +179,28 @@ void Connection::InternAtoms() {
     atoms_.*kNames[i].member = atoms[i];
 }
 
-void Connection::ProbeShm() {
-  if (!IsLocalDisplay(DisplayString(display_)) || !XShmQueryExtension(display_)) return;
+bool Connection::StartShmProbe(XShmSegmentInfo& probe) {
+  if (!IsLocalDisplay(DisplayString(display_)) || !XShmQueryExtension(display_)) return false;
   // A server that shares no memory with us (another host, another IPC namespace) refuses the
   // attach, so try one small segment before trusting the extension.
-  XShmSegmentInfo probe{};
   probe.shmid = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
-  if (probe.shmid < 0) return;
+  if (probe.shmid < 0) return false;
   probe.shmaddr = static_cast<char*>(shmat(probe.shmid, nullptr, 0));
-  if (probe.shmaddr != reinterpret_cast<char*>(-1)) {
-    probe.readOnly = True;
-    BeginTrap();
-    XShmAttach(display_, &probe);
-    shmUsable_ = !EndTrap();
-    // The server has its own mapping: ours can go before it handles the detach.
-    if (shmUsable_) XShmDetach(display_, &probe);
-    shmdt(probe.shmaddr);
+  if (probe.shmaddr == reinterpret_cast<char*>(-1)) {
+    shmctl(probe.shmid, IPC_RMID, nullptr);
+    return false;
   }
+  probe.readOnly = True;
+  BeginTrap();
+  XShmAttach(display_, &probe);
+  return true;
+}
+
+void Connection::FinishShmProbe(XShmSegmentInfo& probe) {
+  shmUsable_ = !EndTrap();
+  // The server has its own mapping: ours can go before it handles the detach.
+  if (shmUsable_) XShmDetach(display_, &probe);
+  shmdt(probe.shmaddr);
   shmctl(probe.shmid, IPC_RMID, nullptr);
 }
 
@@ -184,7 +213,6 @@ void Connection::ProbeRandr() {
   if (!XRRQueryVersion(display_, &major, &minor)) return;
   randrMonitors_ = major > 1 || (major == 1 && minor >= 5);
   screenChangeType_ = eventBase + RRScreenChangeNotify;
-  XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
 }
 
 bool Connection::XWayland() {
@@ -205,7 +233,10 @@ bool Connection::XWayland() {
 }
 
 bool Connection::CanDrawIn(const Visual* visual, int depth) const {
-  return depth == depth_ && FitsOurPixels(display_, visual, depth);
+  if (depth != depth_) return false;
+  if (!pixel16_) return FitsOurPixels(display_, visual, depth);
+  return Fits16(display_, visual, depth) && visual->red_mask == visual_->red_mask &&
+         visual->green_mask == visual_->green_mask && visual->blue_mask == visual_->blue_mask;
 }
 
 void Connection::ScreenChanged(XEvent& event) {
@@ -259,7 +290,8 @@ void Connection::BeginTrap() {
 }
 
 bool Connection::EndTrap() {
-  XSync(display_, False);
+  // A reply to a later request has come already: every error before it has been seen.
+  if (NextRequest(display_) - 1 != LastKnownRequestProcessed(display_)) XSync(display_, False);
   trapDisplay = nullptr;
   return trappedErrors != 0;
 }

@@ -2,11 +2,14 @@
 
 #include "platform/drivers/x11/x11_xlib.h"
 
+#include <X11/extensions/XShm.h>
+
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/base/types.h"
+#include "platform/drivers/x11/x11_pixel16.h"
 
 namespace platform::x11 {
 
@@ -44,6 +47,12 @@ class Connection {
   Visual* GetVisual() const { return visual_; }
   int Depth() const { return depth_; }
   Colormap GetColormap() const { return colormap_; }
+  // On a display of 16 bits a pixel, the layout our pixels are converted to as they are put;
+  // nullptr where they go as they are.
+  const Pixel16Format* Pixel16() const { return pixel16_ ? &*pixel16_ : nullptr; }
+  // The server's pixel value for one of ours (0x00RRGGBB), as a window background or a GC's
+  // colour takes it.
+  unsigned long NativePixel(std::uint32_t rgb) const;
   const Atoms& GetAtoms() const { return atoms_; }
 
   bool Lost() const { return lost_; }
@@ -52,8 +61,8 @@ class Connection {
 
   // MIT-SHM, when the server offers it and can attach our segments (a local server).
   bool ShmUsable() const { return shmUsable_; }
-  // Whether our pixels can be put into a window of this visual and depth as they are: the
-  // depth of our own windows, and a visual that lays pixels out the way ours are.
+  // Whether our pixels can be put into a window of this visual and depth: the depth of our own
+  // windows, and a visual that lays pixels out as theirs.
   bool CanDrawIn(const Visual* visual, int depth) const;
   // The RandR event that reports a changed screen size; -1 without RandR.
   int ScreenChangeType() const { return screenChangeType_; }
@@ -67,7 +76,8 @@ class Connection {
   bool XWayland();
 
   // Counts the protocol errors caused by the requests made between BeginTrap and EndTrap;
-  // EndTrap waits for the server and returns whether there were any.
+  // EndTrap waits for the server, unless a reply has answered for all of them already, and
+  // returns whether there were any.
   void BeginTrap();
   bool EndTrap();
 
@@ -75,7 +85,10 @@ class Connection {
   explicit Connection(Display* display);
   bool ChooseVisual(std::string& error);
   void InternAtoms();
-  void ProbeShm();
+  // The trial attach that tells whether the server can read our segments: sent by the start,
+  // its answer awaited by the finish (which runs only when the start returned true).
+  bool StartShmProbe(XShmSegmentInfo& probe);
+  void FinishShmProbe(XShmSegmentInfo& probe);
   void ProbeRandr();
   static void ConnectionLost(Display* display, void* self);
 
@@ -85,6 +98,7 @@ class Connection {
   int depth_ = 0;
   Colormap colormap_ = None;
   bool ownColormap_ = false;
+  std::optional<Pixel16Format> pixel16_;
   Atoms atoms_;
   bool lost_ = false;
   bool shmUsable_ = false;

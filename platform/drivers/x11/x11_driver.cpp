@@ -91,6 +91,19 @@ void X11Driver::SetWindowVisible(WindowId window, bool visible) {
   if (!native) return;
   native->SetVisible(visible, WindowCursor(), ++showCounter_);
   WatchRoot();
+  TakeGrabs();
+}
+
+// Asked for at every show, then again while a window that shows still lacks one: another client
+// may let go at any time, and says nothing to us when it does.
+void X11Driver::TakeGrabs() {
+  grabRetryAt_ = kForever;
+  if (connection_->Lost()) return;
+  const Micros now = clock_.Now();
+  bool missing = false;
+  for (const auto& window : windows_)
+    if (!window->TakeGrabs(WindowCursor(), now)) missing = true;
+  if (missing && !connection_->Lost()) grabRetryAt_ = now + kGrabRetryGap;
 }
 
 void X11Driver::ActivateWindow(WindowId window) {
@@ -105,7 +118,7 @@ void X11Driver::SetWindowCaption(WindowId window, std::string_view caption) {
   if (NativeWindow* native = Find(window)) native->SetCaption(caption);
 }
 
-void X11Driver::Present(WindowId window, const TRect& dirty) {
+void X11Driver::Present(WindowId window, const DirtyRegion& dirty) {
   if (NativeWindow* native = Find(window)) native->Present(dirty);
 }
 
@@ -121,10 +134,12 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
     sentUpTo_ = NextRequest(display);
     readUpTo_ = LastKnownRequestProcessed(display);
   }
-  if (XEventsQueued(display, QueuedAlready) == 0 && Wait(std::min(deadline, restackAt_)))
+  if (XEventsQueued(display, QueuedAlready) == 0 &&
+      Wait(std::min({deadline, restackAt_, grabRetryAt_})))
     return false;
   Deliver(events);
   if (restackAt_ <= clock_.Now()) Restack();
+  if (grabRetryAt_ <= clock_.Now()) TakeGrabs();
   return !connection_->Lost() && !stopping_.Received();
 }
 
@@ -326,7 +341,11 @@ void X11Driver::Restack() {
 void X11Driver::Focus(const XFocusChangeEvent& event, NativeWindow& window, DriverEvents& events) {
   // A grab moves the focus only for its duration, and focus that merely follows the pointer
   // across the root does not make the window active.
-  if (event.mode == NotifyGrab || event.mode == NotifyUngrab) return;
+  if (event.mode == NotifyGrab || event.mode == NotifyUngrab) {
+    // Another client's grab has ended: what we still lack can be had now.
+    if (event.mode == NotifyUngrab && grabRetryAt_ != kForever) TakeGrabs();
+    return;
+  }
   if (event.detail == NotifyPointer || event.detail == NotifyInferior) return;
   // While we hold the keyboard no other client can have it, whatever the focus: a window
   // manager (or XWayland) that moves it to the root, to nothing or to a window it has just
@@ -421,13 +440,6 @@ void X11Driver::Beep() {
   if (connection_->Lost()) return;
   XBell(connection_->Get(), 0);
   XFlush(connection_->Get());
-}
-
-// The box itself is a platform form; whoever started the program from a terminal sees the
-// message there too.
-void X11Driver::MessageBoxShown(WindowId, std::string_view caption, std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-               static_cast<int>(text.size()), text.data());
 }
 
 }  // namespace platform::x11

@@ -23,6 +23,8 @@ class X11Driver final : public Driver {
  public:
   // Another client fighting to be on top gets one answer per this long, not a busy loop.
   static constexpr Micros kRestackGap = 100 * 1000;
+  // A grab another client holds is asked for again this often while a window needs it.
+  static constexpr Micros kGrabRetryGap = 50 * 1000;
 
   explicit X11Driver(std::unique_ptr<Connection> connection);
   ~X11Driver() override;
@@ -32,9 +34,6 @@ class X11Driver final : public Driver {
   TRect ScreenRect() override { return connection_->ScreenRect(); }
   TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
   TRect MaximizedBounds(WindowId window) override;
-  // Timers are the loop's own deadlines: there is no system resource to run out of.
-  bool AllocateTimer() override { return true; }
-  void FreeTimer() override {}
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
   WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
                              std::string& error) override;
@@ -43,17 +42,14 @@ class X11Driver final : public Driver {
   void ActivateWindow(WindowId window) override;
   void SetWindowBounds(WindowId window, const TRect& clientBounds) override;
   void SetWindowCaption(WindowId window, std::string_view caption) override;
-  void Present(WindowId window, const TRect& dirty) override;
+  void Present(WindowId window, const DirtyRegion& dirty) override;
   bool Pump(Micros deadline, DriverEvents& events) override;
   TPoint CursorPos() override;
   bool CursorPosKnown() override { return !connection_->XWayland(); }
   void SetCursorVisible(bool visible) override;
   std::uint8_t TranslateKey(const TMsg& keyDown) override { return input_.TypedBy(keyDown); }
-  // The window manager sees the keys it wants before we do.
-  void DefaultProcessing(const TMsg&) override {}
   TextService& Text() override { return text_; }
   void Beep() override;
-  void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
 
  private:
   NativeWindow* Find(WindowId window) const;
@@ -74,6 +70,8 @@ class X11Driver final : public Driver {
   void RequestRestack();
   void Restack();
 
+  void TakeGrabs();
+
   Cursor WindowCursor() { return cursorVisible_ ? None : blankCursor_.Get(); }
   bool PointerGrabbed() const;
   bool KeyboardGrabbed() const;
@@ -92,6 +90,7 @@ class X11Driver final : public Driver {
   // The focus went elsewhere while we held the keyboard: the next restack brings it back.
   bool refocus_ = false;
   Micros lastRestack_ = -kRestackGap;
+  Micros grabRetryAt_ = kForever;  // while a shown window lacks a grab
   // Where Xlib's requests and its record of the server's answers stood when we last sent and
   // read: a request since has to go out, and a reply read since may have brought events.
   unsigned long sentUpTo_ = 0;

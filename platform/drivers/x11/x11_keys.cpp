@@ -14,17 +14,4 @@ std::uint16_t MouseKeyFlags(unsigned int state) {
   return flags;
 }
 
-std::uint16_t ButtonFlag(unsigned int button) {
-  switch (button) {
-    case Button1:
-      return mk::LButton;
-    case Button2:
-      return mk::MButton;
-    case Button3:
-      return mk::RButton;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace platform::x11

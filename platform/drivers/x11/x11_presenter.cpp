@@ -20,7 +20,7 @@ constexpr int kNativeByteOrder = std::endian::native == std::endian::little ? LS
 Presenter::Presenter(Connection& connection, Window window, TColor background, bool ownWindow)
     : connection_(connection),
       window_(window),
-      background_(PixelBuffer::ToNative(background)),
+      background_(connection.NativePixel(PixelBuffer::ToNative(background))),
       ownWindow_(ownWindow) {
   XGCValues values{};
   values.graphics_exposures = False;
@@ -101,7 +101,7 @@ void Presenter::GiveBack() {
 }
 
 void Presenter::FollowBackground(const PixelBuffer& pixels) {
-  unsigned long background = PixelBuffer::ToNative(pixels.Background());
+  unsigned long background = connection_.NativePixel(PixelBuffer::ToNative(pixels.Background()));
   if (background == background_) return;
   background_ = background;
   if (ownWindow_) XSetWindowBackground(connection_.Get(), window_, background_);
@@ -139,6 +139,8 @@ void Presenter::PutImage(const PixelBuffer& pixels, const TRect& region) {
                  w, h, False);
     return;
   }
+  if (const Pixel16Format* format = connection_.Pixel16())
+    return converted_.Put(display, window_, gc_, connection_.Depth(), *format, pixels, region);
   // The image header is rebuilt in place each time: the buffer may have moved or changed size.
   plain_ = XImage{};
   plain_.width = pixels.Width();

@@ -54,7 +54,8 @@ class Presenter final : public PixelMemory {
   GC gc_ = nullptr;
   unsigned long background_;  // native pixel of the window's background and the GC's colour
   bool ownWindow_;
-  XImage plain_{};  // describes a buffer of our own in place
+  XImage plain_{};            // describes a buffer of our own in place
+  ConvertedImage converted_;  // on a display of 16 bits a pixel
   PixelBuffer* borrower_ = nullptr;
   XShmSegmentInfo shm_{};
   XImage* shmImage_ = nullptr;

@@ -23,7 +23,7 @@ unsigned Extent(int size) {
 void NativeWindow::Handle::Make(const WindowStyle& style, Cursor cursor) {
   XSetWindowAttributes attributes{};
   // The server paints what the pixels have not been drawn on, so appearing costs no pixels.
-  attributes.background_pixel = PixelBuffer::ToNative(style.background);
+  attributes.background_pixel = connection.NativePixel(PixelBuffer::ToNative(style.background));
   attributes.border_pixel = 0;
   attributes.colormap = connection.GetColormap();
   attributes.bit_gravity = NorthWestGravity;
@@ -127,8 +127,12 @@ void NativeWindow::SetVisible(bool visible, Cursor cursor, unsigned long showOrd
     XRaiseWindow(display, handle_.xid);
   }
   TakeFocus(appearing);
-  if (style_.exclusive) grab_.Take(handle_.xid, cursor);
   XFlush(display);
+}
+
+bool NativeWindow::TakeGrabs(Cursor cursor, Micros now) {
+  if (!style_.exclusive || !visible_ || destroyed_ || adopted_ || connection_.Lost()) return true;
+  return grab_.Take(handle_.xid, cursor, now);
 }
 
 void NativeWindow::Activate() {

@@ -43,9 +43,12 @@ class NativeWindow {
   // Rises with every showing: the order in which the program's windows came up.
   unsigned long ShowOrder() const { return showOrder_; }
 
-  // Maps (or, when shown already, raises) it and gives it the keyboard; unmapping gives back
-  // what showing took. `cursor` is the one the pointer grab shows.
+  // Maps (or, when shown already, raises) it and gives it the keyboard focus; unmapping gives
+  // back the grabs too. `cursor` is the one a window made again shows.
   void SetVisible(bool visible, Cursor cursor, unsigned long showOrder);
+  // A shown exclusive window asks for the keyboard and the pointer grabs it does not hold yet,
+  // the pointer's showing `cursor`; true when it holds both, or needs none.
+  bool TakeGrabs(Cursor cursor, Micros now);
   // Raises it and gives it the keyboard, when it is shown.
   void Activate();
   void SetBounds(const TRect& bounds);
@@ -56,7 +59,10 @@ class NativeWindow {
   // Gives it the input focus, when it is shown.
   void Focus();
 
-  void Present(const TRect& dirty) { presenter_.Put(pixels_, dirty); }
+  void Present(const DirtyRegion& dirty) {
+    for (const TRect& rect : dirty)
+      presenter_.Put(pixels_, rect);
+  }
   // Paints an exposed part again from the pixels.
   void Repaint(const XExposeEvent& event);
 

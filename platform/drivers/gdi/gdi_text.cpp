@@ -1,4 +1,4 @@
-#include "platform/drivers/win32/gdi_text.h"
+#include "platform/drivers/gdi/gdi_text.h"
 
 #include "platform/win32/windows_api.h"
 
