@@ -210,7 +210,9 @@ TEST_F(GrowingScreenTest, ScreenThatGrowsIsCoveredWhole) {
 TEST_F(SaverDesktopTest, WindowUnmappedByAnotherClientComesBackWithItsGrabs) {
   Window saver = StartSaver();
   ASSERT_NE(saver, None);
-  ASSERT_FALSE(TestCanGrabKeyboard());
+  // The grabs may come a moment after the window shows, and asked for again if a test's own
+  // grab was in the way.
+  ASSERT_TRUE(WaitUntil([&] { return !TestCanGrabKeyboard(); })) << "the keyboard is never its";
   XUnmapWindow(X(), saver);
   XSync(X(), False);
   EXPECT_TRUE(WaitUntil([&] { return Attributes(saver).map_state == IsViewable; }));
