@@ -245,13 +245,22 @@ TEST_P(DriverContract, PresentPutsExactlyTheDirtyRegionOnScreen) {
   struct Case {
     const char* size;
     TRect bounds;
-    TRect region;  // the second, partial present
+    // The partial presents that follow: one rectangle, then two far apart in one present,
+    // which go out each, and nothing between them.
+    TRect one;
+    TRect pair[2];
   };
   // A small window and a large one: X11 sends the one in the request, the other through shared
   // memory.
   const Case cases[] = {
-      {"small", TRect{120, 80, 320, 180}, TRect{10, 20, 60, 50}},
-      {"large", TRect{50, 40, 690, 520}, TRect{30, 10, 430, 310}},
+      {"small",
+       TRect{120, 80, 320, 180},
+       TRect{10, 20, 60, 50},
+       {TRect{2, 3, 30, 25}, TRect{160, 70, 195, 96}}},
+      {"large",
+       TRect{50, 40, 690, 520},
+       TRect{30, 10, 430, 310},
+       {TRect{5, 5, 60, 60}, TRect{500, 380, 630, 470}}},
   };
   PixelBuffer& saverPixels = Buffer();
   WindowId saver = CreateSaver(saverPixels);
@@ -270,24 +279,41 @@ TEST_P(DriverContract, PresentPutsExactlyTheDirtyRegionOnScreen) {
     D().Present(id, all);
     ASSERT_TRUE(PumpUntil([&] { return ScreenShows(c.bounds, pixels); }));
 
-    PixelBuffer before = pixels;
-    Paint(pixels, 3);
-    D().Present(id, c.region);
-    const TRect onScreen{c.bounds.left + c.region.left, c.bounds.top + c.region.top,
-                         c.bounds.left + c.region.right, c.bounds.top + c.region.bottom};
-    PixelBuffer region;
-    region.Reset(c.region.Width(), c.region.Height(), 0);
-    for (int y = 0; y < region.Height(); ++y)
-      for (int x = 0; x < region.Width(); ++x)
-        region.Row(y)[x] = pixels.Row(c.region.top + y)[c.region.left + x];
-    ASSERT_TRUE(PumpUntil([&] { return ScreenShows(onScreen, region); }));
-    if (H().Can().showsOnlyPresented) {
+    // The screen shows the window's pixels in `part` (window coordinates).
+    auto showsPart = [&](const TRect& part) {
+      PixelBuffer expected;
+      expected.Reset(part.Width(), part.Height(), 0);
+      for (int y = 0; y < part.Height(); ++y)
+        for (int x = 0; x < part.Width(); ++x)
+          expected.Row(y)[x] = pixels.Row(part.top + y)[part.left + x];
+      return ScreenShows(TRect{c.bounds.left + part.left, c.bounds.top + part.top,
+                               c.bounds.left + part.right, c.bounds.top + part.bottom},
+                         expected);
+    };
+    std::uint32_t seed = 3;
+    for (const platform::DirtyRegion& region : {platform::DirtyRegion(c.one), [&] {
+                                                  platform::DirtyRegion two(c.pair[0]);
+                                                  two.Add(c.pair[1]);
+                                                  EXPECT_EQ(two.Count(), 2)
+                                                      << "the pair was merged into one rectangle";
+                                                  return two;
+                                                }()}) {
+      SCOPED_TRACE(region.Count());
+      PixelBuffer before = pixels;
+      Paint(pixels, seed++);
+      D().Present(id, region);
+      ASSERT_TRUE(PumpUntil([&] {
+        return std::ranges::all_of(region, [&](const TRect& part) { return showsPart(part); });
+      }));
+      // Nothing else changes, checked with one rectangle: with two, the Wayland driver puts up
+      // pixels outside them too (the window's own, never stale ones).
+      if (!H().Can().showsOnlyPresented || region.Count() > 1) continue;
       std::optional<Picture> after = H().Screen(c.bounds, events_);
       ASSERT_TRUE(after);
       int changed = 0;
       for (int y = 0; y < pixels.Height(); ++y)
         for (int x = 0; x < pixels.Width(); ++x)
-          if (!c.region.Contains(x, y) &&
+          if (!region.Contains(x, y) &&
               after->At(c.bounds.left + x, c.bounds.top + y) != before.Row(y)[x] && changed++ < 3)
             ADD_FAILURE() << "pixel outside the region changed at " << x << "," << y;
       EXPECT_EQ(changed, 0);
