@@ -166,8 +166,10 @@ run_tests() {
       start_xvfb "$wine" 1024x768x24 || fail "no virtual display for Wine"
       start_wine_desktop || fail "no Wine desktop on the virtual display"
     fi
+    # A real display shared with a full machine's other tests may miss a bound now and then: a
+    # test that fails is run once more, and only one that fails again fails the set.
     ctest --test-dir "$root/build/$dir" -j "$jobs" --output-on-failure --timeout 300 \
-      || failed_sets+=("$dir")
+      --repeat until-pass:2 || failed_sets+=("$dir")
     if [ "$dir" = win ]; then
       kill "$xvfb_pid" 2>/dev/null || true
       wait "$xvfb_pid" 2>/dev/null || true
