@@ -73,13 +73,22 @@ void TScrnFrm::AppMessage(platform::TMsg& msg, bool&) {
   // Where the system could not tell at show where the pointer was (XWayland learns it only as
   // the pointer crosses one of its windows), the first move tells: it is where later moves are
   // measured from, not a move away from a place the pointer may never have been.
+  //
+  // Mouse messages carry the window's client coordinates and MousePt is in screen coordinates:
+  // the two are compared in the window's, which are the screen's where the window's top-left is
+  // (0, 0). A virtual screen whose top-left is not, as a monitor left of or above the main one
+  // makes it, would otherwise turn the first move into one of that monitor's width.
+  const platform::TRect client = ClientBounds();
   if (msg.message == platform::wm::MouseMove && !MousePtKnown) {
     platform::MouseWords to = platform::MouseUnsignedPoint(msg);
-    MousePt = platform::TPoint{static_cast<std::int16_t>(to.x), static_cast<std::int16_t>(to.y)};
+    MousePt = platform::TPoint{static_cast<std::int16_t>(to.x + client.left),
+                               static_cast<std::int16_t>(to.y + client.top)};
     MousePtKnown = true;
     return;
   }
-  if (Dismisses(msg, MousePt)) Close();
+  const platform::TPoint captured{static_cast<std::int16_t>(MousePt.x - client.left),
+                                  static_cast<std::int16_t>(MousePt.y - client.top)};
+  if (Dismisses(msg, captured)) Close();
 }
 
 }  // namespace Scrn

@@ -70,6 +70,7 @@ void SwayTest::SetUp() {
   Child& compositor = Start({"env", "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
                              "WLR_RENDERER=pixman", "sway", "-c", (base / "sway.config").string()},
                             "sway", false);
+  compositor_ = &compositor;
   ASSERT_TRUE(session_.WaitForCompositor(compositor, "sway", base / "session", kSwayStartBound));
   std::istringstream session(ReadBytes(base / "session"));
   std::getline(session, displayName_);
@@ -90,6 +91,11 @@ void SwayTest::SetUp() {
 void SwayTest::CloseX() {
   if (display_) XCloseDisplay(display_);
   display_ = nullptr;
+}
+
+void SwayTest::EndCompositor() {
+  CloseX();
+  if (compositor_) compositor_->Kill();
 }
 
 void SwayTest::TearDown() {

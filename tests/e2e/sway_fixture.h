@@ -80,6 +80,8 @@ class SwayTest : public ::testing::Test {
   // Closes it, before a test ends the compositor and XWayland with it: Xlib ends a process
   // whose server goes away under it.
   void CloseX();
+  // Ends the compositor (and so XWayland), the test's connection to XWayland closed first.
+  void EndCompositor();
 
  private:
   // The session's variables a program gets: X's and sway's, and with `wayland` the compositor's.
@@ -90,6 +92,7 @@ class SwayTest : public ::testing::Test {
   std::string wayland_;
   std::string swaysock_;
   Display* display_ = nullptr;
+  Child* compositor_ = nullptr;
 };
 
 }  // namespace e2e

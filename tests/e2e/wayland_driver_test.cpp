@@ -1,5 +1,7 @@
 // The Wayland driver inside the test process, as a client of a headless sway of the test's own,
-// driven by wtype and the tests' own virtual pointer, its pixels read back by grim.
+// driven by wtype and the tests' own virtual pointer, its pixels read back by grim: what is its
+// own (the layer surface's keyboard, sway's placing of toplevels, several outputs); what every
+// driver does is in the driver contract (tests/contract/, wayland_contract.cpp).
 
 #include "platform/drivers/wayland/wayland_driver.h"
 #include "platform/core/driver.h"
@@ -18,8 +20,6 @@ constexpr platform::FrameStyle kFrameless = platform::FrameStyle::None;
 
 namespace e2e {
 namespace {
-
-namespace fs = std::filesystem;
 
 using platform::FrameStyle;
 using platform::Micros;
@@ -77,7 +77,6 @@ class WaylandDriverTest : public SwayTest {
   void SetUp() override {
     SwayTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    pointer_ = InBase("virtual_pointer");  // the fixture's copy
     setenv("WAYLAND_DISPLAY", WaylandSocket().c_str(), 1);
     std::string error;
     driver_ = platform::OpenWaylandDriver(error, true);
@@ -123,24 +122,14 @@ class WaylandDriverTest : public SwayTest {
     return true;
   }
 
-  // Runs an input tool of the compositor's while pumping: a seat's keyboard or pointer that the
-  // tool makes is there only as long as the tool runs, and needs us bound to it meanwhile.
-  bool Drive(const std::vector<std::string>& argv) {
-    Child& tool = Start(argv, fs::path(argv[0]).filename().string(), true);
-    return PumpUntil([&] { return !tool.Running(); }) && tool.WaitForExit(0ms) == 0;
-  }
-  bool Pointer(std::vector<std::string> args) {
-    args.insert(args.begin(), pointer_.string());
-    return Drive(args);
-  }
-
   std::unique_ptr<platform::Driver> driver_;
   Recorder events_;
-  fs::path pointer_;
 };
 
-// A window shown while an exclusive one holds the screen comes up above it, as on X11 and
-// Windows: at its place, with the keys and the clicks on it; hidden, the saver shows again.
+// A window shown while an exclusive one holds the screen comes up above it (the driver contract
+// shows its pixels, keys and clicks there): here, the keyboard the saver's layer surface holds
+// hands its keys to the box, one that was there before as well as one that comes anew, and the
+// activations go in that order.
 TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
   constexpr std::uint32_t kSaver = 0x2040C0;
   constexpr std::uint32_t kBox = 0xE0A010;
@@ -185,15 +174,6 @@ TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
   EXPECT_TRUE(events_.ActivatedSince(shown, {{saver, false}, {box, true}}));
   ASSERT_TRUE(PumpUntil([&] { return !keyboard->Running(); }));
   ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kBox, kSaver); })) << "the box over it";
-
-  // To the screen's corner, then to a place on the box, and a click there.
-  ASSERT_TRUE(Pointer({"move", "-3000", "-3000", "350", "260"}));
-  ASSERT_TRUE(Pointer({"click"}));
-  ASSERT_TRUE(PumpUntil([&] { return events_.Find(wm::LButtonUp); }));
-  const TMsg* down = events_.Find(wm::LButtonDown);
-  ASSERT_NE(down, nullptr);
-  EXPECT_EQ(down->hwnd, box);
-  EXPECT_EQ(down->lParam, platform::MakeMouseLParam(50, 60));
 
   keyboard = type("x", "c");
   typed = keyUp('X');

@@ -1,4 +1,6 @@
-// The X11 driver inside the test process, against the test's own X server, driven by xdotool.
+// The X11 driver inside the test process, against the test's own X server, driven by xdotool:
+// what is its own (window-manager hints, grabs, exposure, other clients); what every driver does
+// is in the driver contract (tests/contract/, instantiated in x11_contract.cpp).
 
 #include "platform/drivers/x11/x11_driver.h"
 #include "platform/core/driver.h"
@@ -71,10 +73,6 @@ struct Recorder final : platform::DriverEvents {
     return nullptr;
   }
 };
-
-bool IsKeyMessage(std::uint16_t message) {
-  return message >= wm::KeyDown && message <= wm::SysChar;
-}
 
 // A picture that differs in every pixel of a window, so any misplaced row or column shows.
 void Paint(PixelBuffer& pixels, std::uint32_t seed) {
@@ -307,160 +305,6 @@ TEST_F(X11DriverTest, ShowingTakesTheGrabsWhenAnotherClientLetsGoOfThemLater) {
   XCloseDisplay(other);
 }
 
-TEST_F(X11DriverTest, PointerInputArrivesInClientCoordinates) {
-  PixelBuffer pixels;
-  WindowId id = Create(FrameStyle::Dialog, false, TRect{200, 150, 500, 350}, pixels);
-  ASSERT_NO_FATAL_FAILURE(Show(id));
-
-  ASSERT_TRUE(XdoTool({"mousemove", "250", "190"}));
-  ASSERT_TRUE(PumpUntil([&] {
-    const TMsg* move = events_.Find(wm::MouseMove);
-    return move && move->pt == TPoint{250, 190};
-  }));
-  const TMsg& move = events_.messages.back();
-  EXPECT_EQ(move.hwnd, id);
-  EXPECT_EQ(move.lParam, platform::MakeMouseLParam(50, 40));
-  EXPECT_EQ(move.wParam, 0);
-
-  struct Case {
-    const char* button;
-    std::uint16_t down, up, flag;
-  };
-  const Case cases[] = {
-      {"1", wm::LButtonDown, wm::LButtonUp, mk::LButton},
-      {"2", wm::MButtonDown, wm::MButtonUp, mk::MButton},
-      {"3", wm::RButtonDown, wm::RButtonUp, mk::RButton},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
-    events_.messages.clear();
-    // The wheel has no message: the first button message is the real click's.
-    ASSERT_TRUE(XdoTool({"click", "4", "click", c.button}));
-    ASSERT_TRUE(PumpUntil([&] { return events_.Find(c.up) != nullptr; }));
-    std::vector<TMsg> buttons;
-    for (const TMsg& msg : events_.messages)
-      if (msg.message != wm::MouseMove) buttons.push_back(msg);
-    ASSERT_EQ(buttons.size(), 2u);
-    EXPECT_EQ(buttons[0].message, c.down);
-    EXPECT_EQ(buttons[0].wParam, c.flag) << "the state after the press";
-    EXPECT_EQ(buttons[1].wParam, 0) << "the state after the release";
-    for (const TMsg& msg : buttons) {
-      EXPECT_EQ(msg.hwnd, id);
-      EXPECT_EQ(msg.lParam, platform::MakeMouseLParam(50, 40));
-      EXPECT_EQ(msg.pt, (TPoint{250, 190}));
-    }
-  }
-
-  // Modifiers held during a move show in its flags.
-  events_.messages.clear();
-  ASSERT_TRUE(XdoTool({"keydown", "shift", "mousemove", "260", "195", "keyup", "shift"}));
-  ASSERT_TRUE(PumpUntil([&] {
-    const TMsg* shifted = events_.Find(wm::MouseMove);
-    return shifted && shifted->pt == TPoint{260, 195};
-  }));
-  EXPECT_EQ(events_.Find(wm::MouseMove)->wParam, mk::Shift);
-  EXPECT_EQ(events_.Find(wm::MouseMove)->lParam, platform::MakeMouseLParam(60, 45));
-}
-
-// Key messages as the driver posts them, with the characters the loop's translation of each
-// key-down adds after it.
-TEST_F(X11DriverTest, KeysBecomeVirtualKeyAndCharacterMessages) {
-  PixelBuffer pixels;
-  WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
-  ASSERT_TRUE(XdoTool({"mousemove", "300", "200"}));
-  ASSERT_NO_FATAL_FAILURE(Show(id));
-
-  struct Step {
-    std::uint16_t message;
-    std::uint16_t wParam;
-  };
-  struct Case {
-    std::vector<std::string> keys;  // for xdotool
-    std::vector<Step> steps;
-  };
-  auto press = [](std::uint16_t key, std::uint16_t ch = 0) {
-    std::vector<Step> steps{{wm::KeyDown, key}};
-    if (ch) steps.push_back({wm::Char, ch});
-    steps.push_back({wm::KeyUp, key});
-    return steps;
-  };
-  const Case cases[] = {
-      {{"key", "Return"}, press(vk::Return, 13)},
-      {{"key", "Escape"}, press(vk::Escape, 27)},
-      {{"key", "Tab"}, press(vk::Tab, 9)},
-      {{"keydown", "shift", "key", "Tab", "keyup", "shift"},
-       {{wm::KeyDown, vk::Shift},
-        {wm::KeyDown, vk::Tab},
-        {wm::Char, 9},
-        {wm::KeyUp, vk::Tab},
-        {wm::KeyUp, vk::Shift}}},
-      {{"key", "BackSpace"}, press(vk::Back, 8)},
-      {{"key", "Delete"}, press(vk::Delete)},
-      {{"key", "Left"}, press(vk::Left)},
-      {{"key", "Right"}, press(vk::Right)},
-      {{"key", "Up"}, press(vk::Up)},
-      {{"key", "Down"}, press(vk::Down)},
-      {{"key", "Home"}, press(vk::Home)},
-      {{"key", "End"}, press(vk::End)},
-      {{"key", "space"}, press(vk::Space, ' ')},
-      {{"key", "a"}, press('A', 'a')},
-      {{"keydown", "shift", "key", "a", "keyup", "shift"},
-       {{wm::KeyDown, vk::Shift},
-        {wm::KeyDown, 'A'},
-        {wm::Char, 'A'},
-        {wm::KeyUp, 'A'},
-        {wm::KeyUp, vk::Shift}}},
-      {{"key", "1"}, press('1', '1')},
-      {{"keydown", "ctrl", "key", "c", "keyup", "ctrl"},
-       {{wm::KeyDown, vk::Control},
-        {wm::KeyDown, 'C'},
-        {wm::Char, 3},
-        {wm::KeyUp, 'C'},
-        {wm::KeyUp, vk::Control}}},
-      // With Alt held every message is a system one, the release of Alt itself included.
-      {{"keydown", "alt", "key", "x", "keyup", "alt"},
-       {{wm::SysKeyDown, vk::Menu},
-        {wm::SysKeyDown, 'X'},
-        {wm::SysChar, 'x'},
-        {wm::SysKeyUp, 'X'},
-        {wm::SysKeyUp, vk::Menu}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys[1]);
-    events_.messages.clear();
-    ASSERT_TRUE(XdoTool(c.keys));
-    std::vector<TMsg> keys;
-    ASSERT_TRUE(PumpUntil([&] {
-      keys.clear();
-      for (const TMsg& msg : events_.messages) {
-        if (!IsKeyMessage(msg.message)) continue;
-        EXPECT_NE(msg.message, wm::Char) << "drivers post raw keys only";
-        keys.push_back(msg);
-        if (msg.message != wm::KeyDown && msg.message != wm::SysKeyDown) continue;
-        if (std::uint8_t typed = driver_->TranslateKey(msg); typed != 0) {
-          TMsg character = msg;
-          character.message = msg.message == wm::KeyDown ? wm::Char : wm::SysChar;
-          character.wParam = typed;
-          keys.push_back(character);
-        }
-      }
-      return keys.size() >= c.steps.size();
-    }));
-    ASSERT_EQ(keys.size(), c.steps.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(keys[i].message, c.steps[i].message);
-      EXPECT_EQ(keys[i].wParam, c.steps[i].wParam);
-      EXPECT_EQ(keys[i].hwnd, id);
-      EXPECT_EQ(keys[i].lParam & 0xFFFF, 1u) << "repeat count";
-      bool up = keys[i].message == wm::KeyUp || keys[i].message == wm::SysKeyUp;
-      if (keys[i].message == wm::Char || keys[i].message == wm::SysChar) continue;
-      EXPECT_EQ((keys[i].lParam >> 31) != 0, up) << "transition bit";
-      EXPECT_EQ(keys[i].pt, (TPoint{300, 200}));
-    }
-  }
-}
-
 TEST_F(X11DriverTest, DialogTakesTheKeyboardFocusWhenShownAndReportsActivation) {
   PixelBuffer first;
   PixelBuffer second;
@@ -484,46 +328,6 @@ TEST_F(X11DriverTest, DialogTakesTheKeyboardFocusWhenShownAndReportsActivation) 
   EXPECT_FALSE(events_.activations[0].active);
   EXPECT_EQ(events_.activations[1].window, b);
   EXPECT_TRUE(events_.activations[1].active);
-}
-
-TEST_F(X11DriverTest, PresentPutsExactlyTheDirtyRegionOnScreen) {
-  struct Case {
-    const char* path;
-    TRect bounds;
-    TRect region;  // the second, partial present
-  };
-  const Case cases[] = {
-      {"in the request", TRect{120, 80, 320, 180}, TRect{10, 20, 60, 50}},
-      {"shared memory", TRect{50, 40, 690, 520}, TRect{30, 10, 430, 310}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    PixelBuffer pixels;
-    WindowId id = Create(FrameStyle::Dialog, false, c.bounds, pixels);
-    Window window = static_cast<Window>(id);
-    TRect all{0, 0, pixels.Width(), pixels.Height()};
-    auto shot = [&] { return ReadPixels(window, 0, 0, pixels.Width(), pixels.Height()); };
-    // Mapping exposes the whole window, and the driver paints it from the pixels on its own.
-    // Seeing them on screen also tells that exposure has been dealt with, so it cannot
-    // repaint over what follows.
-    Paint(pixels, 1);
-    ASSERT_NO_FATAL_FAILURE(Show(id));
-    ASSERT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
-    Paint(pixels, 2);
-    driver_->Present(id, all);
-    ASSERT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
-
-    PixelBuffer before = pixels;
-    Paint(pixels, 3);
-    driver_->Present(id, c.region);
-    ASSERT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, c.region); }));
-    Shot after = shot();
-    for (int y = 0; y < pixels.Height(); ++y)
-      for (int x = 0; x < pixels.Width(); ++x)
-        if (!c.region.Contains(x, y) && after.At(x, y) != before.Row(y)[x])
-          FAIL() << "pixel outside the region changed at " << x << "," << y;
-    driver_->DestroyNativeWindow(id);
-  }
 }
 
 TEST_F(X11DriverTest, ManyScatteredSegmentsOverSeveralPresentsShowExactlyTheCanvas) {
@@ -617,27 +421,6 @@ TEST_F(X11DriverTest, ResizeBySomeoneElseIsReported) {
   }
 }
 
-TEST_F(X11DriverTest, CursorPositionIsInScreenCoordinates) {
-  ASSERT_TRUE(XdoTool({"mousemove", "321", "234"}));
-  EXPECT_TRUE(WaitUntil([&] { return driver_->CursorPos() == TPoint{321, 234}; }));
-  ASSERT_TRUE(XdoTool({"mousemove", "1023", "0"}));
-  EXPECT_TRUE(WaitUntil([&] { return driver_->CursorPos() == TPoint{1023, 0}; }));
-
-  // Holding the pointer, the driver follows it by the events it pumps.
-  PixelBuffer pixels;
-  WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
-  ASSERT_NO_FATAL_FAILURE(Show(id));
-  EXPECT_EQ(driver_->CursorPos(), (TPoint{1023, 0}));
-  for (TPoint to : {TPoint{700, 500}, TPoint{3, 767}}) {
-    ASSERT_TRUE(XdoTool({"mousemove", std::to_string(to.x), std::to_string(to.y)}));
-    EXPECT_TRUE(PumpUntil([&] { return driver_->CursorPos() == to; })) << to.x << "," << to.y;
-  }
-  // Let go, it asks the server again.
-  driver_->SetWindowVisible(id, false);
-  ASSERT_TRUE(XdoTool({"mousemove", "11", "12"}));
-  EXPECT_TRUE(WaitUntil([&] { return driver_->CursorPos() == TPoint{11, 12}; }));
-}
-
 TEST_F(X11DriverTest, CloseFromTheWindowManagerIsQueuedAsCloseMessage) {
   PixelBuffer pixels;
   WindowId id = Create(FrameStyle::Dialog, false, TRect{100, 100, 316, 195}, pixels);
@@ -647,47 +430,13 @@ TEST_F(X11DriverTest, CloseFromTheWindowManagerIsQueuedAsCloseMessage) {
   EXPECT_EQ(events_.Find(wm::Close)->hwnd, id);
 }
 
-TEST_F(X11DriverTest, PumpSleepsUntilTheDeadlineWhenNothingHappens) {
-  PixelBuffer pixels;
-  WindowId id = Create(FrameStyle::Dialog, false, TRect{100, 100, 316, 195}, pixels);
-  ASSERT_NO_FATAL_FAILURE(Show(id));
-  PumpUntil([] { return false; }, 200ms);  // let the showing settle
-  events_.messages.clear();
-  // A stray event from the server may wake it once or twice; a busy loop would wake it often.
-  Micros deadline = driver_->Now() + 30000;
-  int wakeups = 0;
-  while (driver_->Now() < deadline) {
-    ASSERT_TRUE(driver_->Pump(deadline, events_));
-    ++wakeups;
-  }
-  EXPECT_LE(wakeups, 3) << "Pump came back early with nothing to deliver";
-  EXPECT_TRUE(events_.messages.empty());
-}
-
-TEST_F(X11DriverTest, LosingTheServerEndsPumpWithoutCrashOrHang) {
-  PixelBuffer pixels;
-  WindowId dialog = Create(FrameStyle::Dialog, false, TRect{100, 100, 316, 195}, pixels);
-  PixelBuffer full;
-  WindowId saver = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, full);
-  ASSERT_NO_FATAL_FAILURE(Show(dialog));
-  ASSERT_NO_FATAL_FAILURE(Show(saver));
+// What every driver does when its display goes is the contract's; here, that nothing is made on
+// a connection that has gone.
+TEST_F(X11DriverTest, AfterLosingTheServerNoWindowIsCreated) {
   KillServer();
-
-  Micros start = driver_->Now();
-  bool alive = true;
-  while (alive && driver_->Now() - start < 5000000)
-    alive = driver_->Pump(platform::kForever, events_);
-  EXPECT_FALSE(alive);
-  EXPECT_FALSE(driver_->Pump(driver_->Now() + 1000, events_)) << "and stays ended";
-
-  // Everything else still returns, and nothing is created any more.
-  driver_->Present(saver, TRect{0, 0, kScreenWidth, kScreenHeight});
-  driver_->SetWindowBounds(dialog, TRect{0, 0, 10, 10});
-  driver_->SetCursorVisible(false);
-  driver_->Beep();
-  (void)driver_->CursorPos();
-  driver_->SetWindowVisible(saver, false);
-  driver_->DestroyNativeWindow(saver);
+  while (driver_->Pump(platform::kForever, events_)) {
+  }
+  PixelBuffer pixels;
   EXPECT_EQ(driver_->CreateNativeWindow(WindowStyle{}, pixels), 0u);
   driver_.reset();
 }

@@ -1,7 +1,8 @@
 // A pointer of the tests' own on a wlroots compositor, which has no input devices when headless:
 //
 //   trelvo_virtual_pointer move DX DY [DX DY ...]   relative moves, 20 ms apart
-//   trelvo_virtual_pointer click                     the left button pressed and released
+//   trelvo_virtual_pointer click [left|middle|right] a button (the left one unless named)
+//                                                    pressed and released
 //   trelvo_virtual_pointer hold                      a pointer that stays, doing nothing,
 //                                                    until it is stopped
 //
@@ -48,7 +49,8 @@ void Step(wl_display* display) {
 }
 
 int Usage() {
-  std::fputs("usage: trelvo_virtual_pointer move DX DY [DX DY ...] | click | hold\n", stderr);
+  std::fputs("usage: trelvo_virtual_pointer move DX DY [DX DY ...] | click [BUTTON] | hold\n",
+             stderr);
   return 2;
 }
 
@@ -57,8 +59,18 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string_view command = argv[1];
+  std::uint32_t button = BTN_LEFT;
+  if (command == "click" && argc == 3) {
+    std::string_view name = argv[2];
+    if (name == "middle")
+      button = BTN_MIDDLE;
+    else if (name == "right")
+      button = BTN_RIGHT;
+    else if (name != "left")
+      return Usage();
+  }
   if (!((command == "click" || command == "hold") && argc == 2) &&
-      !(command == "move" && argc >= 4 && argc % 2 == 0))
+      !(command == "click" && argc == 3) && !(command == "move" && argc >= 4 && argc % 2 == 0))
     return Usage();
   wl_display* display = wl_display_connect(nullptr);
   if (!display) {
@@ -81,10 +93,10 @@ int main(int argc, char** argv) {
     while (wl_display_dispatch(display) >= 0) {
     }
   } else if (command == "click") {
-    zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+    zwlr_virtual_pointer_v1_button(pointer, NowMs(), button, WL_POINTER_BUTTON_STATE_PRESSED);
     zwlr_virtual_pointer_v1_frame(pointer);
     Step(display);
-    zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+    zwlr_virtual_pointer_v1_button(pointer, NowMs(), button, WL_POINTER_BUTTON_STATE_RELEASED);
     zwlr_virtual_pointer_v1_frame(pointer);
     Step(display);
   } else {

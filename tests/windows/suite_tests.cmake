@@ -4,8 +4,10 @@
 # The suites are asked of the executable when it is newer than the list kept from the last time,
 # so neither configuring nor building starts Wine.
 #
-# Set by the including file: emulator, executable, list (the kept list), labels, timeout and
-# cmake (the cmake program).
+# Set by the including file: emulator, executable, list (the kept list), labels, timeout,
+# desktop_suites (a pattern of the suites that show windows on the desktop and move its pointer,
+# which run one at a time, as they would cover each other's windows) and cmake (the cmake
+# program).
 
 if(NOT EXISTS "${list}" OR "${executable}" IS_NEWER_THAN "${list}")
   execute_process(COMMAND ${emulator} "${executable}" --gtest_list_tests
@@ -28,5 +30,8 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     add_test("${suite}" ${emulator} "${executable}" "--gtest_filter=${suite}.*")
     set_tests_properties("${suite}" PROPERTIES LABELS "${labels}" TIMEOUT "${timeout}")
+    if(suite MATCHES "${desktop_suites}")
+      set_tests_properties("${suite}" PROPERTIES RESOURCE_LOCK wine_desktop)
+    endif()
   endif()
 endforeach()

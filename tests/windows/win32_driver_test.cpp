@@ -1,6 +1,7 @@
 // The Win32 driver on the system's own windows (Wine's null display driver where there is no X
-// display): what the system sends inside the driver's calls reaches the platform only from the
-// pump, input arrives as the platform's messages, and pixels go out unflipped.
+// display): what is its own (activations the system sends inside the driver's calls handed over
+// in order from the pump, TranslateMessage, the system's Alt+F4, a host's window, DIB sections);
+// what every driver does is in the driver contract (tests/contract/, win32_contract_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,9 @@ class RecordingEvents final : public platform::DriverEvents {
 
 class Win32DriverTest : public ::testing::Test {
  protected:
+  // The pointer away from the windows, wherever a test before left it: a window that appears
+  // under it gets a move.
+  void SetUp() override { SetCursorPos(1000, 700); }
   // Calls into the driver as the platform's handlers do, with the recorder watching.
   template <typename Call>
   void Inside(Call call) {
@@ -163,27 +167,6 @@ TEST_F(Win32DriverTest, AltF4ThatTheFormLeavesBecomesACloseRequest) {
   Inside([&] { driver_.DestroyNativeWindow(window); });
 }
 
-// A pump that finds input on the queue hands it over and returns: the wait wakes only for what
-// arrives after it starts, so a click it had taken would sit until the deadline.
-TEST_F(Win32DriverTest, InputAlreadyQueuedIsHandedOverWithoutWaitingForTheDeadline) {
-  platform::PixelBuffer pixels;
-  WindowId window = MakeWindow(platform::FrameStyle::Dialog, false, pixels);
-  Inside([&] { driver_.SetWindowVisible(window, true); });
-  HWND hwnd = HandleOf(window);
-  ASSERT_NE(hwnd, nullptr);
-  PumpNow();  // what showing it caused
-  events_.posted.clear();
-  PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
-  PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
-  const platform::Micros start = driver_.Now();
-  ASSERT_TRUE(driver_.Pump(start + 5'000'000, events_));
-  EXPECT_LT(driver_.Now() - start, 1'000'000) << "the click waited for the deadline";
-  ASSERT_EQ(events_.posted.size(), 2u);
-  EXPECT_EQ(events_.posted[0].message, platform::wm::LButtonDown);
-  EXPECT_EQ(events_.posted[1].message, platform::wm::LButtonUp);
-  Inside([&] { driver_.DestroyNativeWindow(window); });
-}
-
 // The system moves the dialog to a monitor of twice the scale: the new scale and the client area
 // of the window rectangle it suggests reach the platform from the pump, not from inside the
 // system's message.
@@ -208,8 +191,9 @@ TEST_F(Win32DriverTest, AMoveToAMonitorOfAnotherScaleArrivesWithTheSuggestedClie
   Inside([&] { driver_.DestroyNativeWindow(window); });
 }
 
-// A message box while the saver covers the screen: shown after it, above it, topmost too.
-TEST_F(Win32DriverTest, AWindowShownWhileTheSaverHoldsTheScreenComesUpAboveIt) {
+// A message box while the saver covers the screen comes up above it (the driver contract shows
+// it by the pixels), as a topmost window too, so that nothing of another program's comes between.
+TEST_F(Win32DriverTest, AWindowShownWhileTheSaverHoldsTheScreenIsTopmostToo) {
   platform::PixelBuffer saverPixels, boxPixels;
   WindowId saver = MakeWindow(platform::FrameStyle::None, true, saverPixels);
   WindowId box = MakeWindow(platform::FrameStyle::Dialog, false, boxPixels);
@@ -218,15 +202,7 @@ TEST_F(Win32DriverTest, AWindowShownWhileTheSaverHoldsTheScreenComesUpAboveIt) {
     driver_.SetWindowVisible(box, true);
   });
   PumpNow();
-  HWND saverHandle = HandleOf(saver);
-  HWND boxHandle = HandleOf(box);
-  EXPECT_TRUE(GetWindowLongW(boxHandle, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  bool saverBelow = false;
-  for (HWND below = GetWindow(boxHandle, GW_HWNDNEXT); below && !saverBelow;
-       below = GetWindow(below, GW_HWNDNEXT))
-    saverBelow = below == saverHandle;
-  EXPECT_TRUE(saverBelow) << "the box lies below the saver";
-  EXPECT_EQ(GetForegroundWindow(), boxHandle);
+  EXPECT_TRUE(GetWindowLongW(HandleOf(box), GWL_EXSTYLE) & WS_EX_TOPMOST);
   Inside([&] {
     driver_.DestroyNativeWindow(box);
     driver_.DestroyNativeWindow(saver);

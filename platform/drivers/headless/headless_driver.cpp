@@ -41,11 +41,18 @@ void HeadlessDriver::MoveMouse(Micros time, int screenX, int screenY) {
   });
 }
 
-void HeadlessDriver::Click(Micros time, int screenX, int screenY) {
+void HeadlessDriver::Click(Micros time, int screenX, int screenY, MouseButton button) {
   MoveMouse(time, screenX, screenY);
-  Script(time, [this](DriverEvents& events) { PostButton(events, true); });
-  Script(time, [this](DriverEvents& events) { PostButton(events, false); });
+  Script(time, [this, button](DriverEvents& events) { PostButton(events, button, true); });
+  Script(time, [this, button](DriverEvents& events) { PostButton(events, button, false); });
 }
+
+namespace {
+// The mk:: flag a modifier key shows on mouse messages while held; 0 for other keys.
+std::uint16_t ModifierFlag(std::uint16_t virtualKey) {
+  return virtualKey == vk::Shift ? mk::Shift : virtualKey == vk::Control ? mk::Control : 0;
+}
+}  // namespace
 
 void HeadlessDriver::PostKey(DriverEvents& events, std::uint16_t virtualKey, bool down, bool alt) {
   // The scripted keyboard's scan codes are its virtual keys.
@@ -80,6 +87,7 @@ void HeadlessDriver::HoldKey(Micros time, std::uint16_t virtualKey) {
     typed_[virtualKey] = 0;
     PostKey(events, virtualKey, true, false);
     if (virtualKey == vk::Menu) altHeld_ = true;
+    modifiers_ |= ModifierFlag(virtualKey);
   });
 }
 
@@ -87,6 +95,7 @@ void HeadlessDriver::ReleaseKey(Micros time, std::uint16_t virtualKey) {
   Script(time, [this, virtualKey](DriverEvents& events) {
     PostKey(events, virtualKey, false, false);
     if (virtualKey == vk::Menu) altHeld_ = false;
+    modifiers_ &= static_cast<std::uint16_t>(~ModifierFlag(virtualKey));
   });
 }
 
@@ -103,16 +112,16 @@ void HeadlessDriver::PostMouse(DriverEvents& events) {
   WindowId target = WindowAt(cursor_.x, cursor_.y);
   if (target == 0) return;
   const TRect& bounds = windows_.at(target).style.bounds;
-  events.PostMessage(
-      MouseMoveMessage(Origin(target), buttons_, cursor_.x - bounds.left, cursor_.y - bounds.top));
+  events.PostMessage(MouseMoveMessage(Origin(target), buttons_ | modifiers_,
+                                      cursor_.x - bounds.left, cursor_.y - bounds.top));
 }
 
-void HeadlessDriver::PostButton(DriverEvents& events, bool down) {
-  buttons_ = down ? mk::LButton : 0;
+void HeadlessDriver::PostButton(DriverEvents& events, MouseButton button, bool down) {
+  buttons_ = down ? ButtonFlag(button) : 0;
   WindowId target = WindowAt(cursor_.x, cursor_.y);
   if (target == 0) return;
   const TRect& bounds = windows_.at(target).style.bounds;
-  events.PostMessage(MouseButtonMessage(Origin(target), MouseButton::Left, down, buttons_,
+  events.PostMessage(MouseButtonMessage(Origin(target), button, down, buttons_ | modifiers_,
                                         cursor_.x - bounds.left, cursor_.y - bounds.top));
 }
 

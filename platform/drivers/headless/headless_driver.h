@@ -49,12 +49,12 @@ class HeadlessDriver final : public Driver {
   // Presses the keys that type each character of `text` (digits, letters, space and signs).
   void TypeText(Micros time, std::string_view text);
   // A key held down, such as Shift, and let go again; keys pressed while Alt is held are
-  // system keys.
+  // system keys, a key held again repeats, and mouse messages show Shift and Ctrl held.
   void HoldKey(Micros time, std::uint16_t virtualKey);
   void ReleaseKey(Micros time, std::uint16_t virtualKey);
   // Whether message boxes close on their own, as if read and closed at once (the default).
   void SetMessageBoxesClose(bool close) { messageBoxesClose_ = close; }
-  void Click(Micros time, int screenX, int screenY);
+  void Click(Micros time, int screenX, int screenY, MouseButton button = MouseButton::Left);
   // What the desktop around the program does: the screen changes size; another client hides
   // or destroys the topmost window, or gives the input focus to an application of its own.
   void ChangeScreenSize(Micros time, int width, int height);
@@ -80,6 +80,8 @@ class HeadlessDriver final : public Driver {
   // The display's scale, 96 unless set; `window` moves one to a monitor of that scale.
   void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
   void MoveToScale(Micros time, WindowId window, int pixelsPerInch, TPoint clientCorner);
+  // A screen whose top-left is not (0, 0), as a monitor left of or above the main one makes it.
+  void SetScreenRect(const TRect& screen) { screen_ = screen; }
   // Another face for every font name; the fonts loaded so far are let go. False, changing
   // nothing, where the text draws the system's faces (on Windows).
   bool SetFontFile(std::string path);
@@ -141,7 +143,7 @@ class HeadlessDriver final : public Driver {
   InputOrigin Origin(WindowId window) const;
   void PostKey(DriverEvents& events, std::uint16_t virtualKey, bool down, bool alt);
   void PostMouse(DriverEvents& events);
-  void PostButton(DriverEvents& events, bool down);
+  void PostButton(DriverEvents& events, MouseButton button, bool down);
   // Our window drawing in the host's window `native`; 0 when none does.
   WindowId Adopting(std::uint64_t native) const;
 
@@ -169,6 +171,7 @@ class HeadlessDriver final : public Driver {
   KeyMessages keys_;
   bool altHeld_ = false;                         // Alt held down by HoldKey
   std::uint16_t buttons_ = 0;                    // mk:: flags of the buttons held
+  std::uint16_t modifiers_ = 0;                  // mk:: flags of Shift and Ctrl held
   std::map<std::uint16_t, std::uint8_t> typed_;  // what each key typed as it last went down
   std::unique_ptr<TextService> text_;
 };

@@ -128,6 +128,15 @@ void Input::PointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surfa
   self.PointerAt(x, y);
   self.cursorKnown_ = true;
   if (!self.cursorVisible_) self.HideCursor();
+  // A move into the surface comes as its enter alone, with no motion: the window has the move
+  // as it would on any system.
+  self.PostMove();
+}
+
+void Input::PostMove() {
+  const TPoint& client = pointerTarget_.clientOrigin;
+  Post(MouseMoveMessage(Origin(pointerTarget_.window), MouseFlags(), cursor_.x - client.x,
+                        cursor_.y - client.y));
 }
 
 void Input::PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
@@ -139,9 +148,7 @@ void Input::PointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, 
   Input& self = InputOf(data);
   if (!self.pointerSurface_) return;
   self.PointerAt(x, y);
-  const TPoint& client = self.pointerTarget_.clientOrigin;
-  self.Post(MouseMoveMessage(self.Origin(self.pointerTarget_.window), self.MouseFlags(),
-                             self.cursor_.x - client.x, self.cursor_.y - client.y));
+  self.PostMove();
 }
 
 void Input::PointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t,

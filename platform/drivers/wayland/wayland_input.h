@@ -96,6 +96,8 @@ class Input {
   InputOrigin Origin(WindowId window) const;
   void Post(const TMsg& msg);
   void PointerAt(wl_fixed_t x, wl_fixed_t y);
+  // A mouse move to where the pointer is now, to the window under it.
+  void PostMove();
   std::uint16_t MouseFlags() const;
   bool ModifierActive(const char* name) const;
   void HideCursor();

@@ -220,12 +220,17 @@ bool Win32Driver::Drain(DriverEvents& events, bool& posted) {
     input.lParam = static_cast<std::uint32_t>(msg.lParam);
     input.time = static_cast<std::uint32_t>(Now() / 1000);
     input.pt = ToPoint(msg.pt.x, msg.pt.y);
-    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+    events.PostMessage(input);
+    posted = true;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
       keys_[msg.wParam & 0xFF] = NativeKey{
           msg.hwnd, msg.message, msg.wParam, msg.lParam, static_cast<std::uint32_t>(msg.time),
           msg.pt.x, msg.pt.y};
-    events.PostMessage(input);
-    posted = true;
+      // The loop translates it before the next message is taken: the keyboard's state, which
+      // TranslateMessage reads, is the one taking a message sets (Shift still down for the key
+      // typed with it, however fast the keys came).
+      return true;
+    }
   }
   return true;
 }

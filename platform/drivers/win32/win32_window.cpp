@@ -175,8 +175,12 @@ void NativeWindow::Activate() {
   SetForegroundWindow(hwnd);
   SetActiveWindow(hwnd);
   SetFocus(hwnd);
-  // The saver covers the screen: every move and click is its own, even at the very edge.
-  if (Exclusive()) SetCapture(hwnd);
+  // The saver covers the screen: every move and click is its own, even at the very edge. A
+  // window over it (a message box) takes them back for itself.
+  if (Exclusive())
+    SetCapture(hwnd);
+  else
+    ReleaseCapture();
 }
 
 void NativeWindow::SetBounds(const TRect& clientBounds) {

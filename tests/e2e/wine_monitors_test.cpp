@@ -1,0 +1,73 @@
+// trelvo.scr's saver under Wine with a monitor left of the main one: Wine makes the main
+// monitor's top-left (0, 0), so the virtual screen the saver covers starts at (-1024, 0).
+
+#include "tests/e2e/wine_fixture.h"
+
+#include <fstream>
+
+namespace e2e {
+namespace {
+
+constexpr milliseconds kExitBound = 10s;
+
+// Two monitors side by side, the main one on the right, on the X server's dummy video driver,
+// whose outputs Wine reads through XRandR (Xvfb has one).
+class WineTwoMonitorsTest : public WineTest {
+ protected:
+  std::vector<std::string> ServerCommand(int displayFd) override {
+    std::string config = TempDir() + "/dummy.conf";
+    std::ofstream(config) << "Section \"Device\"\n Identifier \"d\"\n Driver \"dummy\"\n"
+                             " VideoRam 65536\nEndSection\n"
+                             "Section \"Monitor\"\n Identifier \"m\"\n HorizSync 5-1000\n"
+                             " VertRefresh 5-200\nEndSection\n"
+                             "Section \"Screen\"\n Identifier \"s\"\n Device \"d\"\n"
+                             " Monitor \"m\"\n DefaultDepth 24\n SubSection \"Display\"\n"
+                             "  Depth 24\n  Modes \"1024x768\"\n  Virtual 2048 768\n"
+                             " EndSubSection\nEndSection\n";
+    return {"Xorg",       "-config",
+            config,       "-noreset",
+            "-nolisten",  "tcp",
+            "-logfile",   TempDir() + "/xorg.log",
+            "-displayfd", std::to_string(displayFd)};
+  }
+  void SetUp() override {
+    WineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Before Wine starts. The driver tells the second output connected only once it has been
+    // asked with a probe, which Wine's reading of the outputs does not make: xrandr's query
+    // does.
+    ASSERT_TRUE(Xrandr({"--addmode", "DUMMY1", "1024x768"}));
+    ASSERT_TRUE(
+        Xrandr({"--output", "DUMMY1", "--mode", "1024x768", "--right-of", "DUMMY0", "--primary"}));
+    ASSERT_TRUE(Xrandr({}));
+  }
+  bool Xrandr(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xrandr"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::unique_ptr<Child> tool = Child::Start(argv, ChildEnvironment(), TempDir() + "/xrandr.log");
+    return tool && tool->WaitForExit(10s) == 0;
+  }
+};
+
+// The window appearing under the pointer brings a move where the pointer rests, which ends
+// nothing; nor does a move of five pixels; six do.
+TEST_F(WineTwoMonitorsTest, TheSaverCoversBothAndCountsTheFivePixelsFromThePointersPlace) {
+  // The main monitor's centre: (512, 384) to Windows, (1536, 384) to X.
+  ASSERT_TRUE(XdoTool({"mousemove", "1536", "384"}));
+  Child& saver = StartScr({"/s"});
+  Window window = WaitForScrWindow([&](Window w) {
+    Geometry g = RootGeometry(w);
+    return g.x == 0 && g.y == 0 && g.width == 2048 && g.height == 768;
+  });
+  ASSERT_NE(window, None) << "no window covering both monitors";
+  ASSERT_TRUE(StillDrawing());
+  EXPECT_TRUE(saver.Running()) << "ended as it appeared";
+  ASSERT_TRUE(XdoTool({"mousemove", "1541", "379"}));
+  ASSERT_TRUE(StillDrawing());
+  EXPECT_TRUE(saver.Running()) << "ended on a move of five pixels";
+  ASSERT_TRUE(XdoTool({"mousemove", "1542", "384"}));
+  EXPECT_EQ(saver.WaitForExit(kExitBound), 0);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,163 @@
+// The driver contract on the X11 driver, against a private X server, its input given by xdotool
+// (XTEST) and its screen read back from the root window.
+
+#include "platform/drivers/x11/x11_driver.h"
+#include "tests/contract/driver_contract.h"
+#include "tests/e2e/xvfb_fixture.h"
+
+#include <stdlib.h>
+
+namespace e2e {
+namespace {
+
+using contract::Button;
+using contract::KeyAction;
+using contract::KeyStep;
+using contract::Picture;
+using contract::Recorder;
+using platform::TPoint;
+using platform::TRect;
+namespace vk = platform::vk;
+
+// The server, as the fixture starts it, outside a test of its own.
+class XvfbServer final : public XvfbTest {
+ public:
+  using XvfbTest::Attributes;
+  using XvfbTest::DisplayName;
+  using XvfbTest::KillServer;
+  using XvfbTest::ReadPixels;
+  using XvfbTest::Root;
+  using XvfbTest::SetUp;
+  using XvfbTest::StartOther;
+  using XvfbTest::TearDown;
+  using XvfbTest::X;
+  using XvfbTest::XdoTool;
+  void TestBody() override {}
+};
+
+// xdotool's name of a virtual key.
+std::string KeyName(std::uint16_t key) {
+  if (key >= 'A' && key <= 'Z') return std::string(1, static_cast<char>(key - 'A' + 'a'));
+  if (key >= '0' && key <= '9') return std::string(1, static_cast<char>(key));
+  switch (key) {
+    case vk::Return:
+      return "Return";
+    case vk::Escape:
+      return "Escape";
+    case vk::Tab:
+      return "Tab";
+    case vk::Back:
+      return "BackSpace";
+    case vk::Delete:
+      return "Delete";
+    case vk::Left:
+      return "Left";
+    case vk::Right:
+      return "Right";
+    case vk::Up:
+      return "Up";
+    case vk::Down:
+      return "Down";
+    case vk::Home:
+      return "Home";
+    case vk::End:
+      return "End";
+    case vk::Space:
+      return "space";
+    case vk::Shift:
+      return "shift";
+    case vk::Control:
+      return "ctrl";
+    case vk::Menu:
+      return "alt";
+    default:
+      return "";
+  }
+}
+
+class X11Harness final : public contract::Harness {
+ public:
+  X11Harness() {
+    server_.SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    setenv("DISPLAY", server_.DisplayName().c_str(), 1);
+    std::string error;
+    driver_ = platform::OpenX11Driver(error);
+    EXPECT_TRUE(driver_) << error;
+  }
+  ~X11Harness() override {
+    driver_.reset();
+    if (other_ != 0 && server_.X()) XDestroyWindow(server_.X(), other_);
+    server_.TearDown();
+  }
+  bool Ready() const { return driver_ != nullptr; }
+
+  platform::Driver& Driver() override { return *driver_; }
+
+  bool MovePointer(TPoint screen, Recorder&) override {
+    return server_.XdoTool({"mousemove", std::to_string(screen.x), std::to_string(screen.y)});
+  }
+  bool MovePointerHolding(TPoint screen, std::uint16_t key, Recorder&) override {
+    return server_.XdoTool({"keydown", KeyName(key), "mousemove", std::to_string(screen.x),
+                            std::to_string(screen.y), "keyup", KeyName(key)});
+  }
+  bool Click(Button button, Recorder&) override {
+    // The wheel has no message: the first button message is the real click's.
+    const char* number = button == Button::Left ? "1" : button == Button::Middle ? "2" : "3";
+    return server_.XdoTool({"click", "4", "click", number});
+  }
+  bool Keys(const std::vector<KeyStep>& steps, Recorder& events) override {
+    std::vector<std::string> args{"xdotool"};
+    for (const KeyStep& step : steps) {
+      args.push_back(step.action == KeyAction::Up ? "keyup" : "keydown");
+      args.push_back(KeyName(step.key));
+      // The server repeats a key held past its delay (660 ms unless set).
+      if (step.action == KeyAction::Hold) args.insert(args.end(), {"sleep", "1"});
+    }
+    // Pumping meanwhile, as a program does while a key is held: the driver asks the server for
+    // repeats without releases at its first key.
+    Child& tool = server_.StartOther(args, "xdotool-keys");
+    const platform::Micros end = driver_->Now() + 10'000'000;
+    while (tool.Running() && driver_->Now() < end)
+      events.Pump(*driver_, driver_->Now() + 10'000);
+    return tool.WaitForExit(0ms) == 0;
+  }
+  std::optional<Picture> Screen(const TRect& rect, Recorder&) override {
+    Shot shot =
+        server_.ReadPixels(server_.Root(), rect.left, rect.top, rect.Width(), rect.Height());
+    if (shot.width != rect.Width()) return std::nullopt;
+    return Picture{rect, std::move(shot.pixels)};
+  }
+  // Another client's window, given the focus.
+  bool FocusOtherApplication(Recorder&) override {
+    Display* x = server_.X();
+    other_ = XCreateSimpleWindow(x, server_.Root(), 600, 500, 100, 100, 0, 0, 0xFFFFFF);
+    XMapRaised(x, other_);
+    XSync(x, False);
+    if (!WaitUntil([&] { return server_.Attributes(other_).map_state == IsViewable; }))
+      return false;
+    XSetInputFocus(x, other_, RevertToParent, CurrentTime);
+    XSync(x, False);
+    return true;
+  }
+  void EndDisplay() override { server_.KillServer(); }
+
+ private:
+  XvfbServer server_;
+  std::unique_ptr<platform::Driver> driver_;
+  Window other_ = 0;
+};
+
+std::unique_ptr<contract::Harness> MakeX11() {
+  auto harness = std::make_unique<X11Harness>();
+  if (!harness->Ready()) return nullptr;
+  return harness;
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace contract {
+INSTANTIATE_TEST_SUITE_P(X11, DriverContract, ::testing::Values(Factory{"x11", &e2e::MakeX11}),
+                         FactoryName);
+}  // namespace contract
