@@ -21,27 +21,37 @@ struct IgnoreEvents final : platform::DriverEvents {
   void WindowDestroyedByOther(platform::WindowId) override {}
 };
 
-// Presenting a square region of a full-screen window, then pumping once so the requests reach
-// the server, as the loop does after every tick. Needs DISPLAY; skipped without a server.
-void BM_X11Present(benchmark::State& state) {
+// The driver on DISPLAY; nothing, with the benchmark skipped, without a server.
+std::unique_ptr<platform::Driver> OpenOrSkip(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("DISPLAY is not set");
-    return;
+    return nullptr;
   }
   std::string error;
   std::unique_ptr<platform::Driver> driver = platform::OpenX11Driver(error);
-  if (!driver) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const platform::TRect screen = driver->ScreenRect();
-  platform::PixelBuffer pixels;
+  if (!driver) state.SkipWithError(error.c_str());
+  return driver;
+}
+
+// A shown window over the whole screen, drawing from `pixels` (sized here).
+platform::WindowId ShowFullScreen(platform::Driver& driver, platform::PixelBuffer& pixels) {
+  const platform::TRect screen = driver.ScreenRect();
   pixels.Reset(screen.Width(), screen.Height(), 0);
   platform::WindowStyle style;
   style.bounds = screen;
-  style.frame = platform::FrameStyle::Sizeable;
-  platform::WindowId window = driver->CreateNativeWindow(style, pixels);
-  driver->SetWindowVisible(window, true);
+  const platform::WindowId window = driver.CreateNativeWindow(style, pixels);
+  driver.SetWindowVisible(window, true);
+  return window;
+}
+
+// Presenting a square region of a full-screen window, then pumping once so the requests reach
+// the server, as the loop does after every tick. Needs DISPLAY; skipped without a server.
+void BM_X11Present(benchmark::State& state) {
+  platform::PixelBuffer pixels;
+  std::unique_ptr<platform::Driver> driver = OpenOrSkip(state);
+  if (!driver) return;
+  const platform::TRect screen = driver->ScreenRect();
+  const platform::WindowId window = ShowFullScreen(*driver, pixels);
   IgnoreEvents events;
 
   const int side = static_cast<int>(state.range(0));
@@ -71,23 +81,11 @@ BENCHMARK(BM_X11Present)->Arg(1)->Arg(64)->Arg(255)->Arg(256)->Arg(4096);
 // A present as the saver makes one at speed 10: sixteen short segments' rectangles, here spread
 // over the screen so that none merge, sent as one request each.
 void BM_X11PresentScattered(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("DISPLAY is not set");
-    return;
-  }
-  std::string error;
-  std::unique_ptr<platform::Driver> driver = platform::OpenX11Driver(error);
-  if (!driver) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const platform::TRect screen = driver->ScreenRect();
   platform::PixelBuffer pixels;
-  pixels.Reset(screen.Width(), screen.Height(), 0);
-  platform::WindowStyle style;
-  style.bounds = screen;
-  platform::WindowId window = driver->CreateNativeWindow(style, pixels);
-  driver->SetWindowVisible(window, true);
+  std::unique_ptr<platform::Driver> driver = OpenOrSkip(state);
+  if (!driver) return;
+  const platform::TRect screen = driver->ScreenRect();
+  const platform::WindowId window = ShowFullScreen(*driver, pixels);
   IgnoreEvents events;
   platform::DirtyRegion region;
   for (int i = 0; i < platform::DirtyRegion::kCapacity; ++i) {
