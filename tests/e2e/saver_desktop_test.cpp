@@ -167,26 +167,7 @@ TEST_F(SaverDesktopTest, ClientFightingForTheTopGetsNoBusyLoop) {
 class GrowingScreenTest : public SaverDesktopTest {
  protected:
   std::vector<std::string> ServerCommand(int displayFd) override {
-    std::string config = TempDir() + "/dummy.conf";
-    std::ofstream(config) << "Section \"Device\"\n Identifier \"d\"\n Driver \"dummy\"\n"
-                             " VideoRam 65536\nEndSection\n"
-                             "Section \"Monitor\"\n Identifier \"m\"\n HorizSync 5-1000\n"
-                             " VertRefresh 5-200\nEndSection\n"
-                             "Section \"Screen\"\n Identifier \"s\"\n Device \"d\"\n"
-                             " Monitor \"m\"\n DefaultDepth 24\n SubSection \"Display\"\n"
-                             "  Depth 24\n  Modes \"1024x768\"\n  Virtual 1280 1024\n"
-                             " EndSubSection\nEndSection\n";
-    return {"Xorg",       "-config",
-            config,       "-noreset",
-            "-nolisten",  "tcp",
-            "-logfile",   TempDir() + "/xorg.log",
-            "-displayfd", std::to_string(displayFd)};
-  }
-  bool Xrandr(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"xrandr"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::unique_ptr<Child> tool = Child::Start(argv, ChildEnvironment(), TempDir() + "/xrandr.log");
-    return tool && tool->WaitForExit(10s) == 0;
+    return DummyServerCommand(displayFd, "1280 1024");
   }
 };
 

@@ -158,6 +158,24 @@ std::vector<std::string> XvfbTest::ServerCommand(int displayFd) {
           "-screen",   "0",          "1024x768x24"};
 }
 
+std::vector<std::string> XvfbTest::DummyServerCommand(int displayFd,
+                                                      const std::string& virtualSize) {
+  std::string config = tempDir_ + "/dummy.conf";
+  std::ofstream(config) << "Section \"Device\"\n Identifier \"d\"\n Driver \"dummy\"\n"
+                           " VideoRam 65536\nEndSection\n"
+                           "Section \"Monitor\"\n Identifier \"m\"\n HorizSync 5-1000\n"
+                           " VertRefresh 5-200\nEndSection\n"
+                           "Section \"Screen\"\n Identifier \"s\"\n Device \"d\"\n"
+                           " Monitor \"m\"\n DefaultDepth 24\n SubSection \"Display\"\n"
+                           "  Depth 24\n  Modes \"1024x768\"\n  Virtual "
+                        << virtualSize << "\n EndSubSection\nEndSection\n";
+  return {"Xorg",       "-config",
+          config,       "-noreset",
+          "-nolisten",  "tcp",
+          "-logfile",   tempDir_ + "/xorg.log",
+          "-displayfd", std::to_string(displayFd)};
+}
+
 void XvfbTest::StartServer() {
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
@@ -238,6 +256,13 @@ bool XvfbTest::XdoTool(const std::vector<std::string>& args, milliseconds bound)
   argv.insert(argv.end(), args.begin(), args.end());
   std::unique_ptr<Child> tool = Child::Start(argv, ChildEnvironment(), tempDir_ + "/xdotool.log");
   return tool && tool->WaitForExit(bound) == 0;
+}
+
+bool XvfbTest::Xrandr(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xrandr"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::unique_ptr<Child> tool = Child::Start(argv, ChildEnvironment(), tempDir_ + "/xrandr.log");
+  return tool && tool->WaitForExit(10s) == 0;
 }
 
 bool XvfbTest::Key(const std::string& keys) {

@@ -73,6 +73,10 @@ class XvfbTest : public ::testing::Test {
   // The server to start, told to write its display number to `displayFd`: Xvfb unless a test
   // needs another.
   virtual std::vector<std::string> ServerCommand(int displayFd);
+  // The X server on its dummy video driver, for a test that needs what Xvfb cannot do (a screen
+  // that grows, outputs that xrandr can place): its screen shows 1024x768 at first, inside a
+  // virtual one of `virtualSize` ("WIDTH HEIGHT").
+  std::vector<std::string> DummyServerCommand(int displayFd, const std::string& virtualSize);
 
   const std::string& DisplayName() const { return displayName_; }
   // The test's own connection; nullptr once the server is gone.
@@ -83,6 +87,8 @@ class XvfbTest : public ::testing::Test {
 
   // Runs xdotool with the arguments and waits for it; true when it succeeded.
   bool XdoTool(const std::vector<std::string>& args, milliseconds bound = 10s);
+  // Runs xrandr with the arguments and waits for it; true when it succeeded.
+  bool Xrandr(const std::vector<std::string>& args);
   // Keys one after the other, by their names separated by spaces.
   bool Key(const std::string& keys);
   // Starts the program under test on this server with the arguments; `env` entries (NAME=value)
