@@ -131,6 +131,14 @@ struct Factory {
   std::function<std::unique_ptr<Harness>()> make;
 };
 
+// A factory's `make` for a harness that can fail to reach its display, which it tells by Ready().
+template <class ReadyHarness>
+std::unique_ptr<Harness> MakeWhenReady() {
+  auto harness = std::make_unique<ReadyHarness>();
+  if (!harness->Ready()) return nullptr;
+  return harness;
+}
+
 inline void PrintTo(const Factory& factory, std::ostream* out) {
   *out << factory.name;
 }

@@ -182,16 +182,11 @@ class WaylandHarness final : public contract::Harness {
   std::unique_ptr<platform::Driver> driver_;
 };
 
-std::unique_ptr<contract::Harness> MakeWayland() {
-  auto harness = std::make_unique<WaylandHarness>();
-  if (!harness->Ready()) return nullptr;
-  return harness;
-}
-
 }  // namespace
 }  // namespace e2e
 
 namespace contract {
 INSTANTIATE_TEST_SUITE_P(Wayland, DriverContract,
-                         ::testing::Values(Factory{"wayland", &e2e::MakeWayland}), FactoryName);
+                         ::testing::Values(Factory{"wayland", &MakeWhenReady<e2e::WaylandHarness>}),
+                         FactoryName);
 }  // namespace contract

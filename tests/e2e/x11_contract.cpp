@@ -148,16 +148,11 @@ class X11Harness final : public contract::Harness {
   Window other_ = 0;
 };
 
-std::unique_ptr<contract::Harness> MakeX11() {
-  auto harness = std::make_unique<X11Harness>();
-  if (!harness->Ready()) return nullptr;
-  return harness;
-}
-
 }  // namespace
 }  // namespace e2e
 
 namespace contract {
-INSTANTIATE_TEST_SUITE_P(X11, DriverContract, ::testing::Values(Factory{"x11", &e2e::MakeX11}),
+INSTANTIATE_TEST_SUITE_P(X11, DriverContract,
+                         ::testing::Values(Factory{"x11", &MakeWhenReady<e2e::X11Harness>}),
                          FactoryName);
 }  // namespace contract
