@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/graphics/pixel_buffer.h"
+#include "tests/support/pattern_pixels.h"
 
 namespace contract {
 
@@ -111,16 +112,6 @@ constexpr std::uint32_t kSaver = 0x2040C0;
 constexpr std::uint32_t kDialog = 0x30C050;
 constexpr std::uint32_t kBox = 0xE0A010;
 
-// A picture that differs in every pixel of a window, so any misplaced row or column shows.
-void Paint(PixelBuffer& pixels, std::uint32_t seed) {
-  for (int y = 0; y < pixels.Height(); ++y)
-    for (int x = 0; x < pixels.Width(); ++x)
-      pixels.Row(y)[x] = ((static_cast<std::uint32_t>(x) * 7 + seed) & 0xFF) |
-                         (((static_cast<std::uint32_t>(y) * 5 + seed) & 0xFF) << 8) |
-                         (((static_cast<std::uint32_t>(x + y) + seed * 3) & 0xFF) << 16);
-  pixels.MarkDirty(TRect{0, 0, pixels.Width(), pixels.Height()});
-}
-
 TRect Grown(const TRect& rect, int by) {
   return TRect{rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
 }
@@ -188,7 +179,7 @@ TEST_P(DriverContract, AWindowShowsItsPixelsWhileShownAndNotOnceHidden) {
   WindowId saver = CreateSaver(saverPixels);
   const TRect bounds{300, 200, 517, 311};
   WindowId box = Create(false, bounds, boxPixels, kBox);
-  Paint(boxPixels, 7);
+  test::PaintPattern(boxPixels, 7);
   // Created hidden: nothing of either shows.
   for (int i = 0; i < 20; ++i)
     events_.Pump(D(), D().Now() + 10'000);
@@ -272,10 +263,10 @@ TEST_P(DriverContract, PresentPutsExactlyTheDirtyRegionOnScreen) {
     const TRect all{0, 0, pixels.Width(), pixels.Height()};
     // Showing puts all the pixels up, unasked. Seeing them also tells that any exposure has been
     // dealt with, so that no repaint can come over what follows.
-    Paint(pixels, 1);
+    test::PaintPattern(pixels, 1);
     D().SetWindowVisible(id, true);
     ASSERT_TRUE(PumpUntil([&] { return ScreenShows(c.bounds, pixels); }));
-    Paint(pixels, 2);
+    test::PaintPattern(pixels, 2);
     D().Present(id, all);
     ASSERT_TRUE(PumpUntil([&] { return ScreenShows(c.bounds, pixels); }));
 
@@ -300,7 +291,7 @@ TEST_P(DriverContract, PresentPutsExactlyTheDirtyRegionOnScreen) {
                                                 }()}) {
       SCOPED_TRACE(region.Count());
       PixelBuffer before = pixels;
-      Paint(pixels, seed++);
+      test::PaintPattern(pixels, seed++);
       D().Present(id, region);
       ASSERT_TRUE(PumpUntil([&] {
         return std::ranges::all_of(region, [&](const TRect& part) { return showsPart(part); });

@@ -7,6 +7,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/pixel_buffer.h"
+#include "tests/support/pattern_pixels.h"
 
 namespace {
 // Xlib's headers make None a macro, so the enumerator is named before they come in.
@@ -73,16 +74,6 @@ struct Recorder final : platform::DriverEvents {
     return nullptr;
   }
 };
-
-// A picture that differs in every pixel of a window, so any misplaced row or column shows.
-void Paint(PixelBuffer& pixels, std::uint32_t seed) {
-  for (int y = 0; y < pixels.Height(); ++y)
-    for (int x = 0; x < pixels.Width(); ++x)
-      pixels.Row(y)[x] = ((static_cast<std::uint32_t>(x) * 7 + seed) & 0xFF) |
-                         (((static_cast<std::uint32_t>(y) * 5 + seed) & 0xFF) << 8) |
-                         (((static_cast<std::uint32_t>(x + y) + seed * 3) & 0xFF) << 16);
-  pixels.MarkDirty(TRect{0, 0, pixels.Width(), pixels.Height()});
-}
 
 bool SameInside(const Shot& shot, const PixelBuffer& pixels, const TRect& rect) {
   if (shot.width != pixels.Width() || shot.height != pixels.Height()) return false;
@@ -338,7 +329,7 @@ TEST_F(X11DriverTest, ManyScatteredSegmentsOverSeveralPresentsShowExactlyTheCanv
   auto shot = [&] { return ReadPixels(window, 0, 0, pixels.Width(), pixels.Height()); };
   // A picture to draw over that the exposure on mapping paints in full: seeing it tells that
   // the exposure is dealt with and cannot paint over what the presents miss.
-  Paint(pixels, 1);
+  test::PaintPattern(pixels, 1);
   ASSERT_NO_FATAL_FAILURE(Show(id));
   ASSERT_TRUE(PumpUntil([&] { return SameInside(shot(), pixels, all); }));
   pixels.TakeDirty();
@@ -379,7 +370,7 @@ TEST_F(X11DriverTest, ExposedPartsAreRepaintedFromThePixels) {
   WindowId id = Create(FrameStyle::Dialog, false, TRect{100, 100, 300, 250}, pixels);
   Window window = static_cast<Window>(id);
   ASSERT_NO_FATAL_FAILURE(Show(id));
-  Paint(pixels, 5);
+  test::PaintPattern(pixels, 5);
   TRect all{0, 0, 200, 150};
   driver_->Present(id, all);
   auto shot = [&] { return ReadPixels(window, 0, 0, 200, 150); };
