@@ -46,10 +46,11 @@ session itself.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the executable links, as dpkg-shlibdeps reads them from it, and the two the
-# Wayland driver loads when it connects, which it cannot see.
+# The libraries the executable links, as dpkg-shlibdeps reads them from it, and those it loads
+# only when used, which it cannot see: the Wayland driver's two when it connects, FreeType and
+# fontconfig at the first text drawn.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libwayland-client0, libxkbcommon0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libwayland-client0, libxkbcommon0, libfreetype6, libfontconfig1")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xss-lock | swayidle")
 set(CPACK_STRIP_FILES ON)
 # Installed as `cmake --install --prefix /usr` does, into a staging folder, so that what the

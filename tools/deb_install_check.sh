@@ -60,6 +60,11 @@ chroot "$root" /usr/bin/env -i HOME=/root DEBIAN_FRONTEND=noninteractive \
       "trelvo "*) ;;
       *) echo "trelvo --version printed: $version" >&2; exit 1 ;;
     esac
+    # Loaded only when used, so neither the loader nor dpkg-shlibdeps sees them: the package
+    # has to name them.
+    for library in libfreetype.so.6 libfontconfig.so.1 libwayland-client.so.0 libxkbcommon.so.0; do
+      ldconfig -p | grep -q "$library " || { echo "the package did not bring $library" >&2; exit 1; }
+    done
     saver=$(readlink -f "$(command -v trelvo)")
     [ "$saver" = /usr/libexec/xscreensaver/trelvo ] \
       || { echo "trelvo on the PATH leads to $saver" >&2; exit 1; }

@@ -8,10 +8,11 @@
 // processor time of the X server it draws on over the same window too, and the sum of the two;
 // given more than once (a compositor and its XWayland), the servers' times add up.
 // With --mapped, the time to its first window mapped (the server's MapNotify on the root) takes
-// the first pixel's place. Ends it with SIGTERM.
+// the first pixel's place. With --start-only, it stops there and prints only that time, for
+// the many starts a start-up comparison needs. Ends it with SIGTERM.
 //
-//   trelvo_bench_probe NAME SECONDS [--no-pixel | --mapped] [--server PID] [--preload LIB] --
-//       PROGRAM [ARGS...]
+//   trelvo_bench_probe NAME SECONDS [--no-pixel | --mapped] [--start-only] [--server PID]
+//       [--preload LIB] -- PROGRAM [ARGS...]
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -96,8 +97,8 @@ bool CornerLit(Display* display) {
 int main(int argc, char** argv) {
   if (argc < 5) {
     std::fprintf(stderr,
-                 "usage: %s NAME SECONDS [--no-pixel | --mapped] [--server PID] [--preload LIB] -- "
-                 "PROGRAM...\n",
+                 "usage: %s NAME SECONDS [--no-pixel | --mapped] [--start-only] [--server PID] "
+                 "[--preload LIB] -- PROGRAM...\n",
                  argv[0]);
     return 2;
   }
@@ -105,12 +106,14 @@ int main(int argc, char** argv) {
   double seconds = std::atof(argv[2]);
   bool pixel = true;
   bool mapped = false;
+  bool startOnly = false;
   std::string preload;
   std::vector<pid_t> servers;  // each --server's: a compositor and its XWayland add up
   int at = 3;
   for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
     if (std::strcmp(argv[at], "--no-pixel") == 0) pixel = false;
     if (std::strcmp(argv[at], "--mapped") == 0) mapped = true;
+    if (std::strcmp(argv[at], "--start-only") == 0) startOnly = true;
     if (std::strcmp(argv[at], "--preload") == 0 && at + 1 < argc) preload = argv[++at];
     if (std::strcmp(argv[at], "--server") == 0 && at + 1 < argc)
       servers.push_back(std::atoi(argv[++at]));
@@ -173,6 +176,15 @@ int main(int argc, char** argv) {
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+  }
+  if (startOnly) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    unlink(counterPath);
+    XCloseDisplay(display);
+    std::printf("%s first_pixel_ms=%.3f\n", name.c_str(), firstPixelMs);
+    return firstPixelMs < 0 ? 1 : 0;
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));  // past the start-up
   Sample before = Take(pid, servers, ticks);

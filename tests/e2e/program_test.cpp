@@ -7,10 +7,22 @@
 #include <X11/Xutil.h>
 #include <signal.h>
 
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 namespace e2e {
 namespace {
 
 constexpr milliseconds kExitBound = 10s;
+
+// The shared libraries a process has mapped, as one text: /proc/PID/maps.
+std::string MappedFiles(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::ostringstream text;
+  text << maps.rdbuf();
+  return text.str();
+}
 
 class TrelvoProgramTest : public XvfbTest {
  protected:
@@ -90,6 +102,32 @@ TEST_F(TrelvoProgramTest, SaverEndsOnAMoveOverTheDismissalDistanceOnly) {
     ASSERT_TRUE(XdoTool({"key", "a"}));
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a key press ends it";
   }
+}
+
+// The saver draws no text and runs on X: the font libraries and the Wayland ones stay out of it,
+// and the dialog loads the font libraries when it first needs text.
+TEST_F(TrelvoProgramTest, LibrariesAModeDoesNotUseAreNotLoaded) {
+  ASSERT_NE(StartSaver(), None);
+  const std::string saverMaps = MappedFiles(saver_->Pid());
+  ASSERT_NE(saverMaps.find("libX11.so"), std::string::npos);
+  for (const char* library :
+       {"libfreetype.so", "libfontconfig.so", "libwayland-client.so", "libxkbcommon.so"})
+    EXPECT_EQ(saverMaps.find(library), std::string::npos) << library << " in the saver";
+  kill(saver_->Pid(), SIGTERM);
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+
+  Child& settings = StartTrelvo({});
+  ASSERT_NE(WaitForWindow(settings.Pid(), [](Window) { return true; }), None);
+  const auto deadline = std::chrono::steady_clock::now() + kExitBound;
+  std::string dialogMaps = MappedFiles(settings.Pid());
+  while (dialogMaps.find("libfreetype.so") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+    dialogMaps = MappedFiles(settings.Pid());
+  }
+  EXPECT_NE(dialogMaps.find("libfreetype.so"), std::string::npos);
+  EXPECT_NE(dialogMaps.find("libfontconfig.so"), std::string::npos);
+  EXPECT_EQ(dialogMaps.find("libwayland-client.so"), std::string::npos);
 }
 
 TEST_F(TrelvoProgramTest, SaverEndsOnAKeyPress) {

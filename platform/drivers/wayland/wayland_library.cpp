@@ -4,9 +4,10 @@
 // has to be added here too, or the program does not link. Nothing of them is called before a
 // connection is made, so only connecting has to look whether they are loaded.
 
-#include <dlfcn.h>
 #include <wayland-client-core.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include "platform/posix/shared_library.h"
 
 namespace {
 
@@ -42,46 +43,42 @@ struct Library {
 
 Library library;
 
-template <typename Function>
-bool Find(void* handle, const char* name, Function& into) {
-  into = reinterpret_cast<Function>(dlsym(handle, name));
-  return into != nullptr;
-}
-
 // Once per process; both libraries or neither. They stay loaded to the end.
 bool Load() {
   static const bool loaded = [] {
     void* client = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
     void* xkb = dlopen("libxkbcommon.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!client || !xkb) return false;
+    using platform::FindFunction;
     Library found;
-    bool all = Find(client, "wl_display_connect", found.displayConnect) &&
-               Find(client, "wl_display_disconnect", found.displayDisconnect) &&
-               Find(client, "wl_display_get_fd", found.displayGetFd) &&
-               Find(client, "wl_display_get_error", found.displayGetError) &&
-               Find(client, "wl_display_flush", found.displayFlush) &&
-               Find(client, "wl_display_roundtrip", found.displayRoundtrip) &&
-               Find(client, "wl_display_dispatch_pending", found.displayDispatchPending) &&
-               Find(client, "wl_display_prepare_read", found.displayPrepareRead) &&
-               Find(client, "wl_display_read_events", found.displayReadEvents) &&
-               Find(client, "wl_display_cancel_read", found.displayCancelRead) &&
-               Find(client, "wl_proxy_add_listener", found.proxyAddListener) &&
-               Find(client, "wl_proxy_destroy", found.proxyDestroy) &&
-               Find(client, "wl_proxy_get_version", found.proxyGetVersion) &&
-               Find(client, "wl_proxy_marshal_array_flags", found.proxyMarshalArrayFlags) &&
-               Find(xkb, "xkb_context_new", found.contextNew) &&
-               Find(xkb, "xkb_context_unref", found.contextUnref) &&
-               Find(xkb, "xkb_keymap_new_from_string", found.keymapNewFromString) &&
-               Find(xkb, "xkb_keymap_unref", found.keymapUnref) &&
-               Find(xkb, "xkb_keymap_key_repeats", found.keymapKeyRepeats) &&
-               Find(xkb, "xkb_keymap_key_get_syms_by_level", found.keymapKeyGetSymsByLevel) &&
-               Find(xkb, "xkb_state_new", found.stateNew) &&
-               Find(xkb, "xkb_state_unref", found.stateUnref) &&
-               Find(xkb, "xkb_state_update_mask", found.stateUpdateMask) &&
-               Find(xkb, "xkb_state_key_get_one_sym", found.stateKeyGetOneSym) &&
-               Find(xkb, "xkb_state_key_get_utf32", found.stateKeyGetUtf32) &&
-               Find(xkb, "xkb_state_key_get_layout", found.stateKeyGetLayout) &&
-               Find(xkb, "xkb_state_mod_name_is_active", found.stateModNameIsActive);
+    bool all =
+        FindFunction(client, "wl_display_connect", found.displayConnect) &&
+        FindFunction(client, "wl_display_disconnect", found.displayDisconnect) &&
+        FindFunction(client, "wl_display_get_fd", found.displayGetFd) &&
+        FindFunction(client, "wl_display_get_error", found.displayGetError) &&
+        FindFunction(client, "wl_display_flush", found.displayFlush) &&
+        FindFunction(client, "wl_display_roundtrip", found.displayRoundtrip) &&
+        FindFunction(client, "wl_display_dispatch_pending", found.displayDispatchPending) &&
+        FindFunction(client, "wl_display_prepare_read", found.displayPrepareRead) &&
+        FindFunction(client, "wl_display_read_events", found.displayReadEvents) &&
+        FindFunction(client, "wl_display_cancel_read", found.displayCancelRead) &&
+        FindFunction(client, "wl_proxy_add_listener", found.proxyAddListener) &&
+        FindFunction(client, "wl_proxy_destroy", found.proxyDestroy) &&
+        FindFunction(client, "wl_proxy_get_version", found.proxyGetVersion) &&
+        FindFunction(client, "wl_proxy_marshal_array_flags", found.proxyMarshalArrayFlags) &&
+        FindFunction(xkb, "xkb_context_new", found.contextNew) &&
+        FindFunction(xkb, "xkb_context_unref", found.contextUnref) &&
+        FindFunction(xkb, "xkb_keymap_new_from_string", found.keymapNewFromString) &&
+        FindFunction(xkb, "xkb_keymap_unref", found.keymapUnref) &&
+        FindFunction(xkb, "xkb_keymap_key_repeats", found.keymapKeyRepeats) &&
+        FindFunction(xkb, "xkb_keymap_key_get_syms_by_level", found.keymapKeyGetSymsByLevel) &&
+        FindFunction(xkb, "xkb_state_new", found.stateNew) &&
+        FindFunction(xkb, "xkb_state_unref", found.stateUnref) &&
+        FindFunction(xkb, "xkb_state_update_mask", found.stateUpdateMask) &&
+        FindFunction(xkb, "xkb_state_key_get_one_sym", found.stateKeyGetOneSym) &&
+        FindFunction(xkb, "xkb_state_key_get_utf32", found.stateKeyGetUtf32) &&
+        FindFunction(xkb, "xkb_state_key_get_layout", found.stateKeyGetLayout) &&
+        FindFunction(xkb, "xkb_state_mod_name_is_active", found.stateModNameIsActive);
     if (all) library = found;
     return all;
   }();
