@@ -1,6 +1,8 @@
 #!/bin/sh
 # Start-up alone, over many starts: `trelvo /S` to its first lit pixel beside the naive Xlib
-# drawer to its own, and the settings dialog to its window mapped beside xmessage. Each pair
+# drawer to its own and beside the same drawer as a C++ program whose first line waits one 1 ms
+# period, as a timer's first tick does (trelvo_bench_naive_timed: the floor of any program
+# built so); and the settings dialog to its window mapped beside xmessage. Each pair
 # takes turns on the same two private 1920x1080 Xvfbs, so that load on the machine falls on both
 # alike; a start's time is a few milliseconds and spreads by as much, so only the medians of
 # many starts compare. Prints the medians, quartiles and the ratios.
@@ -23,7 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-for program in trelvo trelvo_bench_probe trelvo_bench_naive; do
+for program in trelvo trelvo_bench_probe trelvo_bench_naive trelvo_bench_naive_timed; do
   [ -e "$build/$program" ] || { echo "missing $build/$program: build first" >&2; exit 1; }
 done
 build=$(cd "$build" && pwd)
@@ -47,6 +49,7 @@ while [ "$start" -le "$starts" ]; do
   if [ $((start % 2)) -eq 0 ]; then a=$display_first b=$display_second; else a=$display_second b=$display_first; fi
   DISPLAY=$a "$probe" trelvo 0 --start-only -- "$build/trelvo" /S
   DISPLAY=$b "$probe" naive 0 --start-only -- "$build/trelvo_bench_naive"
+  DISPLAY=$a "$probe" timed 0 --start-only -- "$build/trelvo_bench_naive_timed"
   DISPLAY=$b "$probe" dialog 0 --mapped --start-only -- "$build/trelvo"
   DISPLAY=$a "$probe" xmessage 0 --mapped --start-only -- "$(command -v xmessage)" \
     "A message of a few words." 2>/dev/null
@@ -64,12 +67,14 @@ awk '
     return a[int(q * (k - 1)) + 1]
   }
   END {
-    split("trelvo naive dialog xmessage", names, " ")
-    for (p = 1; p <= 4; p++) {
+    split("trelvo naive timed dialog xmessage", names, " ")
+    for (p = 1; p <= 5; p++) {
       name = names[p]
       m[name] = at(name, 0.5)
       printf "%-10s %7.2f   (%.2f - %.2f)\n", name, m[name], at(name, 0.25), at(name, 0.75)
     }
     printf "trelvo / naive, to the first pixel: %.2f\n", m["trelvo"] / m["naive"]
+    printf "timed / naive (the floor of a C++ program whose timer draws first): %.2f\n", m["timed"] / m["naive"]
+    printf "trelvo / timed: %.2f\n", m["trelvo"] / m["timed"]
     printf "dialog / xmessage, to the window mapped: %.2f\n", m["dialog"] / m["xmessage"]
   }' "$work/results"

@@ -1,6 +1,11 @@
 // A naive Xlib saver, for comparison: a black full-screen window above all others, and every
 // millisecond one short line in a new colour, drawn by the server, then XFlush. Counts its
 // lines as ticks (see tick_counter.h) until SIGTERM.
+//
+// Built as trelvo_bench_naive_timed (NAIVE_TIMED), it starts as any C++ program whose first line
+// comes from a timer must: it loads the C++ run-time, and its first line waits one period after
+// the window is asked for, as a timer's first tick comes one interval after it is started. The
+// start-up benchmark runs it as the floor of such a program.
 
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -10,6 +15,10 @@
 #include <cstdlib>
 
 #include "bench/peers/tick_counter.h"
+
+#ifdef NAIVE_TIMED
+#include <string>
+#endif
 
 namespace {
 volatile sig_atomic_t stop = 0;
@@ -43,6 +52,13 @@ int main() {
   unsigned long colour = 0x9D7E00;
   std::srand(static_cast<unsigned>(time(nullptr)));
   const timespec period{0, 1000 * 1000};
+#ifdef NAIVE_TIMED
+  // Something of the C++ run-time's own, so that it is loaded as in any C++ program.
+  static const std::string name(DisplayString(display));
+  XStoreName(display, window, name.c_str());
+  XFlush(display);
+  nanosleep(&period, nullptr);
+#endif
   while (!stop) {
     int toX = x + std::rand() % 40;
     int toY = y + std::rand() % 40;
