@@ -45,9 +45,11 @@ void TScrnFrm::startup(platform::TObject*) {
 
 void TScrnFrm::FormShow(platform::TObject*) {
   MousePt = platform::GetCursorPos();
-  MousePtKnown = platform::CursorPosKnown();
   tmrTick->SetInterval(IntervalForSpeed(Cfg::CfgFrm->spnSpeed->Value()));
   tmrTick->SetEnabled(true);
+  // After the timer has started: the system may have to ask the display server, and the first
+  // tick should not wait for that. Nothing reads it before the next message.
+  MousePtKnown = platform::CursorPosKnown();
   platform::Application->SetOnMessage(
       [this](platform::TMsg& msg, bool& handled) { AppMessage(msg, handled); });
   platform::ShowCursor(false);

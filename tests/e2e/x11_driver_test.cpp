@@ -200,6 +200,25 @@ TEST_F(X11DriverTest, DialogTellsTheWindowManagerWhatItIs) {
       PumpUntil([&] { return StringProperty(window, "_NET_WM_NAME") == "Trelvo Settings"; }));
 }
 
+// The desktop's text scale as the driver starts with it, and as the desktop changes it later.
+TEST_F(X11DriverTest, TextScaleIsTheDesktopsFromTheStartAndFollowsItsChanges) {
+  const auto setResources = [&](const std::string& text) {
+    XChangeProperty(X(), Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
+    XSync(X(), False);
+  };
+  setResources("Xft.antialias: 1\nXft.dpi: 192\n");
+  driver_.reset();
+  std::string error;
+  driver_ = platform::OpenX11Driver(error);
+  ASSERT_TRUE(driver_) << error;
+  EXPECT_EQ(driver_->PixelsPerInch(0), 192);
+  setResources("Xft.dpi: 144\n");
+  driver_->Pump(driver_->Now(), events_);
+  EXPECT_EQ(driver_->PixelsPerInch(0), 144);
+}
+
 TEST_F(X11DriverTest, ExclusiveWindowCoversTheScreenAndHoldsInputWhileShown) {
   EXPECT_EQ(driver_->ScreenRect(), (TRect{0, 0, kScreenWidth, kScreenHeight}));
   EXPECT_EQ(driver_->PrimaryMonitorRect(), (TRect{0, 0, kScreenWidth, kScreenHeight}));

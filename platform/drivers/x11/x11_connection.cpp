@@ -89,14 +89,6 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
   XSetIOErrorExitHandler(display, &Connection::ConnectionLost, connection.get());
   if (!connection->ChooseVisual(error)) return nullptr;
   connection->InternAtoms();
-  // The trial attach goes out unanswered; RandR's round trips then answer for it too, so that
-  // starting waits for the server once less.
-  XShmSegmentInfo probe{};
-  bool probing = connection->StartShmProbe(probe);
-  connection->ProbeRandr();
-  if (probing) connection->FinishShmProbe(probe);
-  if (connection->screenChangeType_ >= 0)
-    XRRSelectInput(display, connection->root_, RRScreenChangeNotifyMask);
   return connection;
 }
 
@@ -196,6 +188,29 @@ bool Connection::StartShmProbe(XShmSegmentInfo& probe) {
   return true;
 }
 
+void Connection::ProbeExtensions() {
+  if (probed_ || lost_) return;
+  probed_ = true;
+  // The trial attach goes out unanswered; RandR's round trips then answer for it too, so that
+  // probing waits for the server once less.
+  XShmSegmentInfo probe{};
+  bool probing = StartShmProbe(probe);
+  ProbeRandr();
+  if (probing) FinishShmProbe(probe);
+}
+
+bool Connection::ShmUsable() {
+  ProbeExtensions();
+  return shmUsable_;
+}
+
+void Connection::FollowScreenChanges() {
+  ProbeExtensions();
+  if (!randr_ || screenChangeType_ >= 0 || lost_) return;
+  XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
+  screenChangeType_ = randrEventBase_ + RRScreenChangeNotify;
+}
+
 void Connection::FinishShmProbe(XShmSegmentInfo& probe) {
   shmUsable_ = !EndTrap();
   // The server has its own mapping: ours can go before it handles the detach.
@@ -211,14 +226,16 @@ void Connection::ProbeRandr() {
   int major = 0;
   int minor = 0;
   if (!XRRQueryVersion(display_, &major, &minor)) return;
+  randr_ = true;
   randrMonitors_ = major > 1 || (major == 1 && minor >= 5);
-  screenChangeType_ = eventBase + RRScreenChangeNotify;
+  randrEventBase_ = eventBase;
 }
 
 bool Connection::XWayland() {
   if (xwayland_) return *xwayland_;
   xwayland_ = false;
-  if (screenChangeType_ < 0 || lost_) return false;
+  ProbeExtensions();
+  if (!randr_ || lost_) return false;
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root_);
   if (!resources) return false;
   if (resources->noutput > 0) {
@@ -249,7 +266,8 @@ TRect Connection::ScreenRect() const {
   return TRect{0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
 }
 
-TRect Connection::PrimaryMonitorRect() const {
+TRect Connection::PrimaryMonitorRect() {
+  ProbeExtensions();
   if (!randrMonitors_ || lost_) return ScreenRect();
   int count = 0;
   XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count);

@@ -59,17 +59,22 @@ class Connection {
   // Marks the connection dead when the socket reports a hang-up Xlib has not noticed.
   void MarkLost();
 
-  // MIT-SHM, when the server offers it and can attach our segments (a local server).
-  bool ShmUsable() const { return shmUsable_; }
+  // MIT-SHM, when the server offers it and can attach our segments (a local server). The
+  // extensions are asked about at their first use (the first window made), not as the
+  // connection opens: a host's window or a run that ends early may need neither.
+  bool ShmUsable();
   // Whether our pixels can be put into a window of this visual and depth: the depth of our own
   // windows, and a visual that lays pixels out as theirs.
   bool CanDrawIn(const Visual* visual, int depth) const;
-  // The RandR event that reports a changed screen size; -1 without RandR.
+  // The RandR event that reports a changed screen size; -1 without RandR or before
+  // FollowScreenChanges.
   int ScreenChangeType() const { return screenChangeType_; }
+  // Asks for that event, once: from the first window shown or adopted on.
+  void FollowScreenChanges();
   void ScreenChanged(XEvent& event);
 
   TRect ScreenRect() const;
-  TRect PrimaryMonitorRect() const;
+  TRect PrimaryMonitorRect();
   bool WindowManagerRunning() const;
   // Whether the server is XWayland, which names its RandR outputs XWAYLAND0, XWAYLAND1...
   // Asked for on first use only, so starting costs no round trips for it.
@@ -90,6 +95,8 @@ class Connection {
   bool StartShmProbe(XShmSegmentInfo& probe);
   void FinishShmProbe(XShmSegmentInfo& probe);
   void ProbeRandr();
+  // Both of the above, once.
+  void ProbeExtensions();
   static void ConnectionLost(Display* display, void* self);
 
   Display* display_ = nullptr;
@@ -101,8 +108,11 @@ class Connection {
   std::optional<Pixel16Format> pixel16_;
   Atoms atoms_;
   bool lost_ = false;
+  bool probed_ = false;
   bool shmUsable_ = false;
+  bool randr_ = false;
   bool randrMonitors_ = false;
+  int randrEventBase_ = 0;
   int screenChangeType_ = -1;
   std::optional<bool> xwayland_;
 };

@@ -73,8 +73,21 @@ WindowId X11Driver::AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
   // One inside a window that is unmapped is not shown either, but no event says when it is:
   // only the host's own mapping counts.
   windows_.back()->SetHostMapped(attributes.map_state != IsUnmapped);
+  connection_->FollowScreenChanges();
   RootEvents();
   return windows_.back()->Id();
+}
+
+int X11Driver::PixelsPerInch(WindowId) {
+  if (!pixelsPerInch_) {
+    if (pumped_) {
+      pixelsPerInch_ = ScreenPixelsPerInch(connection_->Get(), connection_->Root());
+    } else {
+      const char* resources = XResourceManagerString(connection_->Get());
+      pixelsPerInch_ = PixelsPerInchFrom(resources ? resources : "");
+    }
+  }
+  return *pixelsPerInch_;
 }
 
 TRect X11Driver::MaximizedBounds(WindowId window) {
@@ -92,9 +105,16 @@ void X11Driver::SetWindowVisible(WindowId window, bool visible) {
   cursorTracked_ = false;  // a grab may start or end here
   NativeWindow* native = Find(window);
   if (!native) return;
+  if (visible) connection_->FollowScreenChanges();
   native->SetVisible(visible, WindowCursor(), ++showCounter_);
   WatchRoot();
+  // The server paints the window before it answers the grabs; meanwhile the local time zone is
+  // read from disk here, not by the first tick (the walk reads the time of day).
+  if (visible) clock_.TimeOfDayMs();
   TakeGrabs();
+  // Asked now that the pointer is ours, its moves coming as events from here on: the first
+  // timer tick needs no round trip of its own to say where it is.
+  if (visible && PointerGrabbed()) CursorPos();
 }
 
 // Asked for at every show, then again while a window that shows still lacks one: another client
@@ -131,6 +151,8 @@ void X11Driver::Present(WindowId window, const DirtyRegion& dirty) {
 // behind in Xlib's hands.
 bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
   if (connection_->Lost() || stopping_.Received()) return false;
+  pixelsPerInch_.reset();
+  pumped_ = true;
   Display* display = connection_->Get();
   if (NextRequest(display) != sentUpTo_ || LastKnownRequestProcessed(display) != readUpTo_) {
     XFlush(display);

@@ -38,9 +38,7 @@ class X11Driver final : public Driver {
   TRect PrimaryMonitorRect() override { return connection_->PrimaryMonitorRect(); }
   TRect MaximizedBounds(WindowId window) override;
   // The desktop's text scale, the one X has for every screen.
-  int PixelsPerInch(WindowId) override {
-    return ScreenPixelsPerInch(connection_->Get(), connection_->Root());
-  }
+  int PixelsPerInch(WindowId) override;
   WindowId CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) override;
   WindowId AdoptNativeWindow(std::uint64_t native, PixelBuffer& pixels,
                              std::string& error) override;
@@ -101,6 +99,10 @@ class X11Driver final : public Driver {
   bool seen_ = true;                                    // as last told
   std::vector<std::unique_ptr<NativeWindow>> windows_;  // last member: goes first
   unsigned long showCounter_ = 0;
+  // The text scale, read once between two passes of the loop (forms made together ask for it
+  // one after another); before the first pass, from what Xlib read as it connected.
+  std::optional<int> pixelsPerInch_;
+  bool pumped_ = false;
   bool watchingRoot_ = false;
   Micros restackAt_ = kForever;
   // The focus went elsewhere while we held the keyboard: the next restack brings it back.

@@ -34,7 +34,7 @@ Presenter::~Presenter() {
 }
 
 void Presenter::Attach(PixelBuffer& pixels) {
-  if (!connection_.ShmUsable()) return;
+  if (borrower_ == &pixels || !connection_.ShmUsable()) return;
   borrower_ = &pixels;
   pixels.UseMemory(this);
 }

@@ -28,7 +28,8 @@ class Presenter final : public PixelMemory {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // Lends `pixels` memory to live in, when there is memory to share; Release ends that.
+  // Lends `pixels` memory to live in, when there is memory to share; Release ends that. Again
+  // for the same pixels, nothing.
   void Attach(PixelBuffer& pixels);
   void Release();
   // The window was made again: the puts go to the new one.
