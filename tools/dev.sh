@@ -14,8 +14,8 @@ jobs=$(nproc)
 # x11-xserver-utils, a small window manager in twm; the X server with its dummy video driver
 # gives the one test whose screen grows a screen that can (Xvfb's cannot). clang with
 # libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
-# reads the host description in a test; libbrotli-dev has the static libraries FreeType uses;
-# xscreensaver is the real host daemon one test runs the program under, and xscreensaver-data
+# reads the host description in a test; xscreensaver is the real host daemon one test runs the
+# program under, and xscreensaver-data
 # with xscreensaver-data-extra hold the hacks the benchmarks run beside it; desktop-file-utils
 # checks the installed desktop entry; mate-screensaver is the other host a test runs the
 # installed program under, on a private session bus of dbus-daemon's; openbox, xfwm4 and i3-wm
@@ -39,7 +39,7 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
-  libpng-dev libxml2-dev libbrotli-dev xscreensaver xscreensaver-data xscreensaver-data-extra
+  libpng-dev libxml2-dev xscreensaver xscreensaver-data xscreensaver-data-extra
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
   libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland weston
