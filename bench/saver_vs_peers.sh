@@ -26,6 +26,7 @@
 #   peak rss     VmHWM from /proc/PID/status at the end of the window
 set -eu
 . "$(dirname "$0")/../tools/xvfb.sh"
+. "$(dirname "$0")/bench_servers.sh"
 
 build=${1:-build/ci}
 seconds=${2:-5}
@@ -51,19 +52,10 @@ for hack in qix swirl abstractile popsquares; do
 done
 command -v xmessage >/dev/null || { echo "no xmessage (x11-utils)" >&2; exit 1; }
 
-# One server per contender, with a black root (-br) so that only what it draws lights a pixel.
-# Each one's display and pid are kept as display_NAME and server_NAME.
-for name in trelvo naive $peers dialog xmessage; do
-  mkdir "$work/$name"
-  start_xvfb "$work/$name" 1920x1080x24 -br || exit 1
-  servers="$servers $xvfb_pid"
-  eval "display_$name=\$DISPLAY server_$name=\$xvfb_pid"
-done
-# Speed 10, whatever the settings file of the user running this says.
-mkdir -m 700 "$work/runtime" "$work/config"
-XDG_RUNTIME_DIR=$work/runtime
-XDG_CONFIG_HOME=$work/config
-export XDG_RUNTIME_DIR XDG_CONFIG_HOME
+# One server per contender.
+# shellcheck disable=SC2086 # the peers are words
+bench_servers trelvo naive $peers dialog xmessage || exit 1
+bench_private_settings
 
 probe="$build/trelvo_bench_probe"
 preload="$build/libtrelvo_bench_ticks.so"

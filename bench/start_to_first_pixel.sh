@@ -13,6 +13,7 @@
 # top-left corner (polled with XGetImage) or to the server's MapNotify of the first window.
 set -eu
 . "$(dirname "$0")/../tools/xvfb.sh"
+. "$(dirname "$0")/bench_servers.sh"
 
 build=${1:-build/ci}
 starts=${2:-31}
@@ -31,16 +32,8 @@ done
 build=$(cd "$build" && pwd)
 command -v xmessage >/dev/null || { echo "no xmessage (x11-utils)" >&2; exit 1; }
 
-for name in first second; do
-  mkdir "$work/$name"
-  start_xvfb "$work/$name" 1920x1080x24 -br || exit 1
-  servers="$servers $xvfb_pid"
-  eval "display_$name=\$DISPLAY"
-done
-mkdir -m 700 "$work/runtime" "$work/config"
-XDG_RUNTIME_DIR=$work/runtime
-XDG_CONFIG_HOME=$work/config
-export XDG_RUNTIME_DIR XDG_CONFIG_HOME
+bench_servers first second || exit 1
+bench_private_settings
 
 probe="$build/trelvo_bench_probe"
 # Which server each program starts on swaps every start, so neither keeps the fresher one.
