@@ -1,5 +1,17 @@
-# Sourced by the X11 benchmark scripts after tools/xvfb.sh, with $work a temporary folder of the
-# script's own and $servers the pids its clean-up stops.
+# Sourced by the X11 benchmark scripts after tools/xvfb.sh.
+
+# bench_workspace: $work, a temporary folder of the script's own, and $servers, the pids of the
+# servers started for it; both are cleaned up however the script ends.
+bench_workspace() {
+  work=$(mktemp -d)
+  servers=
+  trap bench_cleanup EXIT INT TERM
+}
+
+bench_cleanup() {
+  for pid in $servers; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 
 # bench_servers NAME...: a private 1920x1080 Xvfb for each, with a black root (-br) so that only
 # what a program draws lights a pixel; each one's display and pid kept as display_NAME and

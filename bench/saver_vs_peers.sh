@@ -31,14 +31,7 @@ set -eu
 build=${1:-build/ci}
 seconds=${2:-5}
 rounds=${3:-3}
-work=$(mktemp -d)
-servers=
-
-cleanup() {
-  for pid in $servers; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+bench_workspace
 
 for program in trelvo trelvo_bench_probe trelvo_bench_floor trelvo_bench_naive \
   libtrelvo_bench_ticks.so; do

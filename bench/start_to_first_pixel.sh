@@ -17,14 +17,7 @@ set -eu
 
 build=${1:-build/ci}
 starts=${2:-31}
-work=$(mktemp -d)
-servers=
-
-cleanup() {
-  for pid in $servers; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+bench_workspace
 
 for program in trelvo trelvo_bench_probe trelvo_bench_naive trelvo_bench_naive_timed; do
   [ -e "$build/$program" ] || { echo "missing $build/$program: build first" >&2; exit 1; }
