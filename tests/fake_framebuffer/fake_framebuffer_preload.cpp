@@ -4,8 +4,9 @@
 // a descriptor of one memory file the size of the screen, which the driver maps as its video
 // memory as it stands; the device's requests on it (its screen information, setting the mode,
 // panning, the colour map, blanking) are answered here, and the driver's look at the device's
-// class link in /sys finds one that is not on a PCI bus. Each blanking level is written to the
-// server's error output ("fake framebuffer: blank N").
+// class link in /sys finds one that is not on a PCI bus. The screen is 1024x768, or the size
+// FAKE_FRAMEBUFFER_SIZE gives ("1920x1080"). Each blanking level is written to the server's
+// error output ("fake framebuffer: blank N").
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -22,12 +23,8 @@
 
 namespace {
 
-constexpr unsigned kWidth = 1024;
-constexpr unsigned kHeight = 768;
 constexpr unsigned kBitsPerPixel = 32;
-constexpr unsigned kLineLength = kWidth * kBitsPerPixel / 8;
-// Room for the mode the driver may set, at most twice the screen in either direction.
-constexpr unsigned kMemoryLength = kLineLength * kHeight * 4;
+constexpr unsigned kLargest = 8192;
 const char* const kClassLink = "../../devices/platform/fake-framebuffer/graphics/fb0";
 
 using Open = int (*)(const char*, int, ...);
@@ -37,6 +34,8 @@ using ReadLink = ssize_t (*)(const char*, char*, size_t);
 
 fb_var_screeninfo screen;
 fb_fix_screeninfo fixed;
+// Room for the mode the driver may set, at most twice the screen in either direction.
+unsigned memoryLength = 0;
 int memory = -1;  // the memory file, kept open; each open gives a duplicate of it
 dev_t memoryDevice = 0;
 ino_t memoryInode = 0;
@@ -57,11 +56,28 @@ bool IsClassLink(const char* path) {
   return path && strcmp(path, link) == 0;
 }
 
-// 1024x768 at 60 Hz, 32 bits a pixel, red, green and blue in the low three bytes.
+void Size(unsigned& width, unsigned& height) {
+  width = 1024;
+  height = 768;
+  const char* size = getenv("FAKE_FRAMEBUFFER_SIZE");
+  unsigned w = 0;
+  unsigned h = 0;
+  if (size && sscanf(size, "%ux%u", &w, &h) == 2 && w > 0 && h > 0 && w <= kLargest &&
+      h <= kLargest) {
+    width = w;
+    height = h;
+  }
+}
+
+// Timings of 60 Hz at 1024x768, 32 bits a pixel, red, green and blue in the low three bytes.
 void Describe() {
+  unsigned width = 0;
+  unsigned height = 0;
+  Size(width, height);
+  memoryLength = width * kBitsPerPixel / 8 * height * 4;
   screen = {};
-  screen.xres = screen.xres_virtual = kWidth;
-  screen.yres = screen.yres_virtual = kHeight;
+  screen.xres = screen.xres_virtual = width;
+  screen.yres = screen.yres_virtual = height;
   screen.bits_per_pixel = kBitsPerPixel;
   screen.red = {16, 8, 0};
   screen.green = {8, 8, 0};
@@ -78,18 +94,19 @@ void Describe() {
   screen.vmode = FB_VMODE_NONINTERLACED;
   fixed = {};
   strncpy(fixed.id, "fake", sizeof fixed.id);
-  fixed.smem_len = kMemoryLength;
+  fixed.smem_len = memoryLength;
   fixed.type = FB_TYPE_PACKED_PIXELS;
   fixed.visual = FB_VISUAL_TRUECOLOR;
-  fixed.line_length = kLineLength;
+  fixed.line_length = width * kBitsPerPixel / 8;
   fixed.accel = FB_ACCEL_NONE;
 }
 
 int OpenDevice() {
   if (memory < 0) {
+    Describe();
     int fd = memfd_create("fake-framebuffer", MFD_CLOEXEC);
     struct stat st {};
-    if (fd < 0 || ftruncate(fd, kMemoryLength) != 0 || fstat(fd, &st) != 0) {
+    if (fd < 0 || ftruncate(fd, memoryLength) != 0 || fstat(fd, &st) != 0) {
       if (fd >= 0) close(fd);
       errno = ENODEV;
       return -1;
@@ -97,7 +114,6 @@ int OpenDevice() {
     memory = fd;
     memoryDevice = st.st_dev;
     memoryInode = st.st_ino;
-    Describe();
   }
   return fcntl(memory, F_DUPFD_CLOEXEC, 0);
 }
@@ -114,7 +130,7 @@ int SetMode(const fb_var_screeninfo& wanted) {
                         wanted.bits_per_pixel / 8;
   if (wanted.bits_per_pixel != kBitsPerPixel || wanted.xres == 0 || wanted.yres == 0 ||
       wanted.xres > wanted.xres_virtual || wanted.yres > wanted.yres_virtual ||
-      bytes > kMemoryLength) {
+      bytes > memoryLength) {
     errno = EINVAL;
     return -1;
   }
