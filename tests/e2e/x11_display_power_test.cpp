@@ -54,7 +54,7 @@ class FramebufferServerTest : public XvfbTest {
     if (!std::filesystem::exists(kFbdevDriver))
       GTEST_SKIP() << "no fbdev video driver for Xorg (xserver-xorg-video-fbdev)";
     if (geteuid() != 0) GTEST_SKIP() << "Xorg on a video driver runs only as root here";
-    XvfbTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(XvfbTest::SetUp());
     int event = 0;
     int error = 0;
     ASSERT_TRUE(XQueryExtension(X(), "DPMS", &opcode_, &event, &error)) << "no DPMS";

@@ -165,7 +165,7 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
   if (XEventsQueued(display, QueuedAlready) == 0 && Wait(wake)) return false;
   bool delivered = Deliver(events);
   // While the screens are off, what comes in is most often input, which lights them again.
-  if (delivered && SaverShows()) power_->AskAfterEvent(clock_.Now());
+  if (delivered && !connection_->Lost() && SaverShows()) power_->AskAfterEvent(clock_.Now());
   FollowPower(events);
   if (restackAt_ <= clock_.Now()) Restack();
   if (grabRetryAt_ <= clock_.Now()) TakeGrabs();
