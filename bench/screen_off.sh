@@ -94,7 +94,8 @@ measure() {
   stop
 }
 
-# Xorg on the fake framebuffer, the saver on it lit, then with the screen forced off.
+# Xorg on the fake framebuffer, the saver on it lit, then with the screen forced off. The server
+# stays on the console's virtual terminal: another server switching it away would stop it.
 measure_x11() {
   preload=$build/libtrelvo_fake_framebuffer.so
   if [ ! -f "$preload" ]; then
@@ -113,7 +114,7 @@ measure_x11() {
     ' Device "fb"' ' DefaultDepth 24' EndSection >"$work/fbdev.conf"
   env LD_PRELOAD="$preload" FRAMEBUFFER=/dev/fb0 FAKE_FRAMEBUFFER_SIZE=1920x1080 \
     Xorg -config "$work/fbdev.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" \
-    -displayfd 3 3>"$work/display" >"$work/xorg.out" 2>&1 &
+    -sharevts -novtswitch -displayfd 3 3>"$work/display" >"$work/xorg.out" 2>&1 &
   xorg_pid=$!
   tries=0
   until [ -s "$work/display" ]; do

@@ -65,7 +65,9 @@ class FramebufferServerTest : public XvfbTest {
   }
 
   // The screen the fake device has; no input device but the server's own virtual ones, and
-  // none of the server's own timeouts, so that only the test turns the screen off.
+  // none of the server's own timeouts, so that only the test turns the screen off. It stays on
+  // the console's virtual terminal, never switching: a server whose terminal another one
+  // switches away from draws nothing and leaves DPMS alone.
   std::vector<std::string> ServerCommand(int displayFd) override {
     std::string config = TempDir() + "/fbdev.conf";
     std::ofstream(config) << "Section \"ServerFlags\"\n Option \"AutoAddDevices\" \"false\"\n"
@@ -76,11 +78,9 @@ class FramebufferServerTest : public XvfbTest {
                              " Option \"fbdev\" \"/dev/fb0\"\nEndSection\n"
                              "Section \"Screen\"\n Identifier \"s\"\n Device \"fb\"\n"
                              " DefaultDepth 24\nEndSection\n";
-    return {"Xorg",       "-config",
-            config,       "-noreset",
-            "-nolisten",  "tcp",
-            "-logfile",   TempDir() + "/xorg.log",
-            "-displayfd", std::to_string(displayFd)};
+    return {"Xorg",      "-config",     config,       "-noreset",
+            "-nolisten", "tcp",         "-logfile",   TempDir() + "/xorg.log",
+            "-sharevts", "-novtswitch", "-displayfd", std::to_string(displayFd)};
   }
   std::vector<std::string> ServerEnvironment() override {
     std::vector<std::string> env;
