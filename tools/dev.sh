@@ -12,7 +12,8 @@ jobs=$(nproc)
 # Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
 # xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb, xmessage in x11-utils, xrandr and xhost in
 # x11-xserver-utils, a small window manager in twm; the X server with its dummy video driver
-# gives the one test whose screen grows a screen that can (Xvfb's cannot). clang with
+# gives the one test whose screen grows a screen that can (Xvfb's cannot), and with its fbdev video
+# driver (on a framebuffer device of the tests' own) the screen DPMS turns off. clang with
 # libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
 # reads the host description in a test; xscreensaver is the real host daemon one test runs the
 # program under, and xscreensaver-data
@@ -37,7 +38,7 @@ jobs=$(nproc)
 # waits on.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
-  x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
+  x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-video-fbdev
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
   libpng-dev libxml2-dev xscreensaver xscreensaver-data xscreensaver-data-extra
   desktop-file-utils mate-screensaver dbus-daemon

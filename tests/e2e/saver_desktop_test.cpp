@@ -3,7 +3,6 @@
 // server that stops reading, and a runtime folder that cannot hold the lock.
 
 #include "tests/e2e/xvfb_fixture.h"
-#include "tests/support/process_wakeups.h"
 
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -187,46 +186,6 @@ TEST_F(GrowingScreenTest, ScreenThatGrowsIsCoveredWhole) {
       30s))
       << "no segment in the new part of the screen";
   EXPECT_TRUE(saver_->Running());
-}
-
-// Xvfb has no display power management (DPMS). The dummy video driver's server has it where
-// the driver can turn its screen off; elsewhere (the driver of Debian 12 cannot) the server
-// leaves the extension out and this skips. `xset dpms force` turns the screen off and on.
-class DisplayPowerTest : public GrowingScreenTest {
- protected:
-  bool Xset(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"xset"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::unique_ptr<Child> tool = Child::Start(argv, ChildEnvironment(), TempDir() + "/xset.log");
-    return tool && tool->WaitForExit(10s) == 0;
-  }
-  // Waits until the saver sleeps through a whole span without a single wake-up.
-  bool SleepsSound() {
-    return WaitUntil(
-        [&] {
-          long before = testing_support::Wakeups(saver_->Pid());
-          std::this_thread::sleep_for(600ms);  // the span observed, not a wait for it
-          return before >= 0 && testing_support::Wakeups(saver_->Pid()) == before;
-        },
-        10s);
-  }
-};
-
-TEST_F(DisplayPowerTest, SleepsWhileTheScreenIsOffAndDrawsAgainWhenItComesBack) {
-  int opcode = 0, event = 0, error = 0;
-  if (!XQueryExtension(X(), "DPMS", &opcode, &event, &error))
-    GTEST_SKIP() << "this server has no DPMS";
-  ASSERT_TRUE(Xrandr({"--fb", "1024x768"}));
-  ASSERT_NE(StartSaver(1024, 768), None);
-  ASSERT_TRUE(StillDrawing());
-  ASSERT_TRUE(Xset({"dpms", "force", "off"}));
-  EXPECT_TRUE(SleepsSound()) << "it kept waking with the screen off";
-  ASSERT_TRUE(Xset({"dpms", "force", "on"}));
-  EXPECT_TRUE(StillDrawing()) << "with the screen back on";
-  ASSERT_TRUE(Xset({"dpms", "force", "off"}));
-  ASSERT_TRUE(SleepsSound());
-  ASSERT_TRUE(XdoTool({"key", "a"}));
-  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a key did not end it";
 }
 
 TEST_F(SaverDesktopTest, WindowUnmappedByAnotherClientComesBackWithItsGrabs) {

@@ -104,7 +104,8 @@ TEST_F(WaylandSaverTest, SleepsWhileTheOutputsAreOffAndDrawsAgainWhenTheyComeBac
   ASSERT_TRUE(StartSaver());
   ASSERT_TRUE(KeepsDrawing());
   ASSERT_TRUE(Run({"swaymsg", "output", "*", "dpms", "off"}, true));
-  // sway 1.7's headless outputs cannot be turned off (wlroots 0.15 refuses the commit): the
+  // sway 1.7's headless outputs cannot be turned off (wlroots 0.15 refuses the commit), nor can
+  // a nested sway's on the X11 or the Wayland backend, and it has no other backend here: the
   // output list then still says they are on.
   ASSERT_TRUE(Run({"swaymsg", "-r", "-t", "get_outputs"}, true));
   std::string outputs = ReadBytes(InBase("swaymsg.log"));

@@ -176,11 +176,15 @@ std::vector<std::string> XvfbTest::DummyServerCommand(int displayFd,
           "-displayfd", std::to_string(displayFd)};
 }
 
+std::vector<std::string> XvfbTest::ServerEnvironment() {
+  return InheritedEnvironment();
+}
+
 void XvfbTest::StartServer() {
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
   server_ =
-      Child::Start(ServerCommand(fds[1]), InheritedEnvironment(), tempDir_ + "/xvfb.log", fds[1]);
+      Child::Start(ServerCommand(fds[1]), ServerEnvironment(), tempDir_ + "/xvfb.log", fds[1]);
   close(fds[1]);
   ASSERT_TRUE(server_) << "cannot start Xvfb";
 

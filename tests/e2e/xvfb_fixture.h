@@ -77,6 +77,8 @@ class XvfbTest : public ::testing::Test {
   // that grows, outputs that xrandr can place): its screen shows 1024x768 at first, inside a
   // virtual one of `virtualSize` ("WIDTH HEIGHT").
   std::vector<std::string> DummyServerCommand(int displayFd, const std::string& virtualSize);
+  // The server's environment: this process's unless a test's server needs more.
+  virtual std::vector<std::string> ServerEnvironment();
 
   const std::string& DisplayName() const { return displayName_; }
   // The test's own connection; nullptr once the server is gone.

@@ -163,7 +163,9 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
   Micros wake = std::min({deadline, restackAt_, grabRetryAt_});
   if (SaverShows()) wake = std::min(wake, power_->NextAsk());
   if (XEventsQueued(display, QueuedAlready) == 0 && Wait(wake)) return false;
-  Deliver(events);
+  bool delivered = Deliver(events);
+  // While the screens are off, what comes in is most often input, which lights them again.
+  if (delivered && !connection_->Lost() && SaverShows()) power_->AskAfterEvent(clock_.Now());
   FollowPower(events);
   if (restackAt_ <= clock_.Now()) Restack();
   if (grabRetryAt_ <= clock_.Now()) TakeGrabs();
@@ -194,21 +196,24 @@ bool X11Driver::HostsHidden() const {
   return any;
 }
 
-// An older server is asked only while there is a saver to put to sleep.
+// A server that says no changes is asked only while there is a saver to put to sleep.
 bool X11Driver::SaverShows() const {
   return std::ranges::any_of(
       windows_, [](const auto& w) { return w->Visible() && (w->Exclusive() || w->Adopted()); });
 }
 
-void X11Driver::Deliver(DriverEvents& events) {
+bool X11Driver::Deliver(DriverEvents& events) {
   Display* display = connection_->Get();
+  bool any = false;
   // Count afresh each time: handling an event can take others off the queue, and XNextEvent
   // on an empty queue would block, or fault on a connection that has just been lost.
   while (!connection_->Lost() && XEventsQueued(display, QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display, &event);
     Handle(event, events);
+    any = true;
   }
+  return any;
 }
 
 bool X11Driver::Wait(Micros deadline) {

@@ -59,8 +59,8 @@ class X11Driver final : public Driver {
  private:
   NativeWindow* Find(WindowId window) const;
   NativeWindow* FindByXid(Window xid) const;
-  // Handles every event Xlib has queued.
-  void Deliver(DriverEvents& events);
+  // Handles every event Xlib has queued; true when there was any.
+  bool Deliver(DriverEvents& events);
   void Handle(XEvent& event, DriverEvents& events);
   void HandleRootChild(const XEvent& event);
   void Focus(const XFocusChangeEvent& event, NativeWindow& window, DriverEvents& events);

@@ -23,9 +23,28 @@ Bool KeepChange(Display* display, XGenericEventCookie* cookie, xEvent* wire) {
   return True;
 }
 
+// The request whose error the handler below takes, while it is installed.
+struct Refusal {
+  Display* display = nullptr;
+  unsigned long serial = 0;
+  int opcode = 0;
+  bool seen = false;
+  XErrorHandler before = nullptr;
+};
+Refusal refusal;
+
+int TakeRefusal(Display* display, XErrorEvent* error) {
+  if (display == refusal.display && error->serial == refusal.serial &&
+      error->request_code == refusal.opcode && error->minor_code == X_DPMSSelectInput) {
+    refusal.seen = true;
+    return 0;
+  }
+  return refusal.before ? refusal.before(display, error) : 0;
+}
+
 // libXext has no call for this request of version 1.2; it is one word. (Xlib's SyncHandle
 // names its display `dpy`.)
-void SelectChanges(Display* dpy, int opcode) {
+void SendSelect(Display* dpy, int opcode) {
   LockDisplay(dpy);
   auto* request = static_cast<xDPMSSelectInputReq*>(
       _XGetRequest(dpy, X_DPMSSelectInput, sz_xDPMSSelectInputReq));
@@ -38,7 +57,20 @@ void SelectChanges(Display* dpy, int opcode) {
 
 }  // namespace
 
-DisplayPower::DisplayPower(Display* display) : display_(display) {
+// Xorg 21.1 reports version 1.2 and answers this request with BadRequest: only its answer
+// tells.
+bool DisplayPower::Select(Display* display, int opcode) {
+  refusal = Refusal{display, NextRequest(display), opcode, false, nullptr};
+  refusal.before = XSetErrorHandler(TakeRefusal);
+  SendSelect(display, opcode);
+  XSync(display, False);
+  XSetErrorHandler(refusal.before);
+  bool taken = !refusal.seen;
+  refusal = Refusal{};
+  return taken;
+}
+
+DisplayPower::DisplayPower(Display* display, SelectChanges select) : display_(display) {
   int event = 0;
   int error = 0;
   if (!XQueryExtension(display, DPMSExtensionName, &opcode_, &event, &error)) return;
@@ -47,10 +79,9 @@ DisplayPower::DisplayPower(Display* display) : display_(display) {
   if (!DPMSGetVersion(display, &major, &minor)) return;
   present_ = true;
   if (major > 1 || (major == 1 && minor >= 2)) {
+    // Set first: a change may come in right behind the answer.
     XESetWireToEventCookie(display, opcode_, KeepChange);
-    SelectChanges(display, opcode_);
-  } else {
-    polled_ = true;
+    told_ = select(display, opcode_);
   }
   Ask();
 }
@@ -70,8 +101,19 @@ bool DisplayPower::Ask() {
   return changed;
 }
 
+Micros DisplayPower::NextAsk() const {
+  if (!present_ || told_) return kForever;
+  return askedAt_ + (on_ ? kAskPeriodLit : kAskPeriodOff);
+}
+
 bool DisplayPower::AskWhenDue(Micros now) {
-  if (!polled_ || now < askedAt_ + kAskPeriod) return false;
+  if (now < NextAsk()) return false;
+  askedAt_ = now;
+  return Ask();
+}
+
+bool DisplayPower::AskAfterEvent(Micros now) {
+  if (!present_ || told_ || on_) return false;
   askedAt_ = now;
   return Ask();
 }
