@@ -56,12 +56,13 @@ bool Load() {
   static const bool loaded = [] {
     void* client = dlopen(kClientName, RTLD_NOW | RTLD_LOCAL);
     if (!client) {
-      problem = std::string("cannot load the Wayland client library ") + kClientName;
+      problem =
+          std::string("cannot load the Wayland client library ") + kClientName + ": " + dlerror();
       return false;
     }
     void* xkb = dlopen(kXkbName, RTLD_NOW | RTLD_LOCAL);
     if (!xkb) {
-      problem = std::string("cannot load the keyboard library ") + kXkbName;
+      problem = std::string("cannot load the keyboard library ") + kXkbName + ": " + dlerror();
       return false;
     }
     using platform::FindFunction;
