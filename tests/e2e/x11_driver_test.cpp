@@ -517,6 +517,9 @@ TEST_F(X11DriverTest, AfterLosingTheServerNoWindowIsCreated) {
 
 // With no descriptor left for the connection the reason is that, not the display.
 TEST(X11DriverOpen, WithNoDescriptorLeftTheReasonIsSaid) {
+  const char* display = getenv("DISPLAY");
+  const std::string previous = display ? display : "";
+  setenv("DISPLAY", ":65000", 1);  // where a connection would be tried
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   const int lowestFree = dup(0);
@@ -528,6 +531,10 @@ TEST(X11DriverOpen, WithNoDescriptorLeftTheReasonIsSaid) {
   std::string error;
   const bool opened = platform::OpenX11Driver(error) != nullptr;
   setrlimit(RLIMIT_NOFILE, &saved);
+  if (display)
+    setenv("DISPLAY", previous.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
   EXPECT_FALSE(opened);
   EXPECT_NE(error.find(std::strerror(EMFILE)), std::string::npos) << error;
 }

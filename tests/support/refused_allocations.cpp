@@ -30,12 +30,33 @@ RefusedAllocations::~RefusedAllocations() {
 
 }  // namespace test
 
-// The plain forms, which the others (nothrow, arrays) call; each given back with free().
+// Every form given back with free() (the aligned ones are left to the library, which pairs
+// them itself).
 void* operator new(std::size_t size) {
   return Allocate(size);
 }
 void* operator new[](std::size_t size) {
   return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
 }
 void operator delete(void* block) noexcept {
   std::free(block);

@@ -107,8 +107,8 @@ Connection::~Connection() {
     // queries then fail) walk records freed by then. Only the socket is let go; the display's
     // memory is kept to the end of the process.
     close(ConnectionNumber(display_));
-    static std::vector<Display*> lost;
-    lost.push_back(display_);
+    static auto* const lost = new std::vector<Display*>;  // never destroyed: still reachable
+    lost->push_back(display_);
   } else {
     if (ownColormap_) XFreeColormap(display_, colormap_);
     XCloseDisplay(display_);
