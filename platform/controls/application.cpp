@@ -115,6 +115,9 @@ void TApplication::PresentWindows() {
 }
 
 void TApplication::HandleException(const std::exception& error) {
+  // The main form could not be had: the run ends, the error going to whoever started it.
+  if (const auto* noPixels = dynamic_cast<const ENoPixels*>(&error))
+    if (noPixels->Form() == mainForm_) throw *noPixels;
   MessageBox(error.what(), title_);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/controls/form.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/base/exception.h"
 #include "platform/controls/application.h"
@@ -165,7 +166,18 @@ void TForm::Place(const TRect& bounds) {
   windowOrigin_ =
       TPoint{static_cast<std::int16_t>(bounds.left), static_cast<std::int16_t>(bounds.top)};
   if (bounds.Width() != pixels_.Width() || bounds.Height() != pixels_.Height())
-    pixels_.Reset(bounds.Width(), bounds.Height(), color_);
+    ResizePixels(bounds.Width(), bounds.Height());
+}
+
+void TForm::ResizePixels(int width, int height) {
+  try {
+    pixels_.Reset(width, height, color_);
+  } catch (const std::bad_alloc&) {
+    // Shown without its pixels it would show nothing, and what draws in it would draw in too
+    // little: it goes.
+    Hide();
+    throw ENoPixels(*this, width, height);
+  }
 }
 
 void TForm::ClientResized(int width, int height) {
@@ -174,7 +186,8 @@ void TForm::ClientResized(int width, int height) {
     clientWidth_ = width;
     clientHeight_ = height;
   }
-  pixels_.Reset(width, height, color_);
+  // Told by the driver, outside any handler: a failure goes where a handler's would.
+  Application->Call([&] { ResizePixels(width, height); });
 }
 
 void TForm::ScreenChanged() {

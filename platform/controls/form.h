@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/exception.h"
 #include "platform/base/types.h"
 #include "platform/core/component.h"
 #include "platform/core/messages.h"
@@ -36,6 +37,22 @@ struct TBorderIcons {
   bool systemMenu = true;
   bool minimize = true;
   bool maximize = true;
+};
+
+class TForm;
+
+// A form's pixels did not fit in memory: the form is hidden (its hide handler stops whatever
+// draws in it), and a run whose main form it is ends, failed.
+class ENoPixels : public EOutOfResources {
+ public:
+  ENoPixels(const TForm& form, int width, int height)
+      : EOutOfResources("Not enough memory for a window of " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels"),
+        form_(&form) {}
+  const TForm* Form() const { return form_; }
+
+ private:
+  const TForm* form_;
 };
 
 // A top-level window. Its native window is made when it is first shown; its client pixels
@@ -179,6 +196,8 @@ class TForm : public TComponent {
   // Moves the native window to the wanted bounds; a changed size starts the surface afresh.
   void ApplyBounds();
   void Place(const TRect& bounds);
+  // New pixels of that size; throws ENoPixels, the form hidden, when they cannot be had.
+  void ResizePixels(int width, int height);
   void Fire(const TNotifyEvent& handler);
   void PaintControls(const TRect& area);
   void MouseMessage(const TMsg& msg);

@@ -24,9 +24,9 @@ PixelBuffer::~PixelBuffer() {
 }
 
 void PixelBuffer::CopyFrom(const PixelBuffer& other) {
+  own_.assign(other.data_, other.data_ + static_cast<std::size_t>(other.width_) * other.height_);
   width_ = other.width_;
   height_ = other.height_;
-  own_.assign(other.data_, other.data_ + static_cast<std::size_t>(width_) * height_);
   data_ = own_.data();
   lent_ = false;
   dirty_ = other.dirty_;
@@ -34,15 +34,23 @@ void PixelBuffer::CopyFrom(const PixelBuffer& other) {
   background_ = other.background_;
 }
 
-bool PixelBuffer::Allocate() {
-  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+bool PixelBuffer::Allocate(int width, int height) {
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (memory_) {
-    // The old block goes back before the new one is lent, so the two are never held at once.
-    if (lent_) memory_->GiveBack();
-    lent_ = false;
+    if (lent_) {
+      // The old block goes back before the new one is lent, so the two are never held at once;
+      // until the new one is had the buffer is empty, never pointing at the block given back.
+      memory_->GiveBack();
+      lent_ = false;
+      width_ = 0;
+      height_ = 0;
+      data_ = own_.data();
+      dirty_.Clear();
+      drawn_ = TRect{};
+    }
     bool zeroed = false;
     if (count != 0) {
-      if (std::uint32_t* block = memory_->Lend(width_, height_, zeroed)) {
+      if (std::uint32_t* block = memory_->Lend(width, height, zeroed)) {
         std::vector<std::uint32_t>().swap(own_);
         data_ = block;
         lent_ = true;
@@ -50,15 +58,23 @@ bool PixelBuffer::Allocate() {
       }
     }
   }
-  own_.assign(count, 0);
+  if (count > own_.capacity()) {
+    // Had first: should it fail, the buffer keeps its old block and size.
+    std::vector<std::uint32_t> room(count);
+    own_.swap(room);
+  } else {
+    own_.assign(count, 0);
+  }
   data_ = own_.data();
   return true;
 }
 
 void PixelBuffer::Reset(int width, int height, TColor fill) {
-  width_ = std::max(width, 0);
-  height_ = std::max(height, 0);
-  bool zeroed = Allocate();
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const bool zeroed = Allocate(width, height);
+  width_ = width;
+  height_ = height;
   background_ = fill;
   if (!zeroed || ToNative(fill) != 0)
     std::fill(data_, data_ + static_cast<std::size_t>(width_) * height_, ToNative(fill));
@@ -97,12 +113,21 @@ DirtyRegion PixelBuffer::TakeDirty() {
 void PixelBuffer::UseMemory(PixelMemory* memory) {
   if (memory == memory_) return;
   const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  // Copied aside first: should that fail, nothing has changed.
   std::vector<std::uint32_t> picture(data_, data_ + count);
   if (memory_) memory_->Leave();
   memory_ = memory;
   lent_ = false;
-  Allocate();
-  if (count != 0) std::memcpy(data_, picture.data(), count * sizeof(std::uint32_t));
+  own_.swap(picture);
+  data_ = own_.data();
+  if (!memory_ || count == 0) return;
+  bool zeroed = false;
+  if (std::uint32_t* block = memory_->Lend(width_, height_, zeroed)) {
+    std::memcpy(block, own_.data(), count * sizeof(std::uint32_t));
+    std::vector<std::uint32_t>().swap(own_);
+    data_ = block;
+    lent_ = true;
+  }
 }
 
 }  // namespace platform

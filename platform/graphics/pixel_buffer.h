@@ -33,7 +33,10 @@ class PixelBuffer {
   std::uint32_t* Row(int y) { return data_ + static_cast<std::size_t>(y) * width_; }
   const std::uint32_t* Row(int y) const { return data_ + static_cast<std::size_t>(y) * width_; }
 
-  // New size, every pixel set to the colour; the whole buffer becomes dirty.
+  // New size, every pixel set to the colour; the whole buffer becomes dirty. When the memory
+  // cannot be had (std::bad_alloc) the buffer keeps its old pixels and size, or, where the
+  // memory it had was lent and has gone back already, it is left empty: never pointing at
+  // memory it no longer has.
   void Reset(int width, int height, TColor fill);
   void Fill(TColor fill);
 
@@ -55,8 +58,8 @@ class PixelBuffer {
   PixelMemory* Memory() const { return memory_; }
 
  private:
-  // Room for the current size, lent or own; true when it is known to be all zero.
-  bool Allocate();
+  // Room for a new size, lent or own; true when it is known to be all zero.
+  bool Allocate(int width, int height);
   void CopyFrom(const PixelBuffer& other);
 
   int width_ = 0;

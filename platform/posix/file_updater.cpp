@@ -8,6 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "platform/posix/file_reader.h"
 
@@ -39,12 +42,27 @@ bool MakeFolders(const std::string& folder) {
   return mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(folder));
 }
 
-// The file a chain of symlinks at `path` ends at, which need not exist yet; empty on a loop or
-// an unreadable link.
+// A link in a folder others can write, made by another: whoever made it chose where our
+// settings would go, perhaps into a file of ours they cannot write themselves.
+bool PlantedByAnother(const std::string& link, const struct stat& info) {
+  if (info.st_uid == geteuid()) return false;
+  struct stat folder {};
+  return stat(FolderOf(link).c_str(), &folder) != 0 || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The file a chain of symlinks at `path` ends at, which need not exist yet; empty on a loop, an
+// unreadable link or a link not to be followed (PlantedByAnother), which is said once here.
 std::string FinalTarget(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (PlantedByAnother(path, info)) {
+      std::fprintf(stderr,
+                   "%s: %s is a link another user made in a folder others can write: it is not "
+                   "followed, and the file it names is left as it was\n",
+                   program_invocation_short_name, path.c_str());
+      return {};
+    }
     std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
     const ssize_t length = readlink(path.c_str(), link.data(), link.size());
     if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return {};
@@ -52,6 +70,19 @@ std::string FinalTarget(std::string path) {
     path = link.front() == '/' ? link : FolderOf(path) + "/" + link;
   }
   return {};
+}
+
+// The process's umask, read without changing it where the system tells (Linux 4.7 on), so that
+// no file another thread creates meanwhile gets 0666 as it is.
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("Umask:"))
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  const mode_t mask = umask(0077);
+  umask(mask);
+  return mask;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -130,8 +161,10 @@ void RemoveStaleTemporaries(const std::string& target) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat info {};
-    // Still the file looked at, not one renamed there since.
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && Lock(fd, F_RDLCK) && SameFile(fd, path))
+    // Ours only, in a folder others may write too; and still the file looked at, not one
+    // renamed there since.
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+        Lock(fd, F_RDLCK) && SameFile(fd, path))
       unlink(path.c_str());
     close(fd);
   }
@@ -151,7 +184,9 @@ class TemporaryFile {
       const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
       path_ = stem + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
               std::to_string(static_cast<unsigned long long>(ticks) % 1000000007u);
-      fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+      // Private until given its final mode, so that nobody can open it meanwhile and read
+      // the new contents through that later.
+      fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
       if (fd_ < 0 && errno != EEXIST) break;
       // Another save's clean-up may have taken it for a leftover between its making and the
       // lock: then it is that one's to remove, and another name is tried.
@@ -216,11 +251,14 @@ bool UpdateFile(const std::string& path, const FileUpdate& update) {
   RemoveStaleTemporaries(target);
   TemporaryFile temporary(target);
   if (!temporary.IsOpen()) return false;
+  // The final owner and mode before a byte of the contents is written.
   if (current.state == WholeFile::State::Read) {
     // Owner first: changing it clears set-id bits that the mode then puts back. Only a
     // privileged writer can give the file away, so a refusal here is expected and harmless.
     (void)!fchown(temporary.Fd(), access.owner, access.group);
     if (fchmod(temporary.Fd(), access.mode) != 0) return false;
+  } else if (fchmod(temporary.Fd(), 0666 & ~CurrentUmask()) != 0) {
+    return false;
   }
   if (!WriteAll(temporary.Fd(), *updated) || !temporary.Sync()) return false;
   if (!temporary.RenameTo(target)) return false;

@@ -136,6 +136,29 @@ TEST_F(TrelvoProgramTest, SaverEndsOnAKeyPress) {
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
 }
 
+// A screen larger than the memory the saver may have: 4096 x 2304 pixels are 36 MiB.
+class LargeScreenTest : public XvfbTest {
+ protected:
+  std::vector<std::string> ServerCommand(int displayFd) override {
+    std::vector<std::string> command = XvfbTest::ServerCommand(displayFd);
+    command.back() = "4096x2304x24";
+    return command;
+  }
+};
+
+// The screen's pixels cannot be had: the saver ends as one without a window does, with the
+// reason and status 1, never of a signal.
+TEST_F(LargeScreenTest, SaverWhoseScreenDoesNotFitInItsMemoryEndsWithTheReason) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a small address space";
+#else
+  Child& saver = StartOther(
+      {"prlimit", "--as=" + std::to_string(32 << 20), TRELVO_EXECUTABLE, "/S"}, "trelvo");
+  EXPECT_EQ(saver.WaitForExit(kExitBound), 1);
+  EXPECT_EQ(LogOf("trelvo"), "trelvo: Not enough memory for a window of 4096 x 2304 pixels\n");
+#endif
+}
+
 TEST_F(TrelvoProgramTest, SaverEndsCleanlyWhenTheServerGoesAway) {
   ASSERT_NE(StartSaver(), None);
   KillServer();

@@ -8,6 +8,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/pixel_buffer.h"
 #include "tests/support/pattern_pixels.h"
+#include "tests/support/process_wakeups.h"
 
 namespace {
 // Xlib's headers make None a macro, so the enumerator is named before they come in.
@@ -19,7 +20,11 @@ constexpr platform::FrameStyle kFrameless = platform::FrameStyle::None;
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 
@@ -315,6 +320,65 @@ TEST_F(X11DriverTest, ShowingTakesTheGrabsWhenAnotherClientLetsGoOfThemLater) {
   XCloseDisplay(other);
 }
 
+// A pointer grab of another client alone: the window takes the pointer as soon as the server
+// gives it back, as it takes the keyboard, not at its next try. The test's own connection
+// watches the crossing the release makes in the window, which the driver has by then too; one
+// look without a wait, long before the next try is due, must find the pointer taken.
+TEST_F(X11DriverTest, APointerGrabAnotherClientLetsGoOfIsTakenAtOnce) {
+  Display* other = XOpenDisplay(DisplayName().c_str());
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, PointerMotionMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime),
+            GrabSuccess);
+  XSync(other, False);
+  PixelBuffer pixels;
+  WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
+  const Window window = static_cast<Window>(id);
+  driver_->SetWindowVisible(id, true);
+  ASSERT_TRUE(PumpUntil([&] { return Attributes(window).map_state == IsViewable; }));
+  XSelectInput(X(), window, EnterWindowMask);
+  XSync(X(), False);
+  XUngrabPointer(other, CurrentTime);
+  XSync(other, False);
+  ASSERT_TRUE(WaitUntil([&] {
+    XEvent event;
+    while (XCheckTypedWindowEvent(X(), window, EnterNotify, &event))
+      if (event.xcrossing.mode == NotifyUngrab) return true;
+    return false;
+  }));
+  driver_->Pump(driver_->Now(), events_);
+  EXPECT_FALSE(TestCanGrabPointer()) << "the pointer was not taken at its release";
+  EXPECT_FALSE(TestCanGrabKeyboard());
+  XCloseDisplay(other);
+}
+
+// While another client holds both, the window asks again about 20 times a second and sleeps in
+// between; a loop that asks again at once wakes tens of thousands of times in the same while.
+TEST_F(X11DriverTest, WhileAnotherClientHoldsTheGrabsTheDriverSleepsBetweenTries) {
+  Display* other = XOpenDisplay(DisplayName().c_str());
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  ASSERT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, PointerMotionMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime),
+            GrabSuccess);
+  XSync(other, False);
+  PixelBuffer pixels;
+  WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
+  driver_->SetWindowVisible(id, true);
+  ASSERT_TRUE(
+      PumpUntil([&] { return Attributes(static_cast<Window>(id)).map_state == IsViewable; }));
+  const long before = testing_support::Wakeups(getpid());
+  const Micros end = driver_->Now() + 2000 * 1000;
+  while (driver_->Now() < end)
+    ASSERT_TRUE(driver_->Pump(end, events_));
+  const long woken = testing_support::Wakeups(getpid()) - before;
+  // Each try is a sleep and a reply for each of the two grabs: about 100 wakes in 2 s.
+  EXPECT_LT(woken, 400);
+  XCloseDisplay(other);
+}
+
 TEST_F(X11DriverTest, DialogTakesTheKeyboardFocusWhenShownAndReportsActivation) {
   PixelBuffer first;
   PixelBuffer second;
@@ -449,6 +513,30 @@ TEST_F(X11DriverTest, AfterLosingTheServerNoWindowIsCreated) {
   PixelBuffer pixels;
   EXPECT_EQ(driver_->CreateNativeWindow(WindowStyle{}, pixels), 0u);
   driver_.reset();
+}
+
+// With no descriptor left for the connection the reason is that, not the display.
+TEST(X11DriverOpen, WithNoDescriptorLeftTheReasonIsSaid) {
+  const char* display = getenv("DISPLAY");
+  const std::string previous = display ? display : "";
+  setenv("DISPLAY", ":65000", 1);  // where a connection would be tried
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = dup(0);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit none = saved;
+  none.rlim_cur = static_cast<rlim_t>(lowestFree);  // every descriptor below is in use
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  std::string error;
+  const bool opened = platform::OpenX11Driver(error) != nullptr;
+  setrlimit(RLIMIT_NOFILE, &saved);
+  if (display)
+    setenv("DISPLAY", previous.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
+  EXPECT_FALSE(opened);
+  EXPECT_NE(error.find(std::strerror(EMFILE)), std::string::npos) << error;
 }
 
 TEST(X11DriverOpen, UnreachableDisplayGivesOneLineReason) {

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -124,6 +126,46 @@ TEST_F(ExecutableTest, DisplayThatCannotBeOpenedIsOneLineAndAFailure) {
     EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
   }
 }
+
+#if TRELVO_DRIVER_WAYLAND
+// The Wayland client library or xkbcommon that cannot be had is named, not taken for a
+// compositor that does not answer: one broken (not a library at all), one without the functions
+// (another library in its place).
+TEST_F(ExecutableTest, AWaylandLibraryThatCannotBeHadIsNamed) {
+  Dl_info mathLibrary{};
+  double (*inMath)(double, double) = &::nextafter;
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(inMath), &mathLibrary), 0);
+  const struct {
+    const char* name;
+    const char* standIn;  // null: not a library
+    const char* said;
+  } cases[] = {
+      {"libwayland-client.so.0", nullptr,
+       "trelvo: cannot load the Wayland client library libwayland-client.so.0: "},
+      {"libwayland-client.so.0", mathLibrary.dli_fname,
+       "trelvo: the libwayland-client.so.0 here lacks wl_display_connect()\n"},
+      {"libxkbcommon.so.0", nullptr,
+       "trelvo: cannot load the keyboard library libxkbcommon.so.0: "},
+      {"libxkbcommon.so.0", mathLibrary.dli_fname,
+       "trelvo: the libxkbcommon.so.0 here lacks xkb_context_new()\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.standIn ? " without its functions" : " broken"));
+    const std::string libraries = folder_ + "/lib";
+    fs::remove_all(libraries);
+    fs::create_directories(libraries);
+    if (c.standIn)
+      fs::copy_file(c.standIn, libraries + "/" + c.name);
+    else
+      std::ofstream(libraries + "/" + c.name) << "not a library\n";
+    Exit run = RunExecutable({"/S"}, nullptr,
+                             {"WAYLAND_DISPLAY=trelvo-test-4242", "LD_LIBRARY_PATH=" + libraries});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.stderrText.starts_with(c.said)) << run.stderrText;
+    EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
+  }
+}
+#endif
 
 TEST_F(ExecutableTest, HelpAndVersionPrintOnStdoutAndSucceedWithoutADisplayOrTheLock) {
   platform::InstanceLock other("TRELVO", "");  // another instance runs: they answer all the same

@@ -11,6 +11,7 @@
 #include "tests/support/dismissal_moves.h"
 #include "tests/support/lit_pixels.h"
 #include "tests/support/program_run.h"
+#include "tests/support/refused_allocations.h"
 
 namespace {
 
@@ -380,6 +381,49 @@ TEST(Saver, StandsStillWhileTheScreenIsOffAndGoesOnAtOnceWhenItComesBack) {
       EXPECT_EQ(endedAt, Ms(15000));
     }
   }
+}
+
+// Off for a moment only, shorter than the lag after which missed ticks are dropped anyway: the
+// walk still ticks once as the screen comes back, not once for every tick it missed.
+TEST(Saver, AfterAShortTimeOffTheWalkTicksOnceAsTheScreenComesBack) {
+  HeadlessDriver driver(320, 240);
+  driver.PlaceCursor(50, 50);
+  std::vector<Micros> ticks;
+  driver.At(0, [&] {
+    auto rule = platform::Application->OnMessage();
+    platform::Application->SetOnMessage([&, rule](platform::TMsg& msg, bool& handled) {
+      if (msg.message == wm::Timer) ticks.push_back(driver.Now());
+      if (rule) rule(msg, handled);
+    });
+  });
+  driver.SetDisplayPower(Ms(900), false);
+  driver.SetDisplayPower(Ms(930), true);
+  driver.PressKey(Ms(1000), 'A', 'a');
+  driver.SetTimeLimit(Ms(2000));
+  test::RunTrelvo(driver, {"/S"});  // speed 10: a tick a millisecond
+  auto ticksIn = [&](Micros from, Micros to) {
+    return std::ranges::count_if(ticks, [&](Micros t) { return t >= from && t < to; });
+  };
+  EXPECT_EQ(ticksIn(Ms(901), Ms(930)), 0);
+  EXPECT_EQ(ticksIn(Ms(930), Ms(930) + 1), 1) << "once, at once";
+  EXPECT_NEAR(ticksIn(Ms(930), Ms(990)), 60, 17) << "then the usual rate";
+}
+
+// A screen whose pixels do not fit in memory ends the saver before it draws, with the reason
+// for whoever started it (the program prints it and fails), not in a box over a screen nobody
+// may be at; nothing is left drawing into pixels it does not have.
+TEST(Saver, AScreenWhosePixelsCannotBeHadEndsTheRunWithTheReason) {
+  HeadlessDriver driver(1600, 1200);
+  driver.SetTimeLimit(Ms(1000));
+  test::RefusedAllocations refused(4 << 20);  // the dialog's pixels fit, the screen's do not
+  try {
+    test::RunTrelvo(driver, {"/S"});
+    ADD_FAILURE() << "the run went on";
+  } catch (const platform::ENoPixels& error) {
+    EXPECT_STREQ(error.what(), "Not enough memory for a window of 1600 x 1200 pixels");
+  }
+  EXPECT_TRUE(driver.ErrorBoxes().empty());
+  EXPECT_FALSE(driver.HitTimeLimit());
 }
 
 }  // namespace

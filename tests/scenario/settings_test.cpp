@@ -14,6 +14,7 @@
 #include "settings/cfg.h"
 #include "tests/support/config_folder.h"
 #include "tests/support/program_run.h"
+#include "tests/support/refused_allocations.h"
 
 namespace {
 
@@ -341,6 +342,39 @@ TEST_F(SettingsDialog, TheMessageBoxHoldsTheDialogUntilItIsClosed) {
     EXPECT_TRUE(dialogActive);
     EXPECT_EQ(driver_->ErrorBoxes().size(), 1u);
   }
+}
+
+// A preview whose pixels do not fit in memory does not show: the box says why, nothing draws
+// behind it, and the dialog goes on once it is closed.
+TEST_F(SettingsDialog, APreviewWhosePixelsCannotBeHadDoesNotShowAndTheBoxSaysWhy) {
+  driver_ = std::make_unique<HeadlessDriver>(1600, 1200);
+  driver_->SetMessageBoxesClose(false);
+  ClickOn(Ms(20), Preview);
+  bool previewShown = true;
+  bool ticking = true;
+  std::size_t windows = 0;
+  driver_->At(Ms(100), [&] {
+    previewShown = Scrn::ScrnFrm->Visible();
+    ticking = Scrn::ScrnFrm->tmrTick->Enabled();
+    windows = driver_->VisibleWindows().size();
+  });
+  Press(Ms(110), platform::vk::Return);  // the box's OK
+  bool dialogBack = false;
+  driver_->At(Ms(120), [&] {
+    dialogBack = platform::Application->ActiveForm() == Cfg::CfgFrm && Cfg::CfgFrm->Enabled();
+  });
+  Press(Ms(130), platform::vk::Escape);
+  {
+    test::RefusedAllocations refused(4 << 20);  // the dialog's pixels fit, the screen's do not
+    EXPECT_EQ(Run(), 0);
+  }
+  EXPECT_FALSE(previewShown);
+  EXPECT_FALSE(ticking);
+  EXPECT_EQ(windows, 2u) << "the dialog and the box";
+  EXPECT_TRUE(dialogBack);
+  EXPECT_FALSE(driver_->Stalled());
+  ASSERT_EQ(driver_->ErrorBoxes().size(), 1u);
+  EXPECT_EQ(driver_->ErrorBoxes()[0].text, "Not enough memory for a window of 1600 x 1200 pixels");
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +46,33 @@ class ScopedUmask {
  private:
   mode_t saved_;
 };
+
+// A child process of the test, killed and reaped when the guard goes, however the test ends.
+class ChildGuard {
+ public:
+  explicit ChildGuard(pid_t pid) : pid_(pid) {}
+  ~ChildGuard() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  ChildGuard(const ChildGuard&) = delete;
+  ChildGuard& operator=(const ChildGuard&) = delete;
+  pid_t Pid() const { return pid_; }
+  // Waits for it to end by itself; its status.
+  int Wait() {
+    int status = 0;
+    EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// Another user, whose files a test run as root can make with chown.
+constexpr uid_t kOtherUser = 65534;
 
 class IniFileTest : public ::testing::Test {
  protected:
@@ -281,12 +311,11 @@ TEST_F(IniFileTest, ASaveRemovesWhatWritersThatDiedLeftBehind) {
     return names;
   };
 
-  const pid_t working = startWriter(true);
+  ChildGuard working(startWriter(true));
   const std::set<std::string> workingFile = leftovers();
   ASSERT_EQ(workingFile.size(), 1u);
-  const pid_t died = startWriter(false);
-  int status = 0;
-  ASSERT_EQ(waitpid(died, &status, 0), died);
+  ChildGuard died(startWriter(false));
+  const int status = died.Wait();
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
   ASSERT_EQ(leftovers().size(), 2u) << "the writer that died left its file";
   // One named after a pid that lives (this test's, as when a pid is used again), but written by
@@ -296,19 +325,28 @@ TEST_F(IniFileTest, ASaveRemovesWhatWritersThatDiedLeftBehind) {
                                            ".Other.INI.1-2-3", "Morvalen.INI.1-2-3"};
   for (const std::string& name : others)
     WriteBytes(home_.ConfigFolder() + "/" + name, "x");
+  // Named like one of ours and left by nobody, but another user's: not ours to remove.
+  const std::string anothers = ".Morvalen.INI.99-9-9";
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    WriteBytes(home_.ConfigFolder() + "/" + anothers, "x");
+    ASSERT_EQ(chown((home_.ConfigFolder() + "/" + anothers).c_str(), kOtherUser, kOtherUser), 0);
+  }
 
   TIniFile("Morvalen.INI").WriteInteger("Config", "Speed", 7);
   EXPECT_EQ(ReadBytes(path_), "[Config]\nSpeed=7\n");
   std::set<std::string> expected = workingFile;
   expected.insert({".Morvalen.INI.bak", ".Morvalen.INI.1-2"});
+  if (asRoot) expected.insert(anothers);
   EXPECT_EQ(leftovers(), expected);
   for (const std::string& name : others)
     EXPECT_TRUE(fs::exists(home_.ConfigFolder() + "/" + name)) << name;
 
-  kill(working, SIGKILL);
-  ASSERT_EQ(waitpid(working, &status, 0), working);
+  kill(working.Pid(), SIGKILL);
+  working.Wait();
   TIniFile("Morvalen.INI").WriteInteger("Config", "Speed", 8);
   expected = {".Morvalen.INI.bak", ".Morvalen.INI.1-2"};
+  if (asRoot) expected.insert(anothers);
   EXPECT_EQ(leftovers(), expected) << "the writer killed since left its file";
 }
 
@@ -321,6 +359,104 @@ TEST_F(IniFileTest, TheMessageNamesTheFileAsGiven) {
     ADD_FAILURE() << "no exception";
   } catch (const Exception& error) {
     EXPECT_EQ(error.what(), "Unable to write to " + home_.Root() + "/x.ini");
+  }
+}
+
+#if defined(__x86_64__)
+// The mode a writer's new file beside `path` has the moment the call that makes it returns,
+// seen by stopping the writer there (a child traced system call by system call); -1 when it
+// made none.
+int ModeAtMaking(const std::string& path) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    raise(SIGSTOP);
+    UpdateFile(path, [](std::string_view) { return std::string("[Config]\nSecret=1\n"); });
+    _exit(0);
+  }
+  ChildGuard writer(pid);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  bool entering = true;
+  for (;;) {
+    if (ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr) != 0) return -1;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
+    entering = !entering;
+    if (!entering) continue;  // now at an entry; the exits are what count
+    user_regs_struct registers{};
+    ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
+    const auto fd = static_cast<long>(registers.rax);
+    if (registers.orig_rax != SYS_openat || fd < 0) continue;
+    const std::string opened = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    std::error_code ignored;
+    if (!fs::read_symlink(opened, ignored).filename().string().starts_with(".Morvalen.INI."))
+      continue;
+    struct stat info {};
+    return stat(opened.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+  }
+}
+
+// The new file of a private one is private from the moment it is made, whatever the umask: no
+// one can open it before its mode is set and read the new contents through that later.
+TEST_F(IniFileTest, TheNewFileIsPrivateFromItsMaking) {
+  InConfigFolder();
+  WriteBytes(path_, "[Config]\nSecret=0\n");
+  ASSERT_EQ(chmod(path_.c_str(), 0600), 0);
+  ScopedUmask none(0);
+  EXPECT_EQ(ModeAtMaking(path_), 0600);
+}
+#endif
+
+// Where others can write the folder, a link to a file of ours that another user made there is
+// not followed: the save fails, says why, and the file it names stays as it was. Our own
+// links, and links in folders only we can write, are followed as ever.
+TEST_F(IniFileTest, ALinkAnotherUserMadeInAFolderOthersCanWriteIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+  const struct {
+    const char* name;
+    mode_t folderMode;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another's, folder open to all", 0777, kOtherUser, false},
+      {"another's, folder open to the group", 0770, kOtherUser, false},
+      {"another's, folder only its owner writes", 0755, kOtherUser, true},
+      {"ours, folder open to all", 0777, geteuid(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shared = home_.Root() + "/shared";
+    const std::string mine = home_.Root() + "/mine.ini";
+    fs::remove_all(shared);
+    fs::create_directories(shared);
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    WriteBytes(mine, "[Config]\nSpeed=3\n");
+    const std::string link = shared + "/Morvalen.INI";
+    fs::create_symlink(mine, link);
+    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    testing::internal::CaptureStderr();
+    std::string error;
+    try {
+      TIniFile(link).WriteInteger("Config", "Speed", 7);
+    } catch (const Exception& e) {
+      error = e.what();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::is_symlink(link));
+    if (c.followed) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(ReadBytes(mine), "[Config]\nSpeed=7\n");
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(error, "Unable to write to " + link);
+      EXPECT_EQ(ReadBytes(mine), "[Config]\nSpeed=3\n");
+      EXPECT_NE(said.find(link + " is a link another user made in a folder others can write"),
+                std::string::npos)
+          << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
   }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/graphics/pixel_memory.h"
+#include "tests/support/refused_allocations.h"
 
 namespace platform {
 namespace {
@@ -75,6 +77,7 @@ class LendingMemory final : public PixelMemory {
  public:
   std::uint32_t* Lend(int width, int height, bool& zeroed) override {
     EXPECT_FALSE(lent_) << "a block lent while the last is still out";
+    if (refuses_) return nullptr;
     blocks_.push_back(std::make_unique<std::uint32_t[]>(static_cast<std::size_t>(width) * height));
     lent_ = true;
     zeroed = true;
@@ -88,6 +91,7 @@ class LendingMemory final : public PixelMemory {
   const std::uint32_t* Last() const { return blocks_.back().get(); }
   bool lent_ = false;
   bool left_ = false;
+  bool refuses_ = false;  // has no block to lend
 
  private:
   std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
@@ -123,6 +127,52 @@ TEST(PixelBufferTest, LentMemoryHoldsThePicturePlainlyAndOnlyOnce) {
   }
   EXPECT_TRUE(memory.left_) << "a buffer that goes away lets go";
   EXPECT_FALSE(memory.lent_);
+}
+
+// A size whose memory cannot be had leaves a buffer that is whole: its own pixels as they were,
+// or, where they were lent and went back before the new block was asked for, none at all; never
+// a size beyond the memory it has.
+TEST(PixelBufferTest, AResizeWhoseMemoryCannotBeHadKeepsTheOldPixelsOrNone) {
+  constexpr std::size_t kRefusedFrom = 1 << 20;
+  {
+    SCOPED_TRACE("own pixels");
+    PixelBuffer buffer;
+    buffer.Reset(4, 3, 0x00332211);
+    buffer.Row(1)[2] = 0xABCDEF;
+    buffer.TakeDirty();
+    const std::uint32_t* before = buffer.Data();
+    {
+      test::RefusedAllocations refused(kRefusedFrom);
+      EXPECT_THROW(buffer.Reset(1920, 1080, 0), std::bad_alloc);
+    }
+    EXPECT_EQ(buffer.Width(), 4);
+    EXPECT_EQ(buffer.Height(), 3);
+    EXPECT_EQ(buffer.Data(), before);
+    EXPECT_EQ(buffer.Row(1)[2], 0xABCDEFu);
+    EXPECT_EQ(buffer.PixelAt(3, 2), 0x00332211u);
+    EXPECT_TRUE(buffer.Dirty().IsEmpty());
+  }
+  {
+    SCOPED_TRACE("lent pixels");
+    LendingMemory memory;
+    PixelBuffer buffer;
+    buffer.Reset(4, 3, 0x00332211);
+    buffer.UseMemory(&memory);
+    memory.refuses_ = true;
+    {
+      test::RefusedAllocations refused(kRefusedFrom);
+      EXPECT_THROW(buffer.Reset(1920, 1080, 0), std::bad_alloc);
+    }
+    EXPECT_FALSE(memory.lent_);
+    EXPECT_EQ(buffer.Width(), 0);
+    EXPECT_EQ(buffer.Height(), 0);
+    EXPECT_TRUE(buffer.Dirty().IsEmpty());
+    EXPECT_TRUE(buffer.Drawn().IsEmpty());
+    memory.refuses_ = false;
+    buffer.Reset(2, 2, 0x00FFFFFF);  // and it goes on as before
+    EXPECT_EQ(buffer.Data(), memory.Last());
+    EXPECT_EQ(buffer.PixelAt(1, 1), 0x00FFFFFFu);
+  }
 }
 
 }  // namespace

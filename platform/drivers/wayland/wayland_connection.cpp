@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/drivers/wayland/wayland_library.h"
 #include "platform/drivers/wayland/wayland_scale.h"
 #include "platform/system/environment.h"
 
@@ -105,7 +106,10 @@ constexpr xdg_wm_base_listener kWmBaseListener{.ping = Ping};
 std::unique_ptr<Connection> Connection::Open(std::string& error) {
   wl_display* display = wl_display_connect(nullptr);
   if (!display) {
-    error = "cannot connect to the Wayland compositor \"" + WaylandDisplayName() + "\"";
+    // A library that cannot be had fails the connection before the compositor is asked.
+    error = LibraryProblem();
+    if (error.empty())
+      error = "cannot connect to the Wayland compositor \"" + WaylandDisplayName() + "\"";
     return nullptr;
   }
   std::unique_ptr<Connection> connection(new Connection);

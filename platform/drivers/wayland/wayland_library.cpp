@@ -7,6 +7,10 @@
 #include <wayland-client-core.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "platform/drivers/wayland/wayland_library.h"
+
+#include <string>
+
 #include "platform/posix/shared_library.h"
 
 namespace {
@@ -42,50 +46,80 @@ struct Library {
 };
 
 Library library;
+std::string problem;  // why they could not be had
+
+constexpr const char* kClientName = "libwayland-client.so.0";
+constexpr const char* kXkbName = "libxkbcommon.so.0";
 
 // Once per process; both libraries or neither. They stay loaded to the end.
 bool Load() {
   static const bool loaded = [] {
-    void* client = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
-    void* xkb = dlopen("libxkbcommon.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!client || !xkb) return false;
+    void* client = dlopen(kClientName, RTLD_NOW | RTLD_LOCAL);
+    if (!client) {
+      problem =
+          std::string("cannot load the Wayland client library ") + kClientName + ": " + dlerror();
+      return false;
+    }
+    void* xkb = dlopen(kXkbName, RTLD_NOW | RTLD_LOCAL);
+    if (!xkb) {
+      problem = std::string("cannot load the keyboard library ") + kXkbName + ": " + dlerror();
+      return false;
+    }
     using platform::FindFunction;
     Library found;
-    bool all =
-        FindFunction(client, "wl_display_connect", found.displayConnect) &&
-        FindFunction(client, "wl_display_disconnect", found.displayDisconnect) &&
-        FindFunction(client, "wl_display_get_fd", found.displayGetFd) &&
-        FindFunction(client, "wl_display_get_error", found.displayGetError) &&
-        FindFunction(client, "wl_display_flush", found.displayFlush) &&
-        FindFunction(client, "wl_display_roundtrip", found.displayRoundtrip) &&
-        FindFunction(client, "wl_display_dispatch_pending", found.displayDispatchPending) &&
-        FindFunction(client, "wl_display_prepare_read", found.displayPrepareRead) &&
-        FindFunction(client, "wl_display_read_events", found.displayReadEvents) &&
-        FindFunction(client, "wl_display_cancel_read", found.displayCancelRead) &&
-        FindFunction(client, "wl_proxy_add_listener", found.proxyAddListener) &&
-        FindFunction(client, "wl_proxy_destroy", found.proxyDestroy) &&
-        FindFunction(client, "wl_proxy_get_version", found.proxyGetVersion) &&
-        FindFunction(client, "wl_proxy_marshal_array_flags", found.proxyMarshalArrayFlags) &&
-        FindFunction(xkb, "xkb_context_new", found.contextNew) &&
-        FindFunction(xkb, "xkb_context_unref", found.contextUnref) &&
-        FindFunction(xkb, "xkb_keymap_new_from_string", found.keymapNewFromString) &&
-        FindFunction(xkb, "xkb_keymap_unref", found.keymapUnref) &&
-        FindFunction(xkb, "xkb_keymap_key_repeats", found.keymapKeyRepeats) &&
-        FindFunction(xkb, "xkb_keymap_key_get_syms_by_level", found.keymapKeyGetSymsByLevel) &&
-        FindFunction(xkb, "xkb_state_new", found.stateNew) &&
-        FindFunction(xkb, "xkb_state_unref", found.stateUnref) &&
-        FindFunction(xkb, "xkb_state_update_mask", found.stateUpdateMask) &&
-        FindFunction(xkb, "xkb_state_key_get_one_sym", found.stateKeyGetOneSym) &&
-        FindFunction(xkb, "xkb_state_key_get_utf32", found.stateKeyGetUtf32) &&
-        FindFunction(xkb, "xkb_state_key_get_layout", found.stateKeyGetLayout) &&
-        FindFunction(xkb, "xkb_state_mod_name_is_active", found.stateModNameIsActive);
-    if (all) library = found;
-    return all;
+    const char* lacking = nullptr;
+    auto has = [&](void* from, const char* name, auto& into) {
+      if (FindFunction(from, name, into)) return true;
+      lacking = name;
+      return false;
+    };
+    bool clientWhole = has(client, "wl_display_connect", found.displayConnect) &&
+                       has(client, "wl_display_disconnect", found.displayDisconnect) &&
+                       has(client, "wl_display_get_fd", found.displayGetFd) &&
+                       has(client, "wl_display_get_error", found.displayGetError) &&
+                       has(client, "wl_display_flush", found.displayFlush) &&
+                       has(client, "wl_display_roundtrip", found.displayRoundtrip) &&
+                       has(client, "wl_display_dispatch_pending", found.displayDispatchPending) &&
+                       has(client, "wl_display_prepare_read", found.displayPrepareRead) &&
+                       has(client, "wl_display_read_events", found.displayReadEvents) &&
+                       has(client, "wl_display_cancel_read", found.displayCancelRead) &&
+                       has(client, "wl_proxy_add_listener", found.proxyAddListener) &&
+                       has(client, "wl_proxy_destroy", found.proxyDestroy) &&
+                       has(client, "wl_proxy_get_version", found.proxyGetVersion) &&
+                       has(client, "wl_proxy_marshal_array_flags", found.proxyMarshalArrayFlags);
+    bool xkbWhole = has(xkb, "xkb_context_new", found.contextNew) &&
+                    has(xkb, "xkb_context_unref", found.contextUnref) &&
+                    has(xkb, "xkb_keymap_new_from_string", found.keymapNewFromString) &&
+                    has(xkb, "xkb_keymap_unref", found.keymapUnref) &&
+                    has(xkb, "xkb_keymap_key_repeats", found.keymapKeyRepeats) &&
+                    has(xkb, "xkb_keymap_key_get_syms_by_level", found.keymapKeyGetSymsByLevel) &&
+                    has(xkb, "xkb_state_new", found.stateNew) &&
+                    has(xkb, "xkb_state_unref", found.stateUnref) &&
+                    has(xkb, "xkb_state_update_mask", found.stateUpdateMask) &&
+                    has(xkb, "xkb_state_key_get_one_sym", found.stateKeyGetOneSym) &&
+                    has(xkb, "xkb_state_key_get_utf32", found.stateKeyGetUtf32) &&
+                    has(xkb, "xkb_state_key_get_layout", found.stateKeyGetLayout) &&
+                    has(xkb, "xkb_state_mod_name_is_active", found.stateModNameIsActive);
+    if (!clientWhole || !xkbWhole) {
+      problem = std::string("the ") + (clientWhole ? kXkbName : kClientName) + " here lacks " +
+                lacking + "()";
+      return false;
+    }
+    library = found;
+    return true;
   }();
   return loaded;
 }
 
 }  // namespace
+
+namespace platform::wayland {
+
+std::string LibraryProblem() {
+  return Load() ? std::string() : problem;
+}
+
+}  // namespace platform::wayland
 
 extern "C" {
 

@@ -6,12 +6,14 @@
 #include <X11/extensions/Xrandr.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace platform::x11 {
 
@@ -76,9 +78,15 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
   // with no clean-up; ignored, the write fails and Xlib reports the lost connection instead.
   std::signal(SIGPIPE, SIG_IGN);
   const char* name = XDisplayName(nullptr);
+  errno = 0;
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
+    const int cause = errno;
     error = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
+    // Xlib tells no reason; one of the process's own, such as its descriptors all in use, is
+    // left in errno by the call that failed.
+    if (cause == EMFILE || cause == ENFILE || cause == ENOMEM)
+      error += std::string(": ") + std::strerror(cause);
     return nullptr;
   }
   if (openConnections++ == 0) {
@@ -93,8 +101,18 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
 }
 
 Connection::~Connection() {
-  if (ownColormap_ && !lost_) XFreeColormap(display_, colormap_);
-  XCloseDisplay(display_);
+  if (lost_) {
+    // Closing runs every extension's close hook, and those of libXext set up on a connection
+    // already lost (a query of DPMS registers the generic event extension's records, whose own
+    // queries then fail) walk records freed by then. Only the socket is let go; the display's
+    // memory is kept to the end of the process.
+    close(ConnectionNumber(display_));
+    static auto* const lost = new std::vector<Display*>;  // never destroyed: still reachable
+    lost->push_back(display_);
+  } else {
+    if (ownColormap_) XFreeColormap(display_, colormap_);
+    XCloseDisplay(display_);
+  }
   if (--openConnections == 0) {
     XSetErrorHandler(previousErrorHandler);
     XSetIOErrorHandler(previousIoErrorHandler);

@@ -161,7 +161,7 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
   }
   FollowPower(events);
   Micros wake = std::min({deadline, restackAt_, grabRetryAt_});
-  if (SaverShows()) wake = std::min(wake, power_->NextAsk());
+  if (power_ && SaverShows()) wake = std::min(wake, power_->NextAsk());
   if (XEventsQueued(display, QueuedAlready) == 0 && Wait(wake)) return false;
   bool delivered = Deliver(events);
   // While the screens are off, what comes in is most often input, which lights them again.
@@ -173,8 +173,9 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
 }
 
 void X11Driver::FollowPower(DriverEvents& events) {
-  if (!power_) power_.emplace(connection_->Get());
-  if (SaverShows()) power_->AskWhenDue(clock_.Now());
+  // No extension is set up on a connection already lost: libXext's records of it go wrong.
+  if (!power_ && !connection_->Lost()) power_.emplace(connection_->Get());
+  if (power_ && SaverShows()) power_->AskWhenDue(clock_.Now());
   TellSeen(events);
 }
 
@@ -318,6 +319,12 @@ void X11Driver::Handle(XEvent& event, DriverEvents& events) {
     case FocusIn:
     case FocusOut:
       Focus(event.xfocus, *window, events);
+      break;
+    case EnterNotify:
+    case LeaveNotify:
+      // Another client's pointer grab has ended, as the keyboard's end shows in the focus: what
+      // we still lack can be had now.
+      if (event.xcrossing.mode == NotifyUngrab && grabRetryAt_ != kForever) TakeGrabs();
       break;
     case ClientMessage: {
       const Atoms& atoms = connection_->GetAtoms();

@@ -9,7 +9,8 @@ namespace platform::x11 {
 
 // Keyboard and pointer taken for one window while it shows. Another client may hold either (a
 // menu, a hot key, a locker that has not let go yet): the driver then asks again, on a timer of
-// its own, until both are ours, and the user hears of it once.
+// its own and at once when the server shows that grab ended, until both are ours, and the user
+// hears of it once.
 class InputGrab {
  public:
   explicit InputGrab(Connection& connection) : connection_(connection) {}

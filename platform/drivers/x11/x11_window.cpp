@@ -27,8 +27,10 @@ void NativeWindow::Handle::Make(const WindowStyle& style, Cursor cursor) {
   attributes.border_pixel = 0;
   attributes.colormap = connection.GetColormap();
   attributes.bit_gravity = NorthWestGravity;
-  // An exclusive window also learns when something covers it.
-  attributes.event_mask = kEvents | (style.exclusive ? VisibilityChangeMask : 0);
+  // An exclusive window also learns when something covers it, and, by the crossing the server
+  // makes as it gives the pointer back, when another client's pointer grab ends.
+  attributes.event_mask =
+      kEvents | (style.exclusive ? VisibilityChangeMask | EnterWindowMask | LeaveWindowMask : 0);
   attributes.override_redirect = style.exclusive;
   attributes.cursor = cursor;
   unsigned long mask = CWBackPixel | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask |
