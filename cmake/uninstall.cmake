@@ -1,14 +1,16 @@
 # Takes away what the last `cmake --install` of a build put in place (`cmake --build build
-# --target uninstall`, as root where that install was): the files CMake listed in the build's
-# install_manifest.txt, then, once empty, the folders an install of this build made
-# (install_folders.txt, which the install rules write beside it). Folders that were there before
-# stay, and so does a file or folder someone has put beside ours since.
+# --target uninstall`, as root where that install was): its files, as CMake listed them for
+# install_manifest.txt, then, once empty, the folders installs of this build made (both kept by
+# cmake/install_record.cmake). Folders that were there before stay, and so does a file or folder
+# someone has put beside ours since.
 #
 #   cmake -DBINARY_DIR=build -P cmake/uninstall.cmake
 
-set(manifest "${BINARY_DIR}/install_manifest.txt")
+cmake_minimum_required(VERSION 3.25)
+
+set(manifest "${BINARY_DIR}/install_files.txt")
 if(NOT EXISTS "${manifest}")
-  message(FATAL_ERROR "Nothing to uninstall: no ${manifest} (it is written by cmake --install)")
+  message(FATAL_ERROR "Nothing to uninstall: no ${manifest} (cmake --install writes it)")
 endif()
 
 file(STRINGS "${manifest}" files)
@@ -46,3 +48,6 @@ if(EXISTS "${folders_file}")
   list(JOIN kept "\n" kept)
   file(WRITE "${folders_file}" "${kept}")
 endif()
+
+# Done: a second run finds nothing to take away.
+file(REMOVE "${manifest}")

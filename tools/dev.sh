@@ -155,6 +155,7 @@ run_tests() {
   build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF \
     -DTRELVO_WERROR=ON -DBUILD_TESTING=ON
   debian_package
+  source_release
   unset DISPLAY
   fuzz
   wait_wine || fail "no Wine prefix for the Windows tests"
@@ -220,6 +221,25 @@ debian_package() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" "$root/tools/deb_install_check.sh" "$deb" "$root/build/fresh-debian" \
     || fail "the package does not install and run on a fresh minimal Debian"
+}
+
+# The source release (the package_source target: trelvo-<version>.tar.xz of the files git
+# tracks), unpacked in a folder of its own, configured, built and its unit tests run there, as
+# whoever is handed it would.
+source_release() {
+  cmake --build "$root/build/package" --target package_source
+  local tree name
+  name=$(cd "$root/build/package" && ls trelvo-*.tar.xz)
+  new_scratch tree
+  tar -C "$tree" -xJf "$root/build/package/$name"
+  local src="$tree/${name%.tar.xz}"
+  echo "== source release: ${name}, unpacked, built and its unit tests run"
+  cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON >/dev/null
+  cmake --build "$src/build" -j "$jobs" --target trelvo_tests >"$tree/build.log" 2>&1 \
+    || { tail -n 40 "$tree/build.log" >&2; fail "the source release does not build"; }
+  env -u DISPLAY -u WAYLAND_DISPLAY "$src/build/trelvo_tests" --gtest_brief=1 \
+    || fail "the source release's unit tests fail"
 }
 
 # Builds the fuzz targets with clang and runs them side by side for a bounded time, starting from
