@@ -62,7 +62,9 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # CPack's own source package would pack the whole source folder, build folders and all: its
 # configuration goes where no target is made from it, and package_source is the source release's.
+# One that an earlier configure left in the build folder would still bring CPack's target: it goes.
 set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackSourceConfig.unused.cmake)
+file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/CPackSourceConfig.cmake)
 include(CPack)
 
 add_custom_target(package_source
