@@ -2,16 +2,20 @@
 # built: a stack protector on functions with arrays, the checked variants of the C library's
 # string and memory functions (_FORTIFY_SOURCE), control-flow protection where the compiler has
 # it, a position-independent executable, and relocations resolved at start and then read-only
-# (-z relro, -z now). `hardening-check` passes on the result.
+# (-z relro, -z now). `hardening-check` passes on the result, but for its control-flow check,
+# which no program linked with Debian 12's own start files (crt1.o, crti.o) can pass: they carry
+# no control-flow protection mark, so the linker gives the program none.
 #
 # These flags go in front of the ones from the environment (CXXFLAGS, LDFLAGS, as a distribution
 # or a user sets them) and the cache, so that any of those given there wins over ours: a later
 # -fno-stack-protector, -U_FORTIFY_SOURCE or -Wl,-z,lazy has the last word. A _FORTIFY_SOURCE
 # level given there is taken instead of ours rather than after it, which would redefine it.
 # Debug builds, which do not optimise (_FORTIFY_SOURCE needs the optimiser), and the sanitizer
-# and fuzzing builds, which instrument the same functions, are left as they are; so is the
-# Windows build: its executable is PE, for which -z relro and -z now mean nothing, and mingw-w64's
-# stack protector and checked functions need GCC's libssp beside the one self-contained file.
+# and fuzzing builds, which instrument the same functions, are left as they are. So is the
+# Windows build: -z relro and -z now are ELF's, mingw-w64's stack protector and checked functions
+# would link GCC's libssp into the one self-contained file, and its linker already marks the
+# executable for address-space randomisation and non-executable data (DYNAMIC_BASE,
+# HIGH_ENTROPY_VA, NX_COMPAT).
 
 option(TRELVO_HARDENING "Harden optimised Linux builds (stack protector, _FORTIFY_SOURCE, ...)" ON)
 
