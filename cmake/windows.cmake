@@ -65,8 +65,13 @@ if(MAKENSIS)
     include(ExternalProject)
     set(release_dir ${CMAKE_BINARY_DIR}/release)
     set(release_scr ${release_dir}/${scr_name})
+    # A relative toolchain file is looked for in the build folder, then in the source folder.
     cmake_path(ABSOLUTE_PATH CMAKE_TOOLCHAIN_FILE BASE_DIRECTORY ${CMAKE_BINARY_DIR}
                OUTPUT_VARIABLE toolchain)
+    if(NOT EXISTS ${toolchain})
+      cmake_path(ABSOLUTE_PATH CMAKE_TOOLCHAIN_FILE BASE_DIRECTORY ${PROJECT_SOURCE_DIR}
+                 OUTPUT_VARIABLE toolchain)
+    endif()
     # Built every time, so that a change to the sources reaches it: the Release build decides
     # what is out of date.
     ExternalProject_Add(trelvo_release_scr
