@@ -13,7 +13,7 @@ namespace app {
 //   -root, --root                 draw in the window $XSCREENSAVER_WINDOW names, else the root
 //   -window-id ID, --window-id ID draw in window ID (decimal or 0x hexadecimal)
 //   -speed N, --speed N           the speed for this run instead of the stored one
-//   --help, --version, --identity
+//   --help, --version, --identity (two dashes only: "-help" is not an option, so the settings)
 //
 // Where the system's screen-saver chooser starts savers (Windows), it passes its own options
 // instead, and these come first:

@@ -60,4 +60,15 @@ set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# CPack's own source package would pack the whole source folder, build folders and all: its
+# configuration goes where no target is made from it, and package_source is the source release's.
+# One that an earlier configure left in the build folder would still bring CPack's target: it goes.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackSourceConfig.unused.cmake)
+file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/CPackSourceConfig.cmake)
 include(CPack)
+
+add_custom_target(package_source
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${CMAKE_CURRENT_BINARY_DIR}
+          -DNAME=${PROJECT_NAME}-${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/source_release.cmake
+  COMMENT "Making the source release ${PROJECT_NAME}-${PROJECT_VERSION}.tar.xz"
+  VERBATIM)

@@ -51,22 +51,56 @@ target_link_options(trelvo PRIVATE -static)
 # A release carries no debugging information or symbols; the test builds keep theirs.
 target_link_options(trelvo PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
-# The installer, with Debian's nsis: trelvo-setup.exe beside trelvo.scr.
+# The installer, with Debian's nsis: trelvo-setup.exe beside trelvo.scr. It always carries a
+# release build, small and without debugging information, whatever this build's type: this one's
+# trelvo.scr when it is a release, else that of a Release build of this same project in a folder
+# of the build's own (release/), of which only trelvo.scr is built. The one it carries is copied
+# beside it first, into installer/, where the tests find it.
 find_program(MAKENSIS makensis)
 if(MAKENSIS)
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+    set(release_scr $<TARGET_FILE:trelvo>)
+    set(release_scr_target trelvo)
+  else()
+    include(ExternalProject)
+    set(release_dir ${CMAKE_BINARY_DIR}/release)
+    set(release_scr ${release_dir}/${scr_name})
+    # A relative toolchain file is looked for in the build folder, then in the source folder.
+    cmake_path(ABSOLUTE_PATH CMAKE_TOOLCHAIN_FILE BASE_DIRECTORY ${CMAKE_BINARY_DIR}
+               OUTPUT_VARIABLE toolchain)
+    if(NOT EXISTS ${toolchain})
+      cmake_path(ABSOLUTE_PATH CMAKE_TOOLCHAIN_FILE BASE_DIRECTORY ${PROJECT_SOURCE_DIR}
+                 OUTPUT_VARIABLE toolchain)
+    endif()
+    # Built every time, so that a change to the sources reaches it: the Release build decides
+    # what is out of date.
+    ExternalProject_Add(trelvo_release_scr
+      SOURCE_DIR ${PROJECT_SOURCE_DIR}
+      BINARY_DIR ${release_dir}
+      CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DCMAKE_BUILD_TYPE=Release
+                 -DTRELVO_BENCH=OFF -DTRELVO_WERROR=${TRELVO_WERROR}
+      BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target trelvo
+      BUILD_ALWAYS ON
+      BUILD_BYPRODUCTS ${release_scr}
+      INSTALL_COMMAND "")
+    set(release_scr_target trelvo_release_scr)
+  endif()
   set(installer_script ${CMAKE_CURRENT_SOURCE_DIR}/data/windows/installer.nsi)
   set(installer ${CMAKE_CURRENT_BINARY_DIR}/trelvo-setup.exe)
+  set(installer_scr ${CMAKE_CURRENT_BINARY_DIR}/installer/${scr_name})
   set(makensis_werror)
   if(TRELVO_WERROR)
     set(makensis_werror -WX)
   endif()
   add_custom_command(
-    OUTPUT ${installer}
-    COMMAND ${MAKENSIS} -V2 ${makensis_werror} -NOCD -DSCR=$<TARGET_FILE:trelvo> -DICON=${icon_ico}
+    OUTPUT ${installer} ${installer_scr}
+    COMMAND ${CMAKE_COMMAND} -E copy ${release_scr} ${installer_scr}
+    COMMAND ${MAKENSIS} -V2 ${makensis_werror} -NOCD -DSCR=${installer_scr} -DICON=${icon_ico}
             -DOUTFILE=${installer} -DVERSION=${PROJECT_VERSION}
             -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
             "-DDISPLAY_NAME=${identity_DisplayName}" ${installer_script}
-    DEPENDS trelvo ${icon_ico} ${installer_script} ${PROJECT_SOURCE_DIR}/LICENSE
+    DEPENDS ${release_scr_target} ${release_scr} ${icon_ico} ${installer_script}
+            ${PROJECT_SOURCE_DIR}/LICENSE
     COMMENT "Making the installer"
     VERBATIM)
   add_custom_target(trelvo_installer ALL DEPENDS ${installer})

@@ -48,8 +48,9 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev)
 
 # The Debian package: CPack makes it with dpkg-dev's dpkg-shlibdeps (and file, which tells it
-# the executables), lintian checks it, debootstrap makes the minimal Debian it is installed on.
-packages+=(dpkg-dev file lintian debootstrap)
+# the executables), lintian checks it, devscripts' hardening-check checks the program in it,
+# debootstrap makes the minimal Debian it is installed on; xz-utils packs the source release.
+packages+=(dpkg-dev file lintian devscripts debootstrap xz-utils)
 
 fail() {
   echo "$0: $*" >&2
@@ -155,6 +156,7 @@ run_tests() {
   build sanitize all -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON -DTRELVO_BENCH=OFF \
     -DTRELVO_WERROR=ON -DBUILD_TESTING=ON
   debian_package
+  source_release
   unset DISPLAY
   fuzz
   wait_wine || fail "no Wine prefix for the Windows tests"
@@ -181,29 +183,64 @@ run_tests() {
   [ ${#failed_sets[@]} -eq 0 ] || fail "tests failed in: ${failed_sets[*]}"
 }
 
-# The Debian package, from a Release build with the flags a distribution builds with (whose
-# optimiser also warns of things the other builds never see), checked as the
-# archive checks it: lintian finds no error and no warning, and the desktop entry it holds
-# passes desktop-file-validate. Then it is installed on a fresh minimal Debian, made once into
-# build/fresh-debian, and run there.
+# The Debian package, built as the README builds it (a plain Release build, hardened by the
+# build itself, with no flags from the environment) and checked as the archive checks it: lintian
+# finds no error and no warning, hardening-check finds every protection in the program, and the
+# desktop entries it holds pass desktop-file-validate. It is built twice, the second time in
+# another folder, and the two packages must be the same byte for byte (the time stamps in them
+# are SOURCE_DATE_EPOCH's, the latest changelog entry's). Then it is installed on a fresh minimal
+# Debian, made once into build/fresh-debian, and run there.
 debian_package() {
-  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-    LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    build package package -DCMAKE_BUILD_TYPE=Release -DTRELVO_WERROR=ON
+  local dir epoch
+  epoch=$(dpkg-parsechangelog -l "$root/data/debian/changelog" -S Timestamp)
+  for dir in package package-again; do
+    # Named empty, so that flags an earlier configure took from its environment are gone too.
+    (unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+     export SOURCE_DATE_EPOCH=$epoch
+     build "$dir" package -DCMAKE_BUILD_TYPE=Release -DTRELVO_WERROR=ON -DCMAKE_C_FLAGS= \
+       -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS=)
+  done
   local deb tree
   deb=$(ls "$root"/build/package/trelvo_*.deb)
+  cmp "$deb" "$root/build/package-again/${deb##*/}" \
+    || fail "two builds of the package in different folders differ"
   echo "== lintian: ${deb#"$root"/}"
   lintian --pedantic --fail-on error,warning "$deb" || fail "lintian finds fault with the package"
   new_scratch tree
   dpkg-deb -x "$deb" "$tree"
-  local report
-  report=$(desktop-file-validate "$tree/usr/share/applications/screensavers/trelvo.desktop" 2>&1) \
-    && ! grep -qE '(error|warning):' <<<"$report" \
-    || fail "the package's desktop entry: $report"
+  # Debian 12's own start files carry no control-flow protection mark, so no program linked
+  # with them can; the compiler still protects the program's own code (-fcf-protection).
+  hardening-check --nocfprotection "$tree/usr/libexec/xscreensaver/trelvo" \
+    || fail "the packaged program is not hardened"
+  local entry report
+  for entry in screensavers/trelvo.desktop trelvo-settings.desktop; do
+    report=$(desktop-file-validate "$tree/usr/share/applications/$entry" 2>&1) \
+      && ! grep -qE '(error|warning):' <<<"$report" \
+      || fail "the package's desktop entry $entry: $report"
+  done
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" "$root/tools/deb_install_check.sh" "$deb" "$root/build/fresh-debian" \
     || fail "the package does not install and run on a fresh minimal Debian"
+}
+
+# The source release (the package_source target: trelvo-<version>.tar.xz of the files git
+# tracks), unpacked in a folder of its own, configured, built and its unit tests run there, as
+# whoever is handed it would.
+source_release() {
+  cmake --build "$root/build/package" --target package_source
+  local tree name
+  name=$(cd "$root/build/package" && ls trelvo-*.tar.xz)
+  new_scratch tree
+  tar -C "$tree" -xJf "$root/build/package/$name"
+  local src="$tree/${name%.tar.xz}"
+  echo "== source release: ${name}, unpacked, built and its unit tests run"
+  cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    -DTRELVO_BENCH=OFF -DTRELVO_WERROR=ON >/dev/null
+  cmake --build "$src/build" -j "$jobs" --target trelvo_tests >"$tree/build.log" 2>&1 \
+    || { tail -n 40 "$tree/build.log" >&2; fail "the source release does not build"; }
+  env -u DISPLAY -u WAYLAND_DISPLAY "$src/build/trelvo_tests" --gtest_brief=1 \
+    || fail "the source release's unit tests fail"
 }
 
 # Builds the fuzz targets with clang and runs them side by side for a bounded time, starting from

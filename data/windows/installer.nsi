@@ -6,8 +6,9 @@
 ; It puts the saver in the system folder, where Screen Saver Settings looks for savers, and, if
 ; asked, makes it the current one: a check box, or /CURRENT in a silent install
 ; (trelvo-setup.exe /S /CURRENT). The uninstaller (Add or Remove Programs, or Uninstall.exe /S)
-; removes the file, its entry, and the current saver when that is this one, putting back whether
-; a saver was on as the install found it.
+; removes the file, its entry, and the current saver when that is this one, putting back the
+; saver the install found current, when its file is still there, and whether a saver was on as
+; the install found it; when that saver's file is gone, none is chosen and none is on.
 ;
 ; The current saver is the setting of the user at the desktop. The installer runs elevated, and
 ; when a standard user elevates it with an administrator's password it runs as that
@@ -31,6 +32,8 @@ RequestExecutionLevel admin
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Trelvo"
 !define DESKTOP_KEY "Control Panel\Desktop"
 !define SAVER "$SYSDIR\trelvo.scr"
+; As the licence names them.
+!define PUBLISHER "The Trelvo developers"
 
 Name "${DISPLAY_NAME}"
 OutFile "${OUTFILE}"
@@ -47,7 +50,8 @@ VIAddVersionKey /LANG=0 ProductName "${DISPLAY_NAME}"
 VIAddVersionKey /LANG=0 ProductVersion "${VERSION}"
 VIAddVersionKey /LANG=0 FileVersion "${VERSION}"
 VIAddVersionKey /LANG=0 FileDescription "${DISPLAY_NAME} Setup"
-VIAddVersionKey /LANG=0 LegalCopyright "Copyright (c) The Trelvo developers. MIT licence."
+VIAddVersionKey /LANG=0 CompanyName "${PUBLISHER}"
+VIAddVersionKey /LANG=0 LegalCopyright "Copyright (c) ${PUBLISHER}. MIT licence."
 
 ; The licence is shown, for information: the MIT licence asks nothing of who installs.
 LicenseData "${LICENSE}"
@@ -151,6 +155,7 @@ Section "${DISPLAY_NAME}" SecSaver
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayName "${DISPLAY_NAME}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayVersion "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" Publisher "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayIcon "${SAVER},0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\Uninstall.exe"'
@@ -163,11 +168,22 @@ SectionEnd
 
 Section "Make it the current screen saver" SecCurrent
   Call SessionUserKey
-  ; Whether a saver was on, for the uninstaller to put back: as the first install that made this
-  ; one current found it, for the user it was made current for.
+  ; The saver that was current and whether a saver was on, for the uninstaller to put back: as
+  ; the first install that made this one current found them, for the user it was made current
+  ; for.
   ClearErrors
   ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" HadScreenSaveActive
   ${If} ${Errors}
+    ClearErrors
+    !insertmacro ReadDesktop $1 SCRNSAVE.EXE
+    ${IfNot} ${Errors}
+    ${AndIf} $1 != ""
+      GetFullPathName /SHORT $2 "${SAVER}"
+      ${If} $1 != "${SAVER}"  ; LogicLib's != ignores case, as Windows does in a path
+      ${AndIf} $1 != $2
+        WriteRegStr HKLM "${UNINSTALL_KEY}" PreviousScreenSaver $1
+      ${EndIf}
+    ${EndIf}
     ClearErrors
     !insertmacro ReadDesktop $1 ScreenSaveActive
     ${If} ${Errors}
@@ -205,13 +221,32 @@ Section "Uninstall"
   ${EndIf}
   ${If} $0 == "${SAVER}"  ; LogicLib's == ignores case, as Windows does in a path
   ${OrIf} $0 == $1
-    !insertmacro DeleteDesktop SCRNSAVE.EXE
-    ; Whether a saver was on before the install made this one current, for that user.
+    ; What the install that made this one current found, for that user: the saver then
+    ; current, if any, and whether a saver was on.
+    StrCpy $4 ""
     ClearErrors
     ReadRegDWORD $2 HKLM "${UNINSTALL_KEY}" HadScreenSaveActive
     ReadRegStr $3 HKLM "${UNINSTALL_KEY}" CurrentForUser
     ${IfNot} ${Errors}
     ${AndIf} $3 == $UserKey
+      StrCpy $5 found
+      ReadRegStr $4 HKLM "${UNINSTALL_KEY}" PreviousScreenSaver
+      ClearErrors
+    ${Else}
+      StrCpy $5 ""
+    ${EndIf}
+    ExpandEnvStrings $6 $4
+    ${If} $4 != ""
+    ${AndIf} ${FileExists} $6
+      !insertmacro WriteDesktop SCRNSAVE.EXE $4
+    ${Else}
+      !insertmacro DeleteDesktop SCRNSAVE.EXE
+    ${EndIf}
+    ${If} $4 != ""
+    ${AndIfNot} ${FileExists} $6
+      ; The saver that was current is gone since: with none chosen, none is on.
+      !insertmacro WriteDesktop ScreenSaveActive 0
+    ${ElseIf} $5 == found
       ${If} $2 = 1
         ReadRegStr $3 HKLM "${UNINSTALL_KEY}" PreviousScreenSaveActive
         !insertmacro WriteDesktop ScreenSaveActive $3

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -234,16 +235,38 @@ TEST_F(InstallTest, TheDesktopEntryStartsTheInstalledSaverInTheHostsWindow) {
   EXPECT_EQ(ReadBytes(out), "trelvo (Quenmar Trelvo) " TRELVO_VERSION "\n");
 }
 
-TEST_F(InstallTest, TheDesktopEntryPassesDesktopFileValidate) {
-  const fs::path entry = prefix_ / "share/applications/screensavers/trelvo.desktop";
-  const fs::path out = prefix_ / "validate.txt";
-  ASSERT_EQ(RunProgram({"desktop-file-validate", entry.string()}, out), 0) << ReadBytes(out);
-  // Hints (such as a menu category beside the reserved one, which would put the saver in the
-  // application menu) are advice; errors and warnings are faults.
-  const std::string report = ReadBytes(out);
-  EXPECT_EQ(report.find("error:"), std::string::npos) << report;
-  EXPECT_EQ(report.find("warning:"), std::string::npos) << report;
-  EXPECT_NE((";" + DesktopEntry(ReadBytes(entry))["OnlyShowIn"]).find(";MATE;"), std::string::npos);
+TEST_F(InstallTest, TheSettingsEntryOpensTheDialogFromTheApplicationsMenu) {
+  std::map<std::string, std::string> entry =
+      DesktopEntry(ReadBytes(prefix_ / "share/applications/trelvo-settings.desktop"));
+  const std::string saver = (prefix_ / "libexec/xscreensaver/trelvo").string();
+  EXPECT_EQ(entry["Type"], "Application");
+  EXPECT_EQ(entry["Name"], "Trelvo Settings");
+  EXPECT_NE((";" + entry["Categories"]).find(";Settings;"), std::string::npos);
+  EXPECT_EQ(entry.count("OnlyShowIn") + entry.count("NoDisplay") + entry.count("Hidden"), 0u)
+      << "shown in every desktop's menu";
+  EXPECT_EQ(entry["TryExec"], saver);
+  // The installed program with no argument: the settings dialog.
+  EXPECT_EQ(entry["Exec"], saver);
+  EXPECT_EQ(entry["Icon"], "trelvo");
+}
+
+TEST_F(InstallTest, TheDesktopEntriesPassDesktopFileValidate) {
+  for (const char* path : {"share/applications/screensavers/trelvo.desktop",
+                           "share/applications/trelvo-settings.desktop"}) {
+    SCOPED_TRACE(path);
+    const fs::path entry = prefix_ / path;
+    const fs::path out = prefix_ / "validate.txt";
+    ASSERT_EQ(RunProgram({"desktop-file-validate", entry.string()}, out), 0) << ReadBytes(out);
+    // Hints (such as a menu category beside the reserved one, which would put the saver in the
+    // application menu) are advice; errors and warnings are faults.
+    const std::string report = ReadBytes(out);
+    EXPECT_EQ(report.find("error:"), std::string::npos) << report;
+    EXPECT_EQ(report.find("warning:"), std::string::npos) << report;
+  }
+  EXPECT_NE((";" + DesktopEntry(ReadBytes(
+                       prefix_ / "share/applications/screensavers/trelvo.desktop"))["OnlyShowIn"])
+                .find(";MATE;"),
+            std::string::npos);
 }
 
 TEST_F(InstallTest, TheExecutableCarriesItsNameDescriptionAndIcon) {
@@ -288,6 +311,125 @@ TEST(StrippedInstall, DropsTheSymbolsAndKeepsTheNotes) {
   EXPECT_EQ(RunProgram({(prefix / "bin/trelvo").string(), "--identity"}, out), 0) << ReadBytes(out);
   EXPECT_NE(ReadBytes(out).find("SCRNSAVE Quenmar Trelvo"), std::string::npos) << ReadBytes(out);
   fs::remove_all(prefix);
+}
+
+// Every file and folder under a folder, by its path there, folders marked with a trailing "/".
+std::set<std::string> Tree(const fs::path& root) {
+  std::set<std::string> entries;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    entries.insert(fs::relative(entry.path(), root).string() +
+                   (entry.is_directory() && !entry.is_symlink() ? "/" : ""));
+  return entries;
+}
+
+// The uninstall target takes away what `cmake --install` put in place and nothing else: the
+// folders that were there before stay, those the install made go once empty, and one that holds
+// a file put there since stays with it.
+TEST(Uninstall, LeavesThePrefixAsTheInstallFoundIt) {
+  char pattern[] = "/tmp/trelvo-uninstall-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path base = pattern;
+  const fs::path prefix = base / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share/man/man1");
+  std::ofstream(prefix / "share/man/man1/other.1") << "another program's page\n";
+  const std::set<std::string> before = Tree(prefix);
+  const fs::path log = base / "log.txt";
+  ASSERT_EQ(
+      RunProgram({CMAKE_COMMAND, "--install", TRELVO_BINARY_DIR, "--prefix", prefix.string()}, log),
+      0)
+      << ReadBytes(log);
+  ASSERT_TRUE(fs::exists(prefix / "libexec/xscreensaver/trelvo"));
+  // Another package's file, beside ours in a folder the install made.
+  std::ofstream(prefix / "share/icons/hicolor/index.theme") << "[Icon Theme]\n";
+  ASSERT_EQ(RunProgram({CMAKE_COMMAND, "--build", TRELVO_BINARY_DIR, "--target", "uninstall"}, log),
+            0)
+      << ReadBytes(log);
+  std::set<std::string> expected = before;
+  expected.insert({"share/icons/", "share/icons/hicolor/", "share/icons/hicolor/index.theme"});
+  EXPECT_EQ(Tree(prefix), expected) << ReadBytes(log);
+  fs::remove_all(base);
+}
+
+// Flags from the environment, as a distribution or a user gives them, come after the build's
+// own hardening, so that theirs win; their _FORTIFY_SOURCE level replaces ours rather than
+// redefining it. A build that does not optimise gets none, as _FORTIFY_SOURCE needs the optimiser.
+TEST(BuildFlags, TheEnvironmentsFlagsHaveTheLastWord) {
+  char pattern[] = "/tmp/trelvo-build-flags-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path base = pattern;
+  const struct {
+    const char* buildType;
+    const char* cxxFlags;
+    const char* ldFlags;
+    std::vector<std::string> compileInOrder;  // in the compile line of app/main.cpp, in order
+    std::vector<std::string> linkInOrder;     // in the executable's link flags, in order
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"Release",
+       "",
+       "",
+       {"-fstack-protector-strong", "-fcf-protection", "-D_FORTIFY_SOURCE=2"},
+       {"-Wl,-z,relro", "-Wl,-z,now", "-pie"},
+       {}},
+      {"Release",
+       "-fno-stack-protector -U_FORTIFY_SOURCE",
+       "-Wl,-z,lazy",
+       {"-fstack-protector-strong", "-D_FORTIFY_SOURCE=2", "-fno-stack-protector",
+        "-U_FORTIFY_SOURCE"},
+       {"-Wl,-z,now", "-Wl,-z,lazy"},
+       {}},
+      {"RelWithDebInfo",
+       "-D_FORTIFY_SOURCE=3",
+       "",
+       {"-fstack-protector-strong", "-D_FORTIFY_SOURCE=3"},
+       {"-Wl,-z,now"},
+       {"-D_FORTIFY_SOURCE=2"}},
+      {"Debug", "", "", {}, {}, {"_FORTIFY_SOURCE", "-fstack-protector", "-z,now"}},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.buildType) + " CXXFLAGS=" + c.cxxFlags + " LDFLAGS=" + c.ldFlags);
+    const fs::path tree = base / std::to_string(index++);
+    const fs::path log = base / "log.txt";
+    setenv("CXXFLAGS", c.cxxFlags, 1);
+    setenv("LDFLAGS", c.ldFlags, 1);
+    unsetenv("CFLAGS");
+    const int configured =
+        RunProgram({CMAKE_COMMAND, "-S", TRELVO_SOURCE_DIR, "-B", tree.string(), "-G",
+                    CMAKE_GENERATOR, std::string("-DCMAKE_BUILD_TYPE=") + c.buildType},
+                   log);
+    unsetenv("CXXFLAGS");
+    unsetenv("LDFLAGS");
+    ASSERT_EQ(configured, 0) << ReadBytes(log);
+    const std::string commands = ReadBytes(tree / "compile_commands.json");
+    const std::size_t main = commands.find("/app/main.cpp\"");
+    ASSERT_NE(main, std::string::npos);
+    const std::size_t lineStart = commands.rfind("\"command\"", main);
+    const std::string compile = commands.substr(lineStart, main - lineStart);
+    // The executable's link flags, as the generator writes them.
+    const std::string ninja = ReadBytes(tree / "build.ninja");
+    const std::size_t linkAt = ninja.find("\nbuild trelvo:");
+    ASSERT_NE(linkAt, std::string::npos);
+    const std::size_t flagsAt = ninja.find("LINK_FLAGS = ", linkAt);
+    std::string link;  // none written when there are none
+    if (flagsAt != std::string::npos && flagsAt < ninja.find("\nbuild ", linkAt + 1))
+      link = ninja.substr(flagsAt, ninja.find('\n', flagsAt) - flagsAt);
+    for (const auto& [line, inOrder] :
+         {std::pair{compile, c.compileInOrder}, {link, c.linkInOrder}}) {
+      std::size_t at = 0;
+      for (const std::string& flag : inOrder) {
+        const std::size_t found = line.find(flag, at);
+        EXPECT_NE(found, std::string::npos) << flag << " after " << at << " in " << line;
+        if (found != std::string::npos) at = found + flag.size();
+      }
+    }
+    for (const std::string& flag : c.absent) {
+      EXPECT_EQ(compile.find(flag), std::string::npos) << flag << " in " << compile;
+      EXPECT_EQ(link.find(flag), std::string::npos) << flag << " in " << link;
+    }
+  }
+  fs::remove_all(base);
 }
 
 // A tree configured with an absolute libexec folder, which GNUInstallDirs takes as it stands:

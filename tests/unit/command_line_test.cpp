@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
+#include <sstream>
+
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -170,6 +174,94 @@ TEST(CommandLine, UsageNamesEveryOptionAndVersionTheBuildsVersion) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.back(), '\n');
   EXPECT_EQ(app::VersionText(), "trelvo (Quenmar Trelvo) " TRELVO_VERSION "\n");
+}
+
+// The option spellings a tag lists, as in "-window-id ID, --window-id ID": the first word of each
+// item.
+void AddSpellings(const std::string& tag, std::set<std::string>& spellings) {
+  std::istringstream items(tag);
+  for (std::string item; std::getline(items, item, ',');) {
+    std::istringstream words(item);
+    std::string word;
+    if (words >> word) spellings.insert(word);
+  }
+}
+
+// The tags of the manual page's OPTIONS section (the line after each .TP), without their markup.
+std::set<std::string> ManualPageSpellings(const std::string& page) {
+  std::set<std::string> spellings;
+  const std::size_t begin = page.find("\n.SH OPTIONS\n");
+  const std::size_t end = page.find("\n.SH ", begin + 1);
+  if (begin == std::string::npos) return spellings;
+  std::istringstream lines(page.substr(begin, end - begin));
+  bool tagFollows = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (tagFollows) {
+      for (const char* macro : {".BR ", ".BI ", ".B "})
+        if (line.starts_with(macro)) line.erase(0, std::string(macro).size());
+      std::string plain;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line.compare(i, 2, "\\f") == 0) {
+          i += 2;  // a font change: \fB, \fI, \fP, \fR
+        } else if (line.compare(i, 2, "\\-") == 0) {
+          plain += '-';
+          ++i;
+        } else if (line[i] != '"') {
+          plain += line[i];
+        }
+      }
+      AddSpellings(plain, spellings);
+    }
+    tagFollows = line == ".TP";
+  }
+  return spellings;
+}
+
+// The tags of the usage's option lines: indented by two spaces, ending at the next two.
+std::set<std::string> UsageSpellings(const std::string& usage) {
+  std::set<std::string> spellings;
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("  -")) AddSpellings(line.substr(2, line.find("  ", 2) - 2), spellings);
+  return spellings;
+}
+
+// What the manual page and --help list is exactly what the program takes as an option: the host
+// options with one dash or two, the others with two only ("-help" or "-version" first opens the
+// settings dialog, as any other first argument does).
+TEST(CommandLine, TheManualPageAndTheUsageListExactlyTheSpellingsTaken) {
+  const std::string page = testing_support::ReadBytes(TRELVO_SOURCE_DIR "/data/trelvo.6.in");
+  ASSERT_FALSE(page.empty());
+  const struct {
+    const char* name;
+    std::set<std::string> spellings;
+  } documents[] = {{"trelvo.6", ManualPageSpellings(page)},
+                   {"--help", UsageSpellings(app::UsageText())}};
+  const struct {
+    const char* name;
+    bool takesValue;
+  } options[] = {{"root", false}, {"window-id", true}, {"speed", true},
+                 {"help", false}, {"version", false},  {"identity", false}};
+  for (const auto& document : documents) {
+    SCOPED_TRACE(document.name);
+    std::set<std::string> candidates;
+    for (const auto& option : options) {
+      for (const char* dashes : {"-", "--"}) {
+        const std::string spelling = dashes + std::string(option.name);
+        candidates.insert(spelling);
+        std::vector<std::string> args = {spelling};
+        if (option.takesValue) args.push_back("7");
+        const app::CommandLine line = app::ParseCommandLine(args, nullptr);
+        EXPECT_EQ(line.hostConventions, document.spellings.count(spelling) == 1) << spelling;
+        if (!line.hostConventions) {
+          EXPECT_EQ(line.action, Action::Run) << spelling;
+        }
+      }
+    }
+    for (const std::string& spelling : document.spellings)
+      EXPECT_EQ(candidates.count(spelling), 1u)
+          << "an option the program does not have: " << spelling;
+  }
 }
 
 }  // namespace

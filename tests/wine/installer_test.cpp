@@ -1,9 +1,10 @@
-// trelvo-setup.exe, silent, in a Wine prefix: the saver goes into the system folder with an entry
-// in Add or Remove Programs, becomes the current screen saver only when asked, and the
-// uninstaller takes away the file, the entry, and the current saver when it is ours, with the
-// setting that turns a saver on as the install found it.
+// trelvo-setup.exe, silent, in a Wine prefix: the saver, a release build, goes into the system
+// folder with an entry in Add or Remove Programs, becomes the current screen saver only when
+// asked, and the uninstaller takes away the file, the entry, and the current saver when it is
+// ours, putting back the saver and the setting that turns a saver on as the install found them.
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -45,8 +46,11 @@ class Installer : public test::WineTest {
 };
 
 TEST_F(Installer, InstallsAndUninstallsLeavingAnotherCurrentSaverAlone) {
-  const std::string scr = test::ReadBytes(TRELVO_WINDOWS_BUILD "/trelvo.scr");
+  // The trelvo.scr the installer carries, copied beside it: a release build, without the
+  // debugging information (or the symbols) of the test build's own.
+  const std::string scr = test::ReadBytes(TRELVO_WINDOWS_BUILD "/installer/trelvo.scr");
   ASSERT_FALSE(scr.empty());
+  EXPECT_EQ(scr.find(".debug_info"), std::string::npos) << "debugging information in the installer";
   ASSERT_TRUE(fs::exists(TRELVO_WINDOWS_BUILD "/trelvo-setup.exe"))
       << "the Windows build makes the installer when it finds makensis (package nsis)";
   {
@@ -55,6 +59,7 @@ TEST_F(Installer, InstallsAndUninstallsLeavingAnotherCurrentSaverAlone) {
     Install({"/S"});
     EXPECT_EQ(test::ReadBytes(System32() / "trelvo.scr"), scr);
     EXPECT_EQ(RegistryValue(kEntry, "DisplayName"), "Quenmar Trelvo");
+    EXPECT_EQ(RegistryValue(kEntry, "Publisher"), "The Trelvo developers");
     EXPECT_EQ(RegistryValue(kDesktop, "SCRNSAVE.EXE"), kOtherSaver);
   }
   {
@@ -67,22 +72,33 @@ TEST_F(Installer, InstallsAndUninstallsLeavingAnotherCurrentSaverAlone) {
 }
 
 // /CURRENT makes it the desktop user's current saver, turned on; the uninstaller takes it away
-// again and puts back whether a saver was on as the install found it, unless the user has picked
-// another saver since, which then stays as the user left it.
+// again and puts back the saver and whether a saver was on as the install found them, unless the
+// user has picked another saver since, which then stays as the user left it. When the saver
+// found current is gone by then, none is current and none is on.
 TEST_F(Installer, CurrentSaverIsTheDesktopUsersAndUninstallingPutsBackWhatItFound) {
   const struct {
     const char* name;
+    std::optional<std::string> saverBefore;
     std::optional<std::string> activeBefore;
+    bool saverGoneSince;
     bool otherPickedSince;
   } cases[] = {
-      {"a saver was off", "0", false},
-      {"a saver was on", "1", false},
-      {"nothing was said", std::nullopt, false},
-      {"another saver picked since", "0", true},
+      {"a saver was off", std::nullopt, "0", false, false},
+      {"a saver was on", std::nullopt, "1", false, false},
+      {"nothing was said", std::nullopt, std::nullopt, false, false},
+      {"another saver was current", kOtherSaver, "1", false, false},
+      {"another saver was current, and is gone since", kOtherSaver, "1", true, false},
+      {"another saver picked since", std::nullopt, "0", false, true},
   };
+  const fs::path otherFile = System32() / "other.scr";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Wine({"reg", "delete", kDesktop, "/v", "SCRNSAVE.EXE", "/f"});
+    if (c.saverBefore) {
+      std::ofstream(otherFile) << "another saver";
+      SetCurrentSaver(*c.saverBefore);
+    } else {
+      Wine({"reg", "delete", kDesktop, "/v", "SCRNSAVE.EXE", "/f"});
+    }
     if (c.activeBefore)
       ASSERT_EQ(
           Wine({"reg", "add", kDesktop, "/v", "ScreenSaveActive", "/d", *c.activeBefore, "/f"}), 0);
@@ -109,12 +125,21 @@ TEST_F(Installer, CurrentSaverIsTheDesktopUsersAndUninstallingPutsBackWhatItFoun
       EXPECT_EQ(RegistryValue(kDesktop, "ScreenSaveActive"), "1");
       continue;
     }
+    if (c.saverGoneSince) fs::remove(otherFile);
     Uninstall();
     EXPECT_FALSE(fs::exists(System32() / "trelvo.scr"));
     EXPECT_FALSE(RegistryKeyExists(kEntry));
-    EXPECT_EQ(RegistryValue(kDesktop, "SCRNSAVE.EXE"), std::nullopt)
-        << "no current saver is left naming a file that is gone";
-    EXPECT_EQ(RegistryValue(kDesktop, "ScreenSaveActive"), c.activeBefore);
+    if (c.saverBefore && !c.saverGoneSince) {
+      EXPECT_EQ(RegistryValue(kDesktop, "SCRNSAVE.EXE"), c.saverBefore);
+      EXPECT_EQ(RegistryValue(kDesktop, "ScreenSaveActive"), c.activeBefore);
+    } else {
+      EXPECT_EQ(RegistryValue(kDesktop, "SCRNSAVE.EXE"), std::nullopt)
+          << "no current saver is left naming a file that is gone";
+      EXPECT_EQ(RegistryValue(kDesktop, "ScreenSaveActive"),
+                c.saverGoneSince ? std::optional<std::string>("0") : c.activeBefore)
+          << "no saver is left on with none chosen";
+    }
+    fs::remove(otherFile);
   }
 }
 
