@@ -30,8 +30,23 @@ class PixelBuffer {
   int Width() const { return width_; }
   int Height() const { return height_; }
   const std::uint32_t* Data() const { return data_; }
-  std::uint32_t* Row(int y) { return data_ + static_cast<std::size_t>(y) * width_; }
-  const std::uint32_t* Row(int y) const { return data_ + static_cast<std::size_t>(y) * width_; }
+  // Row(y)[x] is a pixel for RowBegin(y) <= x < RowEnd(y): every column unless only parts of
+  // the buffer hold pixels (SetShownParts).
+  std::uint32_t* Row(int y) { return data_ + RowOffset(y); }
+  const std::uint32_t* Row(int y) const { return data_ + RowOffset(y); }
+  int RowBegin(int y) const { return spans_.empty() ? 0 : spans_[y].begin; }
+  int RowEnd(int y) const { return spans_.empty() ? width_ : spans_[y].end; }
+
+  // Only these parts of the buffer hold pixels, where the screens leave the rest of a window
+  // unseen: each row the columns from the leftmost to the rightmost of the parts that cross it,
+  // a row that none crosses none. Drawing elsewhere goes nowhere, reading there gives the
+  // background; rows lie one after the other in memory. The picture stays where the old and the
+  // new parts both hold it, places newly held get the background, and every Reset lays the rows
+  // out again for the new size. Empty (as made): every pixel. Not for memory lent by others.
+  void SetShownParts(std::vector<TRect> parts);
+  const std::vector<TRect>& ShownParts() const { return parts_; }
+  // How many pixels it holds.
+  std::size_t HeldPixels() const;
 
   // New size, every pixel set to the colour; the whole buffer becomes dirty.
   void Reset(int width, int height, TColor fill);
@@ -55,6 +70,13 @@ class PixelBuffer {
   PixelMemory* Memory() const { return memory_; }
 
  private:
+  // Where a row's pixels begin in memory, less the columns before it that it does not hold.
+  std::ptrdiff_t RowOffset(int y) const {
+    return spans_.empty() ? static_cast<std::ptrdiff_t>(y) * width_
+                          : static_cast<std::ptrdiff_t>(spans_[y].offset) - spans_[y].begin;
+  }
+  // The rows' columns and places for the parts at the current size.
+  void LayOut();
   // Room for the current size, lent or own; true when it is known to be all zero.
   bool Allocate();
   void CopyFrom(const PixelBuffer& other);
@@ -68,6 +90,13 @@ class PixelBuffer {
   DirtyRegion dirty_;
   TRect drawn_;
   TColor background_ = 0;
+  struct Span {
+    int begin = 0;
+    int end = 0;
+    std::size_t offset = 0;  // of its first pixel in the block
+  };
+  std::vector<TRect> parts_;
+  std::vector<Span> spans_;  // one per row while only parts hold pixels
 };
 
 }  // namespace platform

@@ -100,6 +100,9 @@ class NativeWindow {
   void Place();
   void MoveOver();
   Surface::Role ExclusiveRole() const;
+  // The window's pixels held only where the outputs show them, the window's corner at `corner`
+  // on the screen; every pixel for a window that is not exclusive.
+  void HoldShownPixels(TPoint corner);
 
   Connection& connection_;
   WindowStyle style_;
