@@ -38,18 +38,19 @@ NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style, Pix
 }
 
 // An exclusive window covers the outputs' bounding box, in which outputs of different sizes or
-// scales side by side leave places no output shows: its pixels are only the outputs'.
+// scales side by side leave places no output shows: its pixels are only the outputs'. Asked
+// at every pump: the list is made in place, and the buffer told only of a change.
 void NativeWindow::HoldShownPixels(TPoint corner) {
   if (!Exclusive()) return;
-  std::vector<TRect> parts;
+  shownParts_.clear();
   for (const auto& output : connection_.Outputs()) {
     const TRect placed = connection_.Placed(*output);
     if (!output->ready || placed.IsEmpty()) continue;
-    parts.push_back(TRect{placed.left - corner.x, placed.top - corner.y, placed.right - corner.x,
-                          placed.bottom - corner.y});
+    shownParts_.push_back(TRect{placed.left - corner.x, placed.top - corner.y,
+                                placed.right - corner.x, placed.bottom - corner.y});
   }
-  std::ranges::sort(parts, {}, [](const TRect& r) { return std::pair(r.top, r.left); });
-  pixels_.SetShownParts(std::move(parts));
+  std::ranges::sort(shownParts_, {}, [](const TRect& r) { return std::pair(r.top, r.left); });
+  if (shownParts_ != pixels_.ShownParts()) pixels_.SetShownParts(shownParts_);
 }
 
 template <typename Predicate>

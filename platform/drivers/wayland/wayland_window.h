@@ -107,6 +107,7 @@ class NativeWindow {
   Connection& connection_;
   WindowStyle style_;
   PixelBuffer& pixels_;
+  std::vector<TRect> shownParts_;  // HoldShownPixels's list, kept for its room
   WindowId id_;
   bool visible_ = false;
   std::uint64_t showOrder_ = 0;
