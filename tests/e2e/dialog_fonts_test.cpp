@@ -1,7 +1,7 @@
 // The settings dialog of the real executable with only one face installed, with none, and with
 // a font library that lacks its functions: fontconfig is given a configuration of the test's
 // own that lists one folder, and a stand-in library comes first on LD_LIBRARY_PATH. The dialog
-// works in each (a speed typed and Enter save it), its label drawn where there is a face, and
+// works in each (a speed typed and OK clicked save it), its label drawn where there is a face, and
 // standard error says once what is missing where text cannot be drawn.
 
 #include "tests/e2e/settings_dialog_fixture.h"
@@ -65,7 +65,7 @@ TEST_F(SettingsDialogTest, WithOneFaceOrNoneOrNoFontLibraryItWorksAndSaysOnceWha
     ASSERT_TRUE(WaitUntil([&] { return Colours(ReadPixels(dialog, 8, 48, 97, 41)) > 3; }));
     EXPECT_EQ(Colours(ReadPixels(dialog, 0, 6, 62, 26)) > 2, c.said.empty());
     ASSERT_TRUE(Key("7"));
-    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(ClickAt(SettingsDialog().ok));
     EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
     EXPECT_EQ(ReadSettings(), "[Config]\nSpeed=7\n");
     EXPECT_EQ(LogOf("trelvo").substr(logBefore.size()), c.said);
