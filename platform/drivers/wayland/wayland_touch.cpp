@@ -43,7 +43,15 @@ TouchInput::~TouchInput() {
   for (zwp_tablet_v2* tablet : tablets_)
     zwp_tablet_v2_destroy(tablet);
   if (tabletSeat_) zwp_tablet_seat_v2_destroy(tabletSeat_);
-  if (touch_) wl_touch_destroy(touch_);
+  if (touch_) Release(touch_);
+}
+
+// Let go on the compositor's side too, where the seat's version allows it.
+void TouchInput::Release(wl_touch* touch) {
+  if (wl_touch_get_version(touch) >= WL_TOUCH_RELEASE_SINCE_VERSION)
+    wl_touch_release(touch);
+  else
+    wl_touch_destroy(touch);
 }
 
 const wl_touch_listener& TouchInput::TouchListener() {
@@ -91,7 +99,7 @@ void TouchInput::SetCapabilities(std::uint32_t capabilities) {
     touch_ = wl_seat_get_touch(seat_);
     wl_touch_add_listener(touch_, &TouchListener(), this);
   } else if (!touch && touch_) {
-    wl_touch_destroy(touch_);
+    Release(touch_);
     touch_ = nullptr;
     pressing_ = false;
   }
@@ -121,10 +129,10 @@ void TouchInput::TakeTablets(zwp_tablet_manager_v2* manager) {
       zwp_tablet_tool_v2_add_listener(tool, &ToolListener(), data);
       TouchOf(data).Track(tool);
     }
-    // A pad's buttons, rings and strips end nothing: it is let go at once.
-    static void PadAdded(void*, zwp_tablet_seat_v2*, zwp_tablet_pad_v2* pad) {
-      zwp_tablet_pad_v2_destroy(pad);
-    }
+    // A pad's buttons, rings and strips end nothing. It is left without a listener, which
+    // leaves its events unread, rather than destroyed while the compositor is still describing
+    // it (groups, rings and strips of its own come after it).
+    static void PadAdded(void*, zwp_tablet_seat_v2*, zwp_tablet_pad_v2*) {}
   };
   static const zwp_tablet_seat_v2_listener listener{
       .tablet_added = SeatEvents::TabletAdded,

@@ -65,6 +65,7 @@ class TouchInput {
   static void ToolMotion(void* data, zwp_tablet_tool_v2* tool, wl_fixed_t x, wl_fixed_t y);
   static void ToolFrame(void* data, zwp_tablet_tool_v2* tool, std::uint32_t time);
 
+  static void Release(wl_touch* touch);
   Tool* FindTool(const zwp_tablet_tool_v2* proxy);
   static TPoint ScreenPoint(const Input::Target& target, wl_fixed_t x, wl_fixed_t y);
   void Post(const TMsg& msg);
