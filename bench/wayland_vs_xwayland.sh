@@ -7,6 +7,9 @@
 #   bench/wayland_vs_xwayland.sh [build-dir] [seconds] [rounds] [WIDTHxHEIGHT] [outputs]
 #                                          (default: build/ci, 5, 3, 1920x1080, 1)
 #
+# Outputs of different sizes or scales: the size as a list, one WIDTHxHEIGHT[@SCALE] an output,
+# side by side from the left (then the count is the list's), such as 1920x1080,3840x2160@2.
+#
 # With BENCH_RAW set, each round's figures also go to standard error. The figures are
 # trelvo_bench_probe's (see saver_vs_peers.sh): processor time, voluntary context switches as
 # wake-ups, ticks counted by the preloaded library. The whole desktop's cost is counted: the
@@ -50,10 +53,29 @@ cat >"$work/report" <<REPORT
 printf '%s\n%s\n' "\$DISPLAY" "\$WAYLAND_DISPLAY" >"$work/session.tmp" && mv "$work/session.tmp" "$work/session"
 REPORT
 chmod 755 "$work/report"
+case "$size" in
+  *,* | *@*)
+    # One line an output, each placed right of the one before in the layout's units.
+    layout=
+    x=0
+    n=0
+    for one in $(echo "$size" | tr ',' ' '); do
+      n=$((n + 1))
+      mode=${one%@*}
+      scale=1
+      [ "$mode" != "$one" ] && scale=${one#*@}
+      layout="${layout}output HEADLESS-$n resolution $mode scale $scale position $x 0
+"
+      x=$((x + ${mode%x*} / scale))
+    done
+    outputs=$n
+    ;;
+  *) layout="output * resolution $size
+" ;;
+esac
 cat >"$work/sway.config" <<CONFIG
 xwayland force
-output * resolution $size
-exec $work/report
+${layout}exec $work/report
 CONFIG
 [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work"
 

@@ -51,6 +51,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # fontconfig at the first text drawn.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libwayland-client0, libxkbcommon0, libfreetype6, libfontconfig1")
+# The dialog's first choice of face; without any font its labels are blank and it says so.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xss-lock | swayidle")
 set(CPACK_STRIP_FILES ON)
 # Installed as `cmake --install --prefix /usr` does, into a staging folder, so that what the

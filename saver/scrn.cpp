@@ -30,6 +30,7 @@ bool Dismisses(const platform::TMsg& msg, platform::TPoint captured) {
              std::abs(std::int32_t{to.y} - captured.y) > kDismissDistance;
     }
     case wm::KeyDown:
+    case wm::PointerDown:  // a touch, or a pen touching or coming near
     case wm::Activate:
     case wm::ActivateApp:
     case wm::NcActivate:

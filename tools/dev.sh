@@ -35,11 +35,14 @@ jobs=$(nproc)
 # fonts-wine has Wine's own fonts (the glyphs of its caption buttons); libxfixes-dev lets the
 # Wine tests read back the cursor the server shows. xautolock and xsecurelock are launchers tests
 # start the saver with, and libxss-dev the server's screen-saver extension the tests' own launcher
-# waits on.
+# waits on. fonts-liberation2 and fonts-noto-core are the other faces the dialog is laid out
+# for, each tried alone by the tests; plasma-wayland-protocols has KWin's fake input, through
+# which a test touches the saver.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-video-fbdev
   clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
+  fonts-liberation2 fonts-noto-core plasma-wayland-protocols
   libpng-dev libxml2-dev xscreensaver xscreensaver-data xscreensaver-data-extra
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype

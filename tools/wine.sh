@@ -4,7 +4,10 @@
 #
 #   start_wine FOLDER
 #
-# exports WINEPREFIX (FOLDER/prefix) and WINEDEBUG, starts a persistent wineserver for that
+# exports WINEPREFIX (FOLDER/prefix) and WINEDEBUG, and FONTCONFIG_FILE naming a configuration
+# with DejaVu as the only system faces (Wine takes every face in fontconfig's folders, and with
+# Liberation Sans there it draws the dialog's text in that face, so what the
+# tests measure would depend on the fonts the machine has), starts a persistent wineserver for that
 # prefix (each start of a program then costs about a tenth of a second instead of starting a
 # server too) and makes the prefix in the background, logged in FOLDER/wine.log, so that the
 # builds go on meanwhile.
@@ -28,8 +31,17 @@ wine_loader=/usr/lib/wine/wine64
 
 start_wine() {
   local folder=$1
-  export WINEPREFIX="$folder/prefix" WINEDEBUG=-all
+  export WINEPREFIX="$folder/prefix" WINEDEBUG=-all FONTCONFIG_FILE="$folder/fonts.conf"
   mkdir -p "$WINEPREFIX"
+  cat >"$FONTCONFIG_FILE" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <cachedir>$folder/fontconfig</cachedir>
+</fontconfig>
+EOF
   wine_log="$folder/wine.log"
   wineserver -p
   wine_started=1

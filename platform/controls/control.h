@@ -90,6 +90,9 @@ class TControl : public TComponent {
   // The parent is laid out at `m` / `d` of its scale: the bounds scale by their edges, so that
   // controls that meet go on meeting, and so does a font of the control's own.
   virtual void ChangeScale(int m, int d);
+  // Sizes the control to what it shows, as its form is about to show: measuring text loads the
+  // fonts, which a form that is never shown (the saver's dialog) never needs.
+  virtual void FitContent() {}
 
  protected:
   // Only controls that take keyboard input can be focused.

@@ -85,8 +85,10 @@ void TForm::ScaleForPixelsPerInch(int pixelsPerInch) {
   font_.height = MulDiv(font_.height, m, d);
   clientWidth_ = MulDiv(clientWidth_, m, d);
   clientHeight_ = MulDiv(clientHeight_, m, d);
-  for (TControl* control : controls_)
+  for (TControl* control : controls_) {
     control->ChangeScale(m, d);
+    if (visible_) control->FitContent();  // shown, so its fonts are had already
+  }
   ApplyBounds();
   // Everything is painted again, at the size the window has now.
   InvalidateRect(TRect{0, 0, pixels_.Width(), pixels_.Height()});
@@ -260,6 +262,8 @@ void TForm::Show() {
   }
   visible_ = true;
   HandleNeeded();
+  for (TControl* control : controls_)
+    control->FitContent();
   // Every showing starts on a blank surface with the pen at the origin.
   pixels_.Fill(color_);
   canvas_.Restart();

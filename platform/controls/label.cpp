@@ -27,6 +27,7 @@ const description::PropertyTable& TLabel::Properties() const {
 
 void TLabel::SetCaption(std::string caption) {
   caption_ = std::move(caption);
+  fitDue_ = true;
   Invalidate();
 }
 
@@ -42,11 +43,24 @@ void TLabel::SetWordWrap(bool wrap) {
 
 void TLabel::ChangeScale(int m, int d) {
   TControl::ChangeScale(m, d);
+  fitDue_ = true;
+}
+
+TLabel::Room TLabel::LineRoom(TCanvas& canvas, std::string_view line) const {
+  const TRect ink = canvas.TextInk(line);
+  return Room{std::max(0, -ink.left), std::max(canvas.TextWidth(line), ink.right)};
+}
+
+void TLabel::FitContent() {
+  if (!fitDue_) return;
+  fitDue_ = false;
   if (wordWrap_ || !Parent()) return;
   TCanvas& canvas = Parent()->Canvas();
   canvas.SetFont(Font());
-  const int width = std::max(Width(), canvas.TextWidth(caption_));
-  const int height = std::max(Height(), canvas.TextHeight());
+  const Room room = LineRoom(canvas, caption_);
+  const int width = std::max(Width(), room.before + room.after);
+  const int height = std::max({Height(), canvas.TextHeight(), canvas.TextInk(caption_).bottom});
+  if (width == Width() && height == Height()) return;
   const int grown = width - Width();
   const int left = alignment_ == taRightJustify ? Left() - grown
                    : alignment_ == taCenter     ? Left() - grown / 2
@@ -55,6 +69,10 @@ void TLabel::ChangeScale(int m, int d) {
 }
 
 void TLabel::Paint(TCanvas& canvas) {
+  // Shown already when it changed: the box it grows to is painted in the next pass.
+  const TRect before = BoundsRect();
+  FitContent();
+  if (BoundsRect() != before) return;
   canvas.SetFont(Font());
   std::vector<std::string_view> lines;
   if (wordWrap_)
@@ -64,10 +82,10 @@ void TLabel::Paint(TCanvas& canvas) {
   const int lineHeight = canvas.TextHeight();
   int y = 0;
   for (std::string_view line : lines) {
-    int width = canvas.TextWidth(line);
-    int x = alignment_ == taRightJustify ? Width() - width
-            : alignment_ == taCenter     ? (Width() - width) / 2
-                                         : 0;
+    const Room room = LineRoom(canvas, line);
+    int x = alignment_ == taRightJustify ? Width() - room.after
+            : alignment_ == taCenter     ? room.before + (Width() - room.before - room.after) / 2
+                                         : room.before;
     PaintControlText(canvas, x, y, line, Enabled(), Font().color);
     y += lineHeight;
   }

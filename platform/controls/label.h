@@ -28,13 +28,26 @@ class TLabel : public TControl {
 
   void Paint(TCanvas& canvas) override;
   // Text does not scale quite as its box does (a face's hinting rounds each letter to whole
-  // pixels): a line that no longer fits grows its box, from the edge its alignment keeps.
+  // pixels), and a face's letters may reach past their advances (the left side bearing of an
+  // "S"): a line that does not fit, ink and all, grows its box from the edge its alignment
+  // keeps. It is measured when it is first shown or painted after its caption or its scale
+  // changed, never as it scales: scaling loads no font.
   void ChangeScale(int m, int d) override;
+  void FitContent() override;
 
  private:
+  // The room the caption's line takes left of its pen (ink that reaches before it) and from
+  // its pen on (its advance, or its ink where that reaches further).
+  struct Room {
+    int before = 0;
+    int after = 0;
+  };
+  Room LineRoom(TCanvas& canvas, std::string_view line) const;
+
   std::string caption_;
   TAlignment alignment_ = taLeftJustify;
   bool wordWrap_ = false;
+  bool fitDue_ = true;
 };
 
 }  // namespace platform

@@ -68,4 +68,8 @@ TMsg MouseButtonMessage(const InputOrigin& origin, MouseButton button, bool down
   return Message(origin, message, flags, MakeMouseLParam(x, y));
 }
 
+TMsg PointerDownMessage(const InputOrigin& origin, int x, int y) {
+  return Message(origin, wm::PointerDown, 0, MakeMouseLParam(x, y));
+}
+
 }  // namespace platform

@@ -54,5 +54,8 @@ TMsg MouseMoveMessage(const InputOrigin& origin, std::uint16_t held, int x, int 
 // a release.
 TMsg MouseButtonMessage(const InputOrigin& origin, MouseButton button, bool down,
                         std::uint16_t held, int x, int y);
+// A touch or a pen down at (x, y), or a pen coming into range there: PointerDown, which the
+// systems without touch messages of their own post before the mouse messages it stands for.
+TMsg PointerDownMessage(const InputOrigin& origin, int x, int y);
 
 }  // namespace platform

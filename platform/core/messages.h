@@ -37,6 +37,9 @@ inline constexpr std::uint16_t RButtonDown = 0x0204;
 inline constexpr std::uint16_t RButtonUp = 0x0205;
 inline constexpr std::uint16_t MButtonDown = 0x0207;
 inline constexpr std::uint16_t MButtonUp = 0x0208;
+// A touch or a pen coming down on a window, or a pen coming into its range; the mouse messages
+// a touch or a pen's tip stands for follow it.
+inline constexpr std::uint16_t PointerDown = 0x0246;
 }  // namespace wm
 
 // Virtual-key codes carried in wParam of key messages.

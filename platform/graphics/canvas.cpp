@@ -111,10 +111,13 @@ void TCanvas::LineTo(int x, int y) {
   if (xMajor) {
     // A run of pixels along one row, then the next row.
     for (int i = 0; i < count;) {
-      std::uint32_t* row = pixels_.Row(minor.start + minor.sign * offset);
+      const int y = minor.start + minor.sign * offset;
+      std::uint32_t* row = pixels_.Row(y);
+      const int begin = pixels_.RowBegin(y);
+      const int end = pixels_.RowEnd(y);
       bool nextRow = false;
       while (i < count && !nextRow) {
-        row[majorPos] = color;
+        if (majorPos >= begin && majorPos < end) row[majorPos] = color;
         majorPos += major.sign;
         ++i;
         remainder += twoMinor;
@@ -128,7 +131,8 @@ void TCanvas::LineTo(int x, int y) {
   } else {
     int minorPos = firstMinorPos;
     for (int i = 0; i < count; ++i) {
-      pixels_.Row(majorPos)[minorPos] = color;
+      if (minorPos >= pixels_.RowBegin(majorPos) && minorPos < pixels_.RowEnd(majorPos))
+        pixels_.Row(majorPos)[minorPos] = color;
       majorPos += major.sign;
       remainder += twoMinor;
       if (remainder >= twoMajor) {

@@ -71,6 +71,8 @@ class TCanvas {
   // UTF-8 text in the font, the top-left of its cell at (x, y), on a transparent background.
   void TextOut(int x, int y, std::string_view text);
   int TextWidth(std::string_view text);
+  // Where the text's ink lies from where TextOut would put it (TextService::InkBounds).
+  TRect TextInk(std::string_view text);
   int TextHeight();  // the cell height, the same for any text
   TFontMetrics TextMetrics();
 

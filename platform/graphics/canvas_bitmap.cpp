@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/graphics/canvas.h"
@@ -24,7 +25,8 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap, const TRect& source,
   for (int by = drawn.top; by < drawn.bottom; ++by) {
     std::uint32_t* row = pixels_.Row(by);
     const int sy = static_cast<int>(by - origin_.y - shiftY);
-    for (int bx = drawn.left; bx < drawn.right; ++bx) {
+    const int right = std::min(drawn.right, pixels_.RowEnd(by));
+    for (int bx = std::max(drawn.left, pixels_.RowBegin(by)); bx < right; ++bx) {
       const int sx = static_cast<int>(bx - origin_.x - shiftX);
       const TColor color = bitmap.Pixel(sx, sy) & 0x00FFFFFFu;
       if (transparent && color == skip) continue;

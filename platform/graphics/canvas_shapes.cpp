@@ -45,7 +45,9 @@ void TCanvas::Fill(const TRect& visible, std::uint32_t native) {
   if (visible.IsEmpty()) return;
   for (int y = visible.top; y < visible.bottom; ++y) {
     std::uint32_t* row = pixels_.Row(y);
-    std::fill(row + visible.left, row + visible.right, native);
+    const int left = std::max(visible.left, pixels_.RowBegin(y));
+    const int right = std::min(visible.right, pixels_.RowEnd(y));
+    if (left < right) std::fill(row + left, row + right, native);
   }
   pixels_.MarkDirty(visible);
 }
@@ -91,6 +93,7 @@ void TCanvas::DrawFocusRect(const TRect& rect) {
   if (visible.IsEmpty()) return;
   constexpr std::uint32_t kInvert = 0x00FFFFFF;
   const auto dot = [&](std::uint32_t* row, int x, int y) {
+    if (x < pixels_.RowBegin(y) || x >= pixels_.RowEnd(y)) return;
     if (((x - frame.left) + (y - frame.top)) % 2 == 0) row[x] ^= kInvert;
   };
   for (int y = visible.top; y < visible.bottom; ++y) {

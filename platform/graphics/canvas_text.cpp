@@ -14,6 +14,10 @@ int TCanvas::TextWidth(std::string_view text) {
   return text_ ? text_->TextWidth(font_, text) : 0;
 }
 
+TRect TCanvas::TextInk(std::string_view text) {
+  return text_ ? text_->InkBounds(font_, text) : TRect{};
+}
+
 int TCanvas::TextHeight() {
   return TextMetrics().height;
 }

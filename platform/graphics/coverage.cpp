@@ -33,7 +33,8 @@ TRect BlendCoverage(PixelBuffer& pixels, int x, int y, const CoverageMask& mask,
   for (int py = box.top; py < box.bottom; ++py) {
     const std::uint8_t* coverage = mask.data + static_cast<std::ptrdiff_t>(py - y) * mask.pitch;
     std::uint32_t* row = pixels.Row(py);
-    for (int px = box.left; px < box.right; ++px) {
+    const int right = std::min(box.right, pixels.RowEnd(py));
+    for (int px = std::max(box.left, pixels.RowBegin(py)); px < right; ++px) {
       const std::uint32_t alpha = coverage[px - x];
       if (alpha == 0) continue;
       row[px] = alpha == 255 ? ink : Blend(ink, row[px], alpha);

@@ -30,8 +30,23 @@ class PixelBuffer {
   int Width() const { return width_; }
   int Height() const { return height_; }
   const std::uint32_t* Data() const { return data_; }
-  std::uint32_t* Row(int y) { return data_ + static_cast<std::size_t>(y) * width_; }
-  const std::uint32_t* Row(int y) const { return data_ + static_cast<std::size_t>(y) * width_; }
+  // Row(y)[x] is a pixel for RowBegin(y) <= x < RowEnd(y): every column unless only parts of
+  // the buffer hold pixels (SetShownParts).
+  std::uint32_t* Row(int y) { return data_ + RowOffset(y); }
+  const std::uint32_t* Row(int y) const { return data_ + RowOffset(y); }
+  int RowBegin(int y) const { return spans_.empty() ? 0 : spans_[y].begin; }
+  int RowEnd(int y) const { return spans_.empty() ? width_ : spans_[y].end; }
+
+  // Only these parts of the buffer hold pixels, where the screens leave the rest of a window
+  // unseen: each row the columns from the leftmost to the rightmost of the parts that cross it,
+  // a row that none crosses none. Drawing elsewhere goes nowhere, reading there gives the
+  // background; rows lie one after the other in memory. The picture stays where the old and the
+  // new parts both hold it, places newly held get the background, and every Reset lays the rows
+  // out again for the new size. Empty (as made): every pixel. Not for memory lent by others.
+  void SetShownParts(std::vector<TRect> parts);
+  const std::vector<TRect>& ShownParts() const { return parts_; }
+  // How many pixels it holds.
+  std::size_t HeldPixels() const;
 
   // New size, every pixel set to the colour; the whole buffer becomes dirty. When the memory
   // cannot be had (std::bad_alloc) the buffer keeps its old pixels and size, or, where the
@@ -58,8 +73,22 @@ class PixelBuffer {
   PixelMemory* Memory() const { return memory_; }
 
  private:
-  // Room for a new size, lent or own; true when it is known to be all zero.
-  bool Allocate(int width, int height);
+  // Where a row's pixels begin in memory, less the columns before it that it does not hold.
+  std::ptrdiff_t RowOffset(int y) const {
+    return spans_.empty() ? static_cast<std::ptrdiff_t>(y) * width_
+                          : static_cast<std::ptrdiff_t>(spans_[y].offset) - spans_[y].begin;
+  }
+  struct Span {
+    int begin = 0;
+    int end = 0;
+    std::size_t offset = 0;  // of its first pixel in the block
+  };
+  // The rows' columns and places for `parts` at a size: none while every pixel is held.
+  static std::vector<Span> LayOut(const std::vector<TRect>& parts, int width, int height);
+  static std::size_t Held(const std::vector<Span>& spans, int width, int height);
+  // Room for a new size laid out as `spans`, lent or own; true when it is known to be all zero.
+  // The size and the spans are the caller's to set once it has returned.
+  bool Allocate(int width, int height, const std::vector<Span>& spans);
   void CopyFrom(const PixelBuffer& other);
 
   int width_ = 0;
@@ -71,6 +100,8 @@ class PixelBuffer {
   DirtyRegion dirty_;
   TRect drawn_;
   TColor background_ = 0;
+  std::vector<TRect> parts_;
+  std::vector<Span> spans_;  // one per row while only parts hold pixels
 };
 
 }  // namespace platform

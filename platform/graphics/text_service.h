@@ -26,6 +26,13 @@ class TextService {
   virtual TFontMetrics Metrics(const TFont& font) = 0;
   // The advance of the whole string: where a following string would start.
   virtual int TextWidth(const TFont& font, std::string_view text) = 0;
+  // Where the string's ink lies, drawn with the top-left of its cell at (0, 0): a letter may
+  // reach left of its pen (a face's left side bearing) or past its advance. Empty when it draws
+  // nothing. Here the cell across the advance, for text whose ink keeps within it.
+  virtual TRect InkBounds(const TFont& font, std::string_view text) {
+    int width = TextWidth(font, text);
+    return width > 0 ? TRect{0, 0, width, Metrics(font).height} : TRect{};
+  }
   // Draws the string with the top-left of its cell at (x, y), blending anti-aliased coverage in
   // the font's colour onto the pixels, touching nothing outside `clip` or the buffer. Returns
   // the rectangle it may have changed (empty when none); marking it dirty is the caller's job.

@@ -26,19 +26,27 @@ class KwinSaverTest : public ::testing::Test {
     // A copy: Debian gives kwin_wayland a file capability, which a container without it in its
     // bounding set refuses to run. KWin picks its own Qt platform by the program's name.
     fs::copy_file("/usr/bin/kwin_wayland", session_.InBase("kwin_wayland"));
+#ifdef TRELVO_FAKE_TOUCH
+    // The tests' touch screen, copied too: the unprivileged user may not enter the build.
+    fs::copy_file(TRELVO_FAKE_TOUCH, session_.InBase("fake_touch"));
+#endif
     ASSERT_TRUE(session_.GiveAway());
     if (!UserSession::UserCanRun())
       GTEST_SKIP() << "the unprivileged user cannot run programs here: / is closed to them";
     // Two outputs of 1024 x 768 units at 1.5: 1536 x 1152 pixels each.
-    kwin_ = Start({session_.InBase("kwin_wayland").string(), "--virtual", "--width", "1024",
-                   "--height", "768", "--scale", "1.5", "--output-count", "2", "--socket", kSocket,
-                   "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"},
-                  "kwin");
+    // Its fake input open to any client: the tests' touch screen comes through it.
+    kwin_ = &session_.Start(
+        {session_.InBase("kwin_wayland").string(), "--virtual", "--width", "1024", "--height",
+         "768", "--scale", "1.5", "--output-count", "2", "--socket", kSocket, "--no-lockscreen",
+         "--no-global-shortcuts", "--no-kactivities"},
+        "kwin", {std::string("WAYLAND_DISPLAY=") + kSocket, "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1"});
     ASSERT_TRUE(
         session_.WaitForCompositor(*kwin_, "KWin", session_.Runtime() / kSocket, kStartBound));
   }
 
-  void TearDown() override { session_.Close(HasFailure()); }
+  void TearDown() override {
+    session_.Close(HasFailure());
+  }
 
   Child* Start(const std::vector<std::string>& argv, const std::string& log) {
     return &session_.Start(argv, log, {std::string("WAYLAND_DISPLAY=") + kSocket});
@@ -48,7 +56,9 @@ class KwinSaverTest : public ::testing::Test {
   Child* StartSaver(const std::string& log = "trelvo") {
     return Start({"env", "WAYLAND_DEBUG=1", session_.Program().string(), "/S"}, log);
   }
-  std::string Protocol(const std::string& log = "trelvo") const { return session_.LogOf(log); }
+  std::string Protocol(const std::string& log = "trelvo") const {
+    return session_.LogOf(log);
+  }
   static std::size_t Count(const std::string& text, const std::regex& pattern) {
     return static_cast<std::size_t>(
         std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), {}));
@@ -86,6 +96,47 @@ TEST_F(KwinSaverTest, CoversBothOutputsInTheirOwnPixels) {
   // And the walk goes on: commits keep coming.
   std::size_t before = Count(protocol, commits);
   EXPECT_TRUE(WaitUntil([&] { return Count(Protocol(), commits) > before + 10; }, 5s));
+}
+
+// KWin turns no touch into pointer events for a client without wl_touch: the saver takes the
+// seat's touch screen as it comes, and a touch on either output ends it, wherever the pointer
+// is (the virtual backend has none that moves).
+TEST_F(KwinSaverTest, ATouchOnEitherOutputEndsIt) {
+#ifndef TRELVO_FAKE_TOUCH
+  GTEST_SKIP() << "built without Plasma's fake input protocol (plasma-wayland-protocols)";
+#else
+  // Layout points, one on each 1024 x 768 output.
+  for (const char* x : {"200", "1500"}) {
+    SCOPED_TRACE(x);
+    const std::string log = std::string("trelvo_touch_") + x;
+    const std::string touchLog = std::string("touch_") + x;
+    Child* touch = Start({session_.InBase("fake_touch").string(), x, "300"}, touchLog);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return !touch->Running() || session_.LogOf(touchLog).find("ready") != std::string::npos;
+        },
+        kStartBound))
+        << session_.LogOf(touchLog);
+    ASSERT_TRUE(touch->Running());
+    Child* saver = StartSaver(log);
+    // Shown on both outputs, with the touch screen taken.
+    const std::regex commits(R"(-> wl_surface@\d+\.commit\(\))");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::string protocol = Protocol(log);
+          return !saver->Running() || (protocol.find("get_touch(") != std::string::npos &&
+                                       Count(protocol, commits) > 10);
+        },
+        kStartBound));
+    ASSERT_TRUE(saver->Running()) << "it ended before the touch";
+    ASSERT_EQ(kill(touch->Pid(), SIGUSR1), 0);
+    EXPECT_EQ(saver->WaitForExit(kExitBound), 0);
+    EXPECT_NE(Protocol(log).find("wl_touch@"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(Protocol(log), std::regex(R"(wl_touch@\d+\.down\()")))
+        << "ended, but not by the touch";
+    EXPECT_EQ(touch->WaitForExit(kExitBound), 0);
+  }
+#endif
 }
 
 TEST_F(KwinSaverTest, EndsWithZeroOnAStopOrTheCompositorsEnd) {

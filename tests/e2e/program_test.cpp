@@ -4,6 +4,7 @@
 #include "tests/e2e/xvfb_fixture.h"
 #include "tests/support/dismissal_moves.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <signal.h>
 
@@ -105,16 +106,25 @@ TEST_F(TrelvoProgramTest, SaverEndsOnAMoveOverTheDismissalDistanceOnly) {
 }
 
 // The saver draws no text and runs on X: the font libraries and the Wayland ones stay out of it,
-// and the dialog loads the font libraries when it first needs text.
+// at any scale (its dialog's labels scale unmeasured), and the dialog loads the font libraries
+// when it first needs text.
 TEST_F(TrelvoProgramTest, LibrariesAModeDoesNotUseAreNotLoaded) {
-  ASSERT_NE(StartSaver(), None);
-  const std::string saverMaps = MappedFiles(saver_->Pid());
-  ASSERT_NE(saverMaps.find("libX11.so"), std::string::npos);
-  for (const char* library :
-       {"libfreetype.so", "libfontconfig.so", "libwayland-client.so", "libxkbcommon.so"})
-    EXPECT_EQ(saverMaps.find(library), std::string::npos) << library << " in the saver";
-  kill(saver_->Pid(), SIGTERM);
-  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+  for (int ppi : {96, 192}) {
+    SCOPED_TRACE(testing::Message() << "Xft.dpi " << ppi);
+    const std::string resources = "Xft.dpi:\t" + std::to_string(ppi) + "\n";
+    XChangeProperty(X(), Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(X(), False);
+    ASSERT_NE(StartSaver(), None);
+    const std::string saverMaps = MappedFiles(saver_->Pid());
+    ASSERT_NE(saverMaps.find("libX11.so"), std::string::npos);
+    for (const char* library :
+         {"libfreetype.so", "libfontconfig.so", "libwayland-client.so", "libxkbcommon.so"})
+      EXPECT_EQ(saverMaps.find(library), std::string::npos) << library << " in the saver";
+    kill(saver_->Pid(), SIGTERM);
+    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+  }
 
   Child& settings = StartTrelvo({});
   ASSERT_NE(WaitForWindow(settings.Pid(), [](Window) { return true; }), None);
@@ -128,6 +138,17 @@ TEST_F(TrelvoProgramTest, LibrariesAModeDoesNotUseAreNotLoaded) {
   EXPECT_NE(dialogMaps.find("libfreetype.so"), std::string::npos);
   EXPECT_NE(dialogMaps.find("libfontconfig.so"), std::string::npos);
   EXPECT_EQ(dialogMaps.find("libwayland-client.so"), std::string::npos);
+}
+
+// A touch screen on X is the server's to turn into core pointer events for a client that does
+// not ask for touches: the pointer goes to the touch point and the first button goes down and
+// up there. Those end the saver as a move over the distance does. (Xvfb has no touch device to
+// be given a real touch, so the events it would make are made here.)
+TEST_F(TrelvoProgramTest, SaverEndsOnThePointerEventsTheServerMakesOfATouch) {
+  ASSERT_NE(StartSaver(), None);
+  ASSERT_TRUE(XdoTool({"mousemove", std::to_string(kScreenWidth / 4),
+                       std::to_string(kScreenHeight / 4), "mousedown", "1", "mouseup", "1"}));
+  EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
 }
 
 TEST_F(TrelvoProgramTest, SaverEndsOnAKeyPress) {

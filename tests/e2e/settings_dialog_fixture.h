@@ -34,8 +34,8 @@ class SettingsDialogTest : public XvfbTest {
   }
 
   // Starts settings mode and waits for the dialog, framed by a window manager or not.
-  Window StartDialog() {
-    settings_ = &StartTrelvo({});
+  Window StartDialog(const std::vector<std::string>& env = {}) {
+    settings_ = &StartTrelvo({}, env);
     dialog_ = WaitForWindow(settings_->Pid(), [&](Window w) {
       return StringProperty(w, "_NET_WM_NAME") == "Trelvo Settings";
     });

@@ -21,7 +21,7 @@ platform::TMsg Move(int x, int y) {
   return Msg(wm::MouseMove, platform::MakeMouseLParam(x, y));
 }
 
-TEST(Dismissal, MovesOverTheDistanceAndActivationOrKeysEndTheSaver) {
+TEST(Dismissal, MovesOverTheDistanceActivationKeysTouchesAndPensEndTheSaver) {
   const platform::TPoint captured{100, 200};
   struct Case {
     platform::TMsg msg;
@@ -42,6 +42,8 @@ TEST(Dismissal, MovesOverTheDistanceAndActivationOrKeysEndTheSaver) {
       {Msg(wm::Activate), true, "activate"},
       {Msg(wm::ActivateApp), true, "activate application"},
       {Msg(wm::NcActivate), true, "non-client activate"},
+      {Msg(wm::PointerDown, platform::MakeMouseLParam(100, 200)), true,
+       "a touch or a pen, in place"},
       {Msg(wm::LButtonDown, platform::MakeMouseLParam(100, 200)), false, "click in place"},
       {Msg(wm::KeyUp), false, "key up"},
       {Msg(wm::Char), false, "character"},

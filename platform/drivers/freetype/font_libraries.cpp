@@ -11,6 +11,9 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <string>
+
+#include "platform/drivers/freetype/font_libraries.h"
 #include "platform/posix/shared_library.h"
 
 namespace {
@@ -45,23 +48,54 @@ struct Fontconfig {
 FreeType freeType;
 Fontconfig fontconfig;
 
+// Why the first library that could not be had was not: its loader's words, or the function
+// it lacks.
+std::string failure;
+
+void* Open(const char* file) {
+  void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  if (!library && failure.empty()) {
+    const char* why = dlerror();
+    failure = why ? why : std::string(file) + ": cannot be loaded";
+  }
+  return library;
+}
+
+// Finds each function in turn, stopping at the first the library lacks.
+class Finder {
+ public:
+  Finder(void* library, const char* file) : library_(library), file_(file) {}
+  template <typename Function>
+  Finder& operator()(const char* name, Function& into) {
+    if (all_ && !platform::FindFunction(library_, name, into)) {
+      all_ = false;
+      if (failure.empty()) failure = std::string(file_) + " lacks " + name;
+    }
+    return *this;
+  }
+  bool All() const { return all_; }
+
+ private:
+  void* library_;
+  const char* file_;
+  bool all_ = true;
+};
+
 // Once per process each; a library stays loaded to the end.
 bool LoadFreeType() {
   static const bool loaded = [] {
-    void* library = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
+    constexpr const char* kFile = "libfreetype.so.6";
+    void* library = Open(kFile);
     if (!library) return false;
-    using platform::FindFunction;
     FreeType found;
-    const bool all = FindFunction(library, "FT_Init_FreeType", found.initFreeType) &&
-                     FindFunction(library, "FT_Done_FreeType", found.doneFreeType) &&
-                     FindFunction(library, "FT_New_Face", found.newFace) &&
-                     FindFunction(library, "FT_Done_Face", found.doneFace) &&
-                     FindFunction(library, "FT_Set_Pixel_Sizes", found.setPixelSizes) &&
-                     FindFunction(library, "FT_Select_Size", found.selectSize) &&
-                     FindFunction(library, "FT_Get_Char_Index", found.getCharIndex) &&
-                     FindFunction(library, "FT_Load_Glyph", found.loadGlyph) &&
-                     FindFunction(library, "FT_Render_Glyph", found.renderGlyph) &&
-                     FindFunction(library, "FT_Get_Sfnt_Table", found.getSfntTable);
+    const bool all =
+        Finder(library, kFile)("FT_Init_FreeType", found.initFreeType)(
+            "FT_Done_FreeType", found.doneFreeType)("FT_New_Face", found.newFace)(
+            "FT_Done_Face", found.doneFace)("FT_Set_Pixel_Sizes", found.setPixelSizes)(
+            "FT_Select_Size", found.selectSize)("FT_Get_Char_Index", found.getCharIndex)(
+            "FT_Load_Glyph", found.loadGlyph)("FT_Render_Glyph", found.renderGlyph)(
+            "FT_Get_Sfnt_Table", found.getSfntTable)
+            .All();
     if (all) freeType = found;
     return all;
   }();
@@ -70,22 +104,19 @@ bool LoadFreeType() {
 
 bool LoadFontconfig() {
   static const bool loaded = [] {
-    void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    constexpr const char* kFile = "libfontconfig.so.1";
+    void* library = Open(kFile);
     if (!library) return false;
-    using platform::FindFunction;
     Fontconfig found;
     const bool all =
-        FindFunction(library, "FcInitLoadConfigAndFonts", found.initLoadConfigAndFonts) &&
-        FindFunction(library, "FcConfigDestroy", found.configDestroy) &&
-        FindFunction(library, "FcConfigSubstitute", found.configSubstitute) &&
-        FindFunction(library, "FcDefaultSubstitute", found.defaultSubstitute) &&
-        FindFunction(library, "FcFontMatch", found.fontMatch) &&
-        FindFunction(library, "FcPatternCreate", found.patternCreate) &&
-        FindFunction(library, "FcPatternDestroy", found.patternDestroy) &&
-        FindFunction(library, "FcPatternAddString", found.patternAddString) &&
-        FindFunction(library, "FcPatternAddBool", found.patternAddBool) &&
-        FindFunction(library, "FcPatternGetString", found.patternGetString) &&
-        FindFunction(library, "FcPatternGetInteger", found.patternGetInteger);
+        Finder(library, kFile)("FcInitLoadConfigAndFonts", found.initLoadConfigAndFonts)(
+            "FcConfigDestroy", found.configDestroy)("FcConfigSubstitute", found.configSubstitute)(
+            "FcDefaultSubstitute", found.defaultSubstitute)("FcFontMatch", found.fontMatch)(
+            "FcPatternCreate", found.patternCreate)("FcPatternDestroy", found.patternDestroy)(
+            "FcPatternAddString", found.patternAddString)("FcPatternAddBool", found.patternAddBool)(
+            "FcPatternGetString", found.patternGetString)("FcPatternGetInteger",
+                                                          found.patternGetInteger)
+            .All();
     if (all) fontconfig = found;
     return all;
   }();
@@ -163,3 +194,11 @@ FcResult FcPatternGetInteger(const FcPattern* pattern, const char* object, int a
 }
 
 }  // extern "C"
+
+namespace platform::freetype {
+
+std::string_view UnloadedFontLibrary() {
+  return failure;
+}
+
+}  // namespace platform::freetype

@@ -10,8 +10,9 @@ struct _FcConfig;
 namespace platform {
 
 // Asks fontconfig. The classic dialog names ("System", "MS Sans Serif" and the like) stand for
-// the desktop's default sans-serif face; any other name is asked for as it stands, with the
-// default sans-serif face when fontconfig has nothing for it. Fontconfig loads its font list at
+// a sans-serif face: DejaVu Sans, else Liberation Sans, else Noto Sans, else the desktop's
+// default sans-serif face; any other name is asked for as it stands, with that sans-serif face
+// when fontconfig has no face of that family. Fontconfig loads its font list at
 // the first question, so a run that draws no text never pays for it.
 class FontconfigLocator final : public FontLocator {
  public:
@@ -26,7 +27,8 @@ class FontconfigLocator final : public FontLocator {
   static std::string_view FamilyFor(std::string_view name);
 
  private:
-  std::optional<FontFile> Match(std::string_view family);
+  // `only`: that family's face or nothing, not what fontconfig would put in its place.
+  std::optional<FontFile> Match(std::string_view family, bool only = false);
 
   _FcConfig* config_ = nullptr;
   bool tried_ = false;

@@ -30,6 +30,7 @@ class FreeTypeText final : public TextService {
 
   TFontMetrics Metrics(const TFont& font) override;
   int TextWidth(const TFont& font, std::string_view text) override;
+  TRect InkBounds(const TFont& font, std::string_view text) override;
   TRect DrawText(PixelBuffer& pixels, int x, int y, const TFont& font, std::string_view text,
                  const TRect& clip) override;
 
@@ -40,10 +41,13 @@ class FreeTypeText final : public TextService {
     std::unique_ptr<freetype::Font> font;  // null when it could not be had: not asked again
   };
   freetype::Font* Find(const TFont& font);
+  // Says on standard error, once, that text cannot be drawn, and why.
+  void TellNoFont();
 
   std::unique_ptr<FontLocator> locator_;
   std::unique_ptr<freetype::Library> library_;  // made at the first font
   std::vector<Entry> fonts_;
+  bool toldNoFont_ = false;
 };
 
 }  // namespace platform

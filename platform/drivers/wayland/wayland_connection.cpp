@@ -141,6 +141,7 @@ Connection::~Connection() {
     wl_output_destroy(output->output);
   }
   if (seat_) wl_seat_destroy(seat_);
+  if (tabletManager_) zwp_tablet_manager_v2_destroy(tabletManager_);
   if (outputManager_) zxdg_output_manager_v1_destroy(outputManager_);
   if (fractionalScale_) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
@@ -182,6 +183,9 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
   } else if (is(wp_fractional_scale_manager_v1_interface)) {
     self.fractionalScale_ = Bind<wp_fractional_scale_manager_v1>(
         registry, name, wp_fractional_scale_manager_v1_interface, version, 1);
+  } else if (is(zwp_tablet_manager_v2_interface)) {
+    self.tabletManager_ =
+        Bind<zwp_tablet_manager_v2>(registry, name, zwp_tablet_manager_v2_interface, version, 1);
   } else if (is(wl_seat_interface) && !self.seat_) {
     // The first seat: a desktop with more than one is rare, and the saver needs only one.
     self.seat_ = Bind<wl_seat>(registry, name, wl_seat_interface, version, kSeatVersion);

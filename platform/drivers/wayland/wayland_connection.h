@@ -34,6 +34,8 @@ class Connection {
   wp_viewporter* Viewporter() const { return viewporter_; }
   wp_fractional_scale_manager_v1* FractionalScale() const { return fractionalScale_; }
   wl_subcompositor* Subcompositor() const { return subcompositor_; }
+  // The tablet protocol, where offered: pens and their tablets.
+  zwp_tablet_manager_v2* TabletManager() const { return tabletManager_; }
   wl_seat* Seat() const { return seat_; }
   const std::vector<std::unique_ptr<Output>>& Outputs() const { return outputs_; }
   const Output* FindOutput(const wl_output* output) const;
@@ -84,6 +86,7 @@ class Connection {
   zxdg_output_manager_v1* outputManager_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
   wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
+  zwp_tablet_manager_v2* tabletManager_ = nullptr;
   wl_seat* seat_ = nullptr;
   std::uint32_t seatName_ = 0;
   std::uint32_t seatCapabilities_ = 0;

@@ -30,10 +30,13 @@ void CopyPixels(const PixelBuffer& pixels, TPoint origin, std::uint32_t* destina
       std::fill(row + region.left, row + region.right, fill);
       continue;
     }
-    int inside = fromX - origin.x;  // where the pixels begin in the surface
-    int after = toX - origin.x;     // and where they end
+    // Only the columns the row holds (PixelBuffer::SetShownParts).
+    int from = std::clamp(fromX, pixels.RowBegin(sy), std::max(pixels.RowBegin(sy), toX));
+    int to = std::clamp(toX, from, std::max(from, pixels.RowEnd(sy)));
+    int inside = from - origin.x;  // where the pixels begin in the surface
+    int after = to - origin.x;     // and where they end
     std::fill(row + region.left, row + inside, fill);
-    std::transform(pixels.Row(sy) + fromX, pixels.Row(sy) + toX, row + inside,
+    std::transform(pixels.Row(sy) + from, pixels.Row(sy) + to, row + inside,
                    [](std::uint32_t pixel) { return pixel | kOpaque; });
     std::fill(row + after, row + region.right, fill);
   }

@@ -26,7 +26,11 @@ namespace platform::wayland {
 
 WaylandDriver::WaylandDriver(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)),
-      input_(connection_->Seat(), clock_, [this](const wl_surface* surface, Input::Target& target) {
+      input_(connection_->Seat(), clock_,
+             [this](const wl_surface* surface, Input::Target& target) {
+               return FindSurface(surface, target);
+             }),
+      touch_(connection_->Seat(), clock_, [this](const wl_surface* surface, Input::Target& target) {
         return FindSurface(surface, target);
       }) {
   connection_->onOutputGone = [this](const Output& output) { OutputGone(output); };
@@ -35,8 +39,11 @@ WaylandDriver::WaylandDriver(std::unique_ptr<Connection> connection)
   // keymap and where they are, which they say as they are taken.
   connection_->onSeatCapabilities = [this](std::uint32_t capabilities) {
     input_.SetCapabilities(capabilities, true);
+    touch_.SetCapabilities(capabilities);
   };
   input_.SetCapabilities(connection_->SeatCapabilities(), false);
+  touch_.SetCapabilities(connection_->SeatCapabilities());
+  touch_.TakeTablets(connection_->TabletManager());
   if (wl_display_roundtrip(connection_->Display()) < 0) connection_->MarkLost();
   FollowLayout();
 }
@@ -90,6 +97,7 @@ WindowId WaylandDriver::CreateNativeWindow(const WindowStyle& style, PixelBuffer
   windows_.push_back(std::make_unique<NativeWindow>(*connection_, style, pixels));
   windows_.back()->surfaceGone = [this](const wl_surface* surface) {
     input_.SurfaceGone(surface);
+    touch_.SurfaceGone(surface);
     restackDue_ = true;
     for (const auto& window : windows_)
       window->ParentGone(surface);
@@ -193,6 +201,7 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
   if (connection_->Lost() || stopping_.Received()) return false;
   wl_display* display = connection_->Display();
   input_.SetEvents(&events);
+  touch_.SetEvents(&events);
   input_.Refocus();  // after the windows shown or hidden since
   int handled = wl_display_dispatch_pending(display);
   FollowSight(events);  // what the present before this pump committed waits for its frame now
@@ -201,6 +210,7 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
   if (!connection_->Lost() && wl_display_dispatch_pending(display) < 0) connection_->MarkLost();
   if (!connection_->Lost()) AfterDispatch(events);
   input_.SetEvents(nullptr);
+  touch_.SetEvents(nullptr);
   if (handled < 0 || wl_display_get_error(display) != 0) connection_->MarkLost();
   return !connection_->Lost() && !stopping_.Received();
 }

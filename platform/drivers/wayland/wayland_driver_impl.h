@@ -10,6 +10,7 @@
 #include "platform/drivers/wayland/wayland_input.h"
 #include "platform/drivers/wayland/wayland_scale.h"
 #include "platform/drivers/wayland/wayland_sight.h"
+#include "platform/drivers/wayland/wayland_touch.h"
 #include "platform/drivers/wayland/wayland_window.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/termination_signals.h"
@@ -72,6 +73,7 @@ class WaylandDriver final : public Driver {
   TerminationSignals stopping_;
   Clock clock_;
   Input input_;
+  TouchInput touch_;
   FreeTypeText text_{std::make_unique<FontconfigLocator>()};
   std::vector<TRect> layout_;
   bool toldNoLayerShell_ = false;

@@ -10,6 +10,7 @@
 #include <wayland-client.h>
 
 #include <fractional-scale-v1-client-protocol.h>
+#include <tablet-unstable-v2-client-protocol.h>
 #include <viewporter-client-protocol.h>
 #include <wlr-layer-shell-unstable-v1-client-protocol.h>
 #include <xdg-output-unstable-v1-client-protocol.h>

@@ -29,7 +29,29 @@ int Units(int pixels, double pixelsPerUnit) {
 }  // namespace
 
 NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels)
-    : connection_(connection), style_(style), pixels_(pixels), id_(NextId()) {}
+    : connection_(connection), style_(style), pixels_(pixels), id_(NextId()) {
+  // Before the form takes the screen's size: the pixels of that size are then had only where
+  // the outputs show them.
+  const TRect screen = connection_.ScreenRect();
+  HoldShownPixels(
+      TPoint{static_cast<std::int16_t>(screen.left), static_cast<std::int16_t>(screen.top)});
+}
+
+// An exclusive window covers the outputs' bounding box, in which outputs of different sizes or
+// scales side by side leave places no output shows: its pixels are only the outputs'. Asked
+// at every pump: the list is made in place, and the buffer told only of a change.
+void NativeWindow::HoldShownPixels(TPoint corner) {
+  if (!Exclusive()) return;
+  shownParts_.clear();
+  for (const auto& output : connection_.Outputs()) {
+    const TRect placed = connection_.Placed(*output);
+    if (!output->ready || placed.IsEmpty()) continue;
+    shownParts_.push_back(TRect{placed.left - corner.x, placed.top - corner.y,
+                                placed.right - corner.x, placed.bottom - corner.y});
+  }
+  std::ranges::sort(shownParts_, {}, [](const TRect& r) { return std::pair(r.top, r.left); });
+  if (shownParts_ != pixels_.ShownParts()) pixels_.SetShownParts(shownParts_);
+}
 
 template <typename Predicate>
 void NativeWindow::Drop(Predicate predicate) {
@@ -190,6 +212,8 @@ void NativeWindow::OutputGone(const Output& output) {
 // Each output's surface shows its place in the layout, measured from the window's corner; a
 // toplevel or a subsurface the whole window.
 void NativeWindow::Place() {
+  HoldShownPixels(TPoint{static_cast<std::int16_t>(style_.bounds.left),
+                         static_cast<std::int16_t>(style_.bounds.top)});
   for (const auto& surface : surfaces_) {
     const Output* output = surface->OnOutput();
     if (output) {

@@ -100,10 +100,14 @@ class NativeWindow {
   void Place();
   void MoveOver();
   Surface::Role ExclusiveRole() const;
+  // The window's pixels held only where the outputs show them, the window's corner at `corner`
+  // on the screen; every pixel for a window that is not exclusive.
+  void HoldShownPixels(TPoint corner);
 
   Connection& connection_;
   WindowStyle style_;
   PixelBuffer& pixels_;
+  std::vector<TRect> shownParts_;  // HoldShownPixels's list, kept for its room
   WindowId id_;
   bool visible_ = false;
   std::uint64_t showOrder_ = 0;
