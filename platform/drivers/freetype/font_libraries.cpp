@@ -1,165 +1,35 @@
-// FreeType and fontconfig, loaded when the first font is looked for, so that a run that draws
-// no text (the saver's) never maps them nor the libraries behind them (libpng, zlib, brotli,
-// expat): seven libraries fewer for the loader to map and search at every start. The functions
-// the text code calls are defined here and pass on to the libraries' own; a function of theirs
-// newly called has to be added here too, or the program does not link. The two entry points,
-// FcInitLoadConfigAndFonts and FT_Init_FreeType, fail as they would without a font system when
-// a library cannot be loaded; nothing else is reached before one of them succeeds.
-
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
+#include "platform/drivers/freetype/font_libraries.h"
 
 #include "platform/posix/shared_library.h"
 
-namespace {
+namespace platform {
 
-struct FreeType {
-  decltype(&FT_Init_FreeType) initFreeType = nullptr;
-  decltype(&FT_Done_FreeType) doneFreeType = nullptr;
-  decltype(&FT_New_Face) newFace = nullptr;
-  decltype(&FT_Done_Face) doneFace = nullptr;
-  decltype(&FT_Set_Pixel_Sizes) setPixelSizes = nullptr;
-  decltype(&FT_Select_Size) selectSize = nullptr;
-  decltype(&FT_Get_Char_Index) getCharIndex = nullptr;
-  decltype(&FT_Load_Glyph) loadGlyph = nullptr;
-  decltype(&FT_Render_Glyph) renderGlyph = nullptr;
-  decltype(&FT_Get_Sfnt_Table) getSfntTable = nullptr;
-};
-
-struct Fontconfig {
-  decltype(&FcInitLoadConfigAndFonts) initLoadConfigAndFonts = nullptr;
-  decltype(&FcConfigDestroy) configDestroy = nullptr;
-  decltype(&FcConfigSubstitute) configSubstitute = nullptr;
-  decltype(&FcDefaultSubstitute) defaultSubstitute = nullptr;
-  decltype(&FcFontMatch) fontMatch = nullptr;
-  decltype(&FcPatternCreate) patternCreate = nullptr;
-  decltype(&FcPatternDestroy) patternDestroy = nullptr;
-  decltype(&FcPatternAddString) patternAddString = nullptr;
-  decltype(&FcPatternAddBool) patternAddBool = nullptr;
-  decltype(&FcPatternGetString) patternGetString = nullptr;
-  decltype(&FcPatternGetInteger) patternGetInteger = nullptr;
-};
-
-FreeType freeType;
-Fontconfig fontconfig;
-
-// Once per process each; a library stays loaded to the end.
+#define FONTCONFIG(name)
+#define FREETYPE(name) all = all && FindFunction(library, #name, name);
 bool LoadFreeType() {
   static const bool loaded = [] {
     void* library = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return false;
-    using platform::FindFunction;
-    FreeType found;
-    const bool all = FindFunction(library, "FT_Init_FreeType", found.initFreeType) &&
-                     FindFunction(library, "FT_Done_FreeType", found.doneFreeType) &&
-                     FindFunction(library, "FT_New_Face", found.newFace) &&
-                     FindFunction(library, "FT_Done_Face", found.doneFace) &&
-                     FindFunction(library, "FT_Set_Pixel_Sizes", found.setPixelSizes) &&
-                     FindFunction(library, "FT_Select_Size", found.selectSize) &&
-                     FindFunction(library, "FT_Get_Char_Index", found.getCharIndex) &&
-                     FindFunction(library, "FT_Load_Glyph", found.loadGlyph) &&
-                     FindFunction(library, "FT_Render_Glyph", found.renderGlyph) &&
-                     FindFunction(library, "FT_Get_Sfnt_Table", found.getSfntTable);
-    if (all) freeType = found;
+    bool all = library != nullptr;
+#include "platform/drivers/freetype/font_functions.h"
     return all;
   }();
   return loaded;
 }
+#undef FREETYPE
+#undef FONTCONFIG
 
+#define FREETYPE(name)
+#define FONTCONFIG(name) all = all && FindFunction(library, #name, name);
 bool LoadFontconfig() {
   static const bool loaded = [] {
     void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return false;
-    using platform::FindFunction;
-    Fontconfig found;
-    const bool all =
-        FindFunction(library, "FcInitLoadConfigAndFonts", found.initLoadConfigAndFonts) &&
-        FindFunction(library, "FcConfigDestroy", found.configDestroy) &&
-        FindFunction(library, "FcConfigSubstitute", found.configSubstitute) &&
-        FindFunction(library, "FcDefaultSubstitute", found.defaultSubstitute) &&
-        FindFunction(library, "FcFontMatch", found.fontMatch) &&
-        FindFunction(library, "FcPatternCreate", found.patternCreate) &&
-        FindFunction(library, "FcPatternDestroy", found.patternDestroy) &&
-        FindFunction(library, "FcPatternAddString", found.patternAddString) &&
-        FindFunction(library, "FcPatternAddBool", found.patternAddBool) &&
-        FindFunction(library, "FcPatternGetString", found.patternGetString) &&
-        FindFunction(library, "FcPatternGetInteger", found.patternGetInteger);
-    if (all) fontconfig = found;
+    bool all = library != nullptr;
+#include "platform/drivers/freetype/font_functions.h"
     return all;
   }();
   return loaded;
 }
+#undef FREETYPE
+#undef FONTCONFIG
 
-}  // namespace
-
-extern "C" {
-
-FT_Error FT_Init_FreeType(FT_Library* library) {
-  if (!LoadFreeType()) return FT_Err_Cannot_Open_Resource;
-  return freeType.initFreeType(library);
-}
-FT_Error FT_Done_FreeType(FT_Library library) {
-  return freeType.doneFreeType(library);
-}
-FT_Error FT_New_Face(FT_Library library, const char* path, FT_Long index, FT_Face* face) {
-  return freeType.newFace(library, path, index, face);
-}
-FT_Error FT_Done_Face(FT_Face face) {
-  return freeType.doneFace(face);
-}
-FT_Error FT_Set_Pixel_Sizes(FT_Face face, FT_UInt width, FT_UInt height) {
-  return freeType.setPixelSizes(face, width, height);
-}
-FT_Error FT_Select_Size(FT_Face face, FT_Int index) {
-  return freeType.selectSize(face, index);
-}
-FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong code) {
-  return freeType.getCharIndex(face, code);
-}
-FT_Error FT_Load_Glyph(FT_Face face, FT_UInt index, FT_Int32 flags) {
-  return freeType.loadGlyph(face, index, flags);
-}
-FT_Error FT_Render_Glyph(FT_GlyphSlot slot, FT_Render_Mode mode) {
-  return freeType.renderGlyph(slot, mode);
-}
-void* FT_Get_Sfnt_Table(FT_Face face, FT_Sfnt_Tag tag) {
-  return freeType.getSfntTable(face, tag);
-}
-
-FcConfig* FcInitLoadConfigAndFonts() {
-  return LoadFontconfig() ? fontconfig.initLoadConfigAndFonts() : nullptr;
-}
-void FcConfigDestroy(FcConfig* config) {
-  fontconfig.configDestroy(config);
-}
-FcBool FcConfigSubstitute(FcConfig* config, FcPattern* pattern, FcMatchKind kind) {
-  return fontconfig.configSubstitute(config, pattern, kind);
-}
-void FcDefaultSubstitute(FcPattern* pattern) {
-  fontconfig.defaultSubstitute(pattern);
-}
-FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result) {
-  return fontconfig.fontMatch(config, pattern, result);
-}
-FcPattern* FcPatternCreate() {
-  return fontconfig.patternCreate();
-}
-void FcPatternDestroy(FcPattern* pattern) {
-  fontconfig.patternDestroy(pattern);
-}
-FcBool FcPatternAddString(FcPattern* pattern, const char* object, const FcChar8* text) {
-  return fontconfig.patternAddString(pattern, object, text);
-}
-FcBool FcPatternAddBool(FcPattern* pattern, const char* object, FcBool value) {
-  return fontconfig.patternAddBool(pattern, object, value);
-}
-FcResult FcPatternGetString(const FcPattern* pattern, const char* object, int at, FcChar8** text) {
-  return fontconfig.patternGetString(pattern, object, at, text);
-}
-FcResult FcPatternGetInteger(const FcPattern* pattern, const char* object, int at, int* value) {
-  return fontconfig.patternGetInteger(pattern, object, at, value);
-}
-
-}  // extern "C"
+}  // namespace platform

@@ -103,7 +103,7 @@ constexpr xdg_wm_base_listener kWmBaseListener{.ping = Ping};
 }  // namespace
 
 std::unique_ptr<Connection> Connection::Open(std::string& error) {
-  wl_display* display = wl_display_connect(nullptr);
+  wl_display* display = LoadLibraries() ? wl_display_connect(nullptr) : nullptr;
   if (!display) {
     error = "cannot connect to the Wayland compositor \"" + WaylandDisplayName() + "\"";
     return nullptr;
