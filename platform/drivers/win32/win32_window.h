@@ -66,6 +66,9 @@ class NativeWindow {
   void Paint();
   void Record(PendingEvents::Kind kind, int width = 0, int height = 0);
   void RecordClose();
+  // The native window of a window of the program's own: at its making, and again at a
+  // showing once another program has destroyed it.
+  void Create();
   void TrimSystemMenu();
   // The system's word on the display's power while the window shows.
   void WatchDisplay(bool watch);
@@ -76,13 +79,15 @@ class NativeWindow {
   WindowStyle style_;
   PixelBuffer& pixels_;
   DibMemory memory_;
+  const wchar_t* windowClass_ = nullptr;
+  void* icon_ = nullptr;          // HICON
   void* hwnd_ = nullptr;          // HWND
   void* dc_ = nullptr;            // the class's own DC, kept for the window's life
   void* host_ = nullptr;          // HWND of the host's window we are a child of
   void* displayWatch_ = nullptr;  // HPOWERNOTIFY
   bool visible_ = false;
   bool ourChange_ = false;  // a size, show or destroy that the program asked for
-  bool destroyed_ = false;  // by the system, with the host's window
+  bool destroyed_ = false;  // by the system, with the host's window, or by another program
 };
 
 }  // namespace platform::win32
