@@ -36,12 +36,22 @@ struct WindowStyle {
   std::uint64_t owner = 0;
 };
 
-// How the driver hands native happenings back to the application object.
+// How the driver hands native happenings back, only from inside Pump. Each is answered on the
+// floor whose rule it concerns: the message loop (core/) answers those of the queue and the
+// timers, PostMessage and DisplayPowerChanged; the application object (controls/), which keeps
+// the forms, answers the rest, each about a window or the screen the forms lie on.
 class DriverEvents {
  public:
-  // Input and close requests: they go through the queue, so the message hook sees them.
+  // The loop's. Input and close requests: they go through the queue, so the message hook sees
+  // them.
   virtual void PostMessage(const TMsg& msg) = 0;
-  // Delivered straight to the form, never through the queue.
+  // The loop's. Whether anybody can see what the program shows: false while every screen its
+  // windows lie on is off (the display's power saving) or the system shows none of them, true
+  // again when one comes back. While false the loop's timers stand still.
+  virtual void DisplayPowerChanged(bool /*on*/) {}
+
+  // The application object's, for the forms. Delivered straight to the form, never through the
+  // queue.
   virtual void WindowActivated(WindowId window, bool active) = 0;
   // Another application took the input focus from the window.
   virtual void ApplicationDeactivated(WindowId window) = 0;
@@ -57,10 +67,6 @@ class DriverEvents {
   // client area goes, in screen coordinates.
   virtual void WindowScaleChanged(WindowId /*window*/, int /*pixelsPerInch*/,
                                   const TRect& /*suggested*/) {}
-  // Whether anybody can see what the program shows: false while every screen its windows lie
-  // on is off (the display's power saving) or the system shows none of them, true again when
-  // one comes back. While false the loop's timers stand still.
-  virtual void DisplayPowerChanged(bool /*on*/) {}
 
  protected:
   ~DriverEvents() = default;
