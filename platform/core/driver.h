@@ -24,9 +24,13 @@ struct WindowStyle {
   FrameStyle frame = FrameStyle::Sizeable;
   bool stayOnTop = false;  // above ordinary windows, as far as the window manager goes
   // Exclusive input: while shown, the window lies above every other client's windows, raised
-  // again whenever one comes over it, and holds the keyboard and the pointer. The program's own
-  // windows shown after it stay above it.
+  // again whenever one comes over it, and holds the keyboard and the pointer. Of the program's
+  // own windows only those that lie over it (`over`) come above it.
   bool exclusive = false;
+  // The program's own window this one lies over (0: none), as a message box over the saver: it
+  // stays above that window while both show. Which window lies over which is said here alone,
+  // never inferred from the order the windows were shown in.
+  WindowId over = 0;
   bool systemMenu = true;         // a Close box; minimise and maximise boxes are never offered
   TColor background = 0;          // what shows where the pixels have not been drawn on
   const TBitmap* icon = nullptr;  // the application's icon, for frames that show one

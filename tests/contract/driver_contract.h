@@ -103,7 +103,7 @@ struct Capabilities {
   // program's windows (not Wayland, which tells a client only as the pointer enters it).
   bool cursorBeforeMove = true;
   // A window shown on its own lies where its bounds say (a Wayland compositor places its
-  // toplevels itself; windows shown over an exclusive one lie at their bounds everywhere).
+  // toplevels itself; windows over an exclusive one lie at their bounds everywhere).
   bool placesWindowsAlone = true;
   // An exclusive window lies at its bounds (on Wayland it covers every output, whatever they).
   bool exclusiveAtItsBounds = true;
@@ -207,9 +207,10 @@ class DriverContract : public ::testing::TestWithParam<Factory> {
   bool PumpUntil(const std::function<bool()>& condition, Micros bound = 10'000'000);
   // Whether the screen shows `expected` at `bounds` (the buffer's pixels from its top-left).
   bool ScreenShows(const TRect& bounds, const platform::PixelBuffer& expected);
-  // An exclusive window (the saver) or a dialog, filled with `colour` (0x00RRGGBB).
+  // An exclusive window (the saver) or a dialog, filled with `colour` (0x00RRGGBB), lying over
+  // the window `over` (0: none).
   WindowId Create(bool exclusive, const TRect& bounds, platform::PixelBuffer& pixels,
-                  std::uint32_t colour);
+                  std::uint32_t colour, WindowId over = 0);
   // An exclusive window over the whole screen, in the saver's colour.
   WindowId CreateSaver(platform::PixelBuffer& pixels);
   // How many pixels of `rect` show `colour`; -1 when the screen could not be read.

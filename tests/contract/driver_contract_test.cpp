@@ -149,7 +149,7 @@ TRect Grown(const TRect& rect, int by) {
 }  // namespace
 
 WindowId DriverContract::Create(bool exclusive, const TRect& bounds, PixelBuffer& pixels,
-                                std::uint32_t colour) {
+                                std::uint32_t colour, WindowId over) {
   WindowStyle style;
   style.caption = "Trelvo Test";
   style.bounds = bounds;
@@ -158,6 +158,7 @@ WindowId DriverContract::Create(bool exclusive, const TRect& bounds, PixelBuffer
   style.frame = FrameStyle::None;
   style.stayOnTop = exclusive;
   style.exclusive = exclusive;
+  style.over = over;
   // As a form does: where nothing is drawn, the window's background shows the same colour.
   style.background = PixelBuffer::FromNative(colour);
   pixels.Reset(bounds.Width(), bounds.Height(), style.background);
@@ -208,7 +209,7 @@ TEST_P(DriverContract, AWindowShowsItsPixelsWhileShownAndNotOnceHidden) {
   PixelBuffer &saverPixels = Buffer(), &boxPixels = Buffer();
   WindowId saver = CreateSaver(saverPixels);
   const TRect bounds{300, 200, 517, 311};
-  WindowId box = Create(false, bounds, boxPixels, kBox);
+  WindowId box = Create(false, bounds, boxPixels, kBox, saver);
   test::PaintPattern(boxPixels, 7);
   // Created hidden: nothing of either shows.
   for (int i = 0; i < 20; ++i)
@@ -232,14 +233,18 @@ TEST_P(DriverContract, AWindowShowsItsPixelsWhileShownAndNotOnceHidden) {
   D().DestroyNativeWindow(saver);
 }
 
-// Only a window shown after the exclusive one comes above it: one shown before stays below.
-TEST_P(DriverContract, AWindowShownAfterTheExclusiveOneIsAboveItAndOneShownBeforeBelow) {
-  PixelBuffer &saverPixels = Buffer(), &dialogPixels = Buffer(), &boxPixels = Buffer();
+// Only the window that lies over the exclusive one comes above it; another of the program's
+// stays below, whether it was shown before the exclusive one or after it.
+TEST_P(DriverContract, OnlyAWindowThatLiesOverTheExclusiveOneIsAboveIt) {
+  PixelBuffer &saverPixels = Buffer(), &dialogPixels = Buffer(), &boxPixels = Buffer(),
+              &laterPixels = Buffer();
   const TRect dialogBounds{100, 100, 400, 300};
   const TRect boxBounds{600, 400, 817, 511};
+  const TRect laterBounds{450, 100, 550, 200};
   WindowId dialog = Create(false, dialogBounds, dialogPixels, kDialog);
   WindowId saver = CreateSaver(saverPixels);
-  WindowId box = Create(false, boxBounds, boxPixels, kBox);
+  WindowId box = Create(false, boxBounds, boxPixels, kBox, saver);
+  WindowId later = Create(false, laterBounds, laterPixels, kDialog);
   const TRect screen = D().ScreenRect();
   const int boxArea = boxBounds.Width() * boxBounds.Height();
   const int screenArea = screen.Width() * screen.Height();
@@ -248,15 +253,17 @@ TEST_P(DriverContract, AWindowShownAfterTheExclusiveOneIsAboveItAndOneShownBefor
   ASSERT_TRUE(PumpUntil([&] { return Count(screen, kDialog) == 300 * 200; })) << "the dialog";
   D().SetWindowVisible(saver, true);
   D().SetWindowVisible(box, true);
+  D().SetWindowVisible(later, true);
   int dialogSeen = -1, boxSeen = -1, saverSeen = -1;
   EXPECT_TRUE(PumpUntil([&] {
     dialogSeen = Count(screen, kDialog);
     boxSeen = Count(boxBounds, kBox);
     saverSeen = Count(screen, kSaver);
     return dialogSeen == 0 && boxSeen == boxArea && saverSeen == screenArea - boxArea;
-  })) << "the saver over the dialog, the box over the saver: "
-      << dialogSeen << " of the dialog, " << boxSeen << " of the box, " << saverSeen
+  })) << "the saver over both dialogs, the box over the saver: "
+      << dialogSeen << " of the dialogs, " << boxSeen << " of the box, " << saverSeen
       << " of the saver";
+  D().DestroyNativeWindow(later);
   D().DestroyNativeWindow(box);
   D().DestroyNativeWindow(saver);
   D().DestroyNativeWindow(dialog);
@@ -289,7 +296,7 @@ TEST_P(DriverContract, PresentPutsExactlyTheDirtyRegionOnScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     PixelBuffer& pixels = Buffer();
-    WindowId id = Create(false, c.bounds, pixels, 0);
+    WindowId id = Create(false, c.bounds, pixels, 0, saver);
     const TRect all{0, 0, pixels.Width(), pixels.Height()};
     // Showing puts all the pixels up, unasked. Seeing them also tells that any exposure has been
     // dealt with, so that no repaint can come over what follows.
@@ -546,7 +553,7 @@ TEST_P(DriverContract, MouseMessagesCarryClientCoordinatesAndTheCursorItsScreenP
       saver = CreateSaver(saverPixels);
       D().SetWindowVisible(saver, true);
     }
-    WindowId id = Create(c.place == Place::TheSaverItself, c.bounds, pixels, kBox);
+    WindowId id = Create(c.place == Place::TheSaverItself, c.bounds, pixels, kBox, saver);
     if (c.place == Place::TheSaverItself) D().SetWindowBounds(id, c.bounds);
     D().SetWindowVisible(id, true);
     ASSERT_TRUE(PumpUntil([&] { return ScreenShows(c.bounds, pixels); })) << "not shown";
@@ -642,7 +649,7 @@ TEST_P(DriverContract, TheCursorPositionIsInScreenCoordinates) {
 TEST_P(DriverContract, TheWindowShownLastTakesTheKeysAndActivationsFollowIt) {
   PixelBuffer &saverPixels = Buffer(), &boxPixels = Buffer();
   WindowId saver = CreateSaver(saverPixels);
-  WindowId box = Create(false, TRect{300, 200, 517, 311}, boxPixels, kBox);
+  WindowId box = Create(false, TRect{300, 200, 517, 311}, boxPixels, kBox, saver);
   const bool reports = H().Can().reportsActivations;
   auto keyGoesTo = [&](std::uint16_t key, WindowId window) -> ::testing::AssertionResult {
     events_.messages.clear();

@@ -132,7 +132,7 @@ void NativeWindow::TrimSystemMenu() {
   if (style_.frame != FrameStyle::Sizeable) DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
 }
 
-void NativeWindow::SetVisible(bool visible, bool aboveAll) {
+void NativeWindow::SetVisible(bool visible, bool aboveAll, bool beneath) {
   // Destroyed by another program: showing it again makes a new one; a host's window is gone.
   if (visible && destroyed_ && !Adopted()) {
     destroyed_ = false;
@@ -158,9 +158,10 @@ void NativeWindow::SetVisible(bool visible, bool aboveAll) {
   }
   // Every pixel goes out with the first paint the showing causes.
   HWND after = Exclusive() || aboveAll || style_.stayOnTop ? HWND_TOPMOST : HWND_TOP;
-  SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetWindowPos(hwnd, after, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | (beneath ? SWP_NOACTIVATE : 0));
   ourChange_ = false;
-  Activate();
+  if (!beneath) Activate();
 }
 
 // Registering sends the display's state at once; every window of ours that shows hears each
@@ -181,6 +182,14 @@ void NativeWindow::DisplayState(unsigned long state) {
   if (on == context_.displayOn) return;
   context_.displayOn = on;
   Record(PendingEvents::Kind::DisplayPower, on ? 1 : 0);
+}
+
+void NativeWindow::RaiseTopmost() {
+  if (!hwnd_ || !visible_ || Adopted()) return;
+  ourChange_ = true;
+  SetWindowPos(static_cast<HWND>(hwnd_), HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ourChange_ = false;
 }
 
 void NativeWindow::Activate() {
