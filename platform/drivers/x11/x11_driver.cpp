@@ -400,21 +400,16 @@ void X11Driver::Restack() {
   lastRestack_ = clock_.Now();
   if (connection_->Lost()) return;
   std::vector<std::pair<int, NativeWindow*>> raised;  // steps over the exclusive one, window
-  std::vector<NativeWindow*> shown;
-  for (const auto& window : windows_) {
-    if (!window->Visible()) continue;
-    shown.push_back(window.get());
+  for (const auto& window : windows_)
     if (int steps = StepsOverExclusive(*window); steps >= 0)
       raised.emplace_back(steps, window.get());
-  }
-  std::ranges::sort(shown, {}, &NativeWindow::ShowOrder);
   std::ranges::sort(raised, [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second->ShowOrder() < b.second->ShowOrder();
   });
   for (const auto& [steps, window] : raised)
     window->Raise();
-  // The window that came up last has the keyboard, as it had when it appeared.
-  if (refocus_ && KeyboardGrabbed() && !shown.empty()) shown.back()->Focus();
+  // The window on top has the keyboard, as it had when it appeared.
+  if (refocus_ && KeyboardGrabbed() && !raised.empty()) raised.back().second->Focus();
   refocus_ = false;
   XFlush(connection_->Get());
 }
