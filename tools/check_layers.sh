@@ -28,20 +28,15 @@ description 6
 # GDI's text. They include no driver's folder, nor each other.
 shared_drivers='keysyms freetype gdi'
 
-# Upward includes still to be removed, as "file include"; none are left.
-known=''
-
-# One awk over every file, so that the known list is checked as a whole.
-# platform/CMakeLists.txt, beside the folders, is the build's and includes nothing.
+# One awk over every file; platform/CMakeLists.txt, beside the folders, is the build's and
+# includes nothing.
 mapfile -d '' files < <(find platform -type f ! -path platform/CMakeLists.txt -print0 | sort -z)
-awk -v floors="$floors" -v known="$known" -v shared="$shared_drivers" '
+awk -v floors="$floors" -v shared="$shared_drivers" '
     BEGIN {
       n = split(floors, f, "\n")
       for (i = 1; i <= n; i++) if (split(f[i], w, " ") == 2) floor[w[1]] = w[2]
       n = split(shared, w, " ")
       for (i = 1; i <= n; i++) isShared[w[i]] = 1
-      n = split(known, k, "\n")
-      for (i = 1; i <= n; i++) if (split(k[i], w, " ") == 2) allowed[w[1] " " w[2]] = 1
     }
     FNR == 1 {
       parts = split(FILENAME, p, "/")
@@ -78,17 +73,11 @@ awk -v floors="$floors" -v known="$known" -v shared="$shared_drivers" '
       if (!(to in floor)) {
         printf "%s:%d: %s is in folder platform/%s, which has no floor\n", FILENAME, FNR, path, to
         bad = 1
-      } else if (floor[to] >= floor[from] && (FILENAME " " path) in allowed) {
-        used[FILENAME " " path] = 1
       } else if (floor[to] >= floor[from]) {
         printf "%s:%d: platform/%s (floor %d) includes %s (floor %d)\n", FILENAME, FNR, from,
                floor[from], path, floor[to]
         bad = 1
       }
     }
-    END {
-      for (entry in allowed)
-        if (!(entry in used)) { printf "%s: listed as known but no longer included\n", entry; bad = 1 }
-      exit bad
-    }
-  ' "${files[@]}" || { echo "check_layers: an include goes against the floors of platform/ or between its drivers (README, Layout)" >&2; exit 1; }
+    END { exit bad }
+  ' "${files[@]}" || { echo "check_layers: an include goes against the floors of platform/ or between its drivers (CONTRIBUTING.md, Layout)" >&2; exit 1; }

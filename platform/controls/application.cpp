@@ -123,6 +123,8 @@ void TApplication::HandleException(const std::exception& error) {
 
 void TApplication::MessageBox(std::string_view text, std::string_view caption) {
   auto* box = new TMessageForm(this, text, caption);
+  // Over the form shown last, the one it comes up from (the saver, or the dialog).
+  box->SetLiesOver(shownOrder_.empty() ? nullptr : shownOrder_.back());
   AddForm(*box);
   try {
     box->ShowModal();

@@ -232,6 +232,7 @@ void TForm::HandleNeeded() {
   if (!Application->Icon().Empty()) style.icon = &Application->Icon();
   style.windowClass = Application->ModuleName();
   style.owner = ownerWindow_;
+  style.over = liesOver_ ? liesOver_->Handle() : 0;
   // The icon as sharp as the frame shows it; the driver may refer to it while the window lives.
   const int iconScale = WholeScale(pixelsPerInch_);
   if (style.icon && iconScale > 1) {

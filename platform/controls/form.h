@@ -106,6 +106,9 @@ class TForm : public TComponent {
   void SetHostWindow(std::uint64_t native) { hostWindow_ = native; }
   // Another program's window that the form's window belongs to (0: none).
   void SetOwnerWindow(std::uint64_t native) { ownerWindow_ = native; }
+  // The program's own form this one lies over while both show, such as the form a message box
+  // comes up from; nullptr: none. Taken when the form's window is made.
+  void SetLiesOver(const TForm* form) { liesOver_ = form; }
 
   // Design bounds of the client area, used while the form is not maximised.
   int Left() const { return left_; }
@@ -212,6 +215,7 @@ class TForm : public TComponent {
   bool exclusiveInput_ = false;
   std::optional<std::uint64_t> hostWindow_;
   std::uint64_t ownerWindow_ = 0;
+  const TForm* liesOver_ = nullptr;
   TPosition position_ = poDesigned;
   TWindowState windowState_ = wsNormal;
   TFont font_;

@@ -24,9 +24,13 @@ struct WindowStyle {
   FrameStyle frame = FrameStyle::Sizeable;
   bool stayOnTop = false;  // above ordinary windows, as far as the window manager goes
   // Exclusive input: while shown, the window lies above every other client's windows, raised
-  // again whenever one comes over it, and holds the keyboard and the pointer. The program's own
-  // windows shown after it stay above it.
+  // again whenever one comes over it, and holds the keyboard and the pointer. Of the program's
+  // own windows only those that lie over it (`over`) come above it.
   bool exclusive = false;
+  // The program's own window this one lies over (0: none), as a message box over the saver: it
+  // stays above that window while both show. Which window lies over which is said here alone,
+  // never inferred from the order the windows were shown in.
+  WindowId over = 0;
   bool systemMenu = true;         // a Close box; minimise and maximise boxes are never offered
   TColor background = 0;          // what shows where the pixels have not been drawn on
   const TBitmap* icon = nullptr;  // the application's icon, for frames that show one
@@ -36,12 +40,22 @@ struct WindowStyle {
   std::uint64_t owner = 0;
 };
 
-// How the driver hands native happenings back to the application object.
+// How the driver hands native happenings back, only from inside Pump. Each is answered on the
+// floor whose rule it concerns: the message loop (core/) answers those of the queue and the
+// timers, PostMessage and DisplayPowerChanged; the application object (controls/), which keeps
+// the forms, answers the rest, each about a window or the screen the forms lie on.
 class DriverEvents {
  public:
-  // Input and close requests: they go through the queue, so the message hook sees them.
+  // The loop's. Input and close requests: they go through the queue, so the message hook sees
+  // them.
   virtual void PostMessage(const TMsg& msg) = 0;
-  // Delivered straight to the form, never through the queue.
+  // The loop's. Whether anybody can see what the program shows: false while every screen its
+  // windows lie on is off (the display's power saving) or the system shows none of them, true
+  // again when one comes back. While false the loop's timers stand still.
+  virtual void DisplayPowerChanged(bool /*on*/) {}
+
+  // The application object's, for the forms. Delivered straight to the form, never through the
+  // queue.
   virtual void WindowActivated(WindowId window, bool active) = 0;
   // Another application took the input focus from the window.
   virtual void ApplicationDeactivated(WindowId window) = 0;
@@ -57,10 +71,6 @@ class DriverEvents {
   // client area goes, in screen coordinates.
   virtual void WindowScaleChanged(WindowId /*window*/, int /*pixelsPerInch*/,
                                   const TRect& /*suggested*/) {}
-  // Whether anybody can see what the program shows: false while every screen its windows lie
-  // on is off (the display's power saving) or the system shows none of them, true again when
-  // one comes back. While false the loop's timers stand still.
-  virtual void DisplayPowerChanged(bool /*on*/) {}
 
  protected:
   ~DriverEvents() = default;

@@ -44,9 +44,26 @@ class Recorder final : public platform::DriverEvents {
     bool active;
     friend bool operator==(const Activation&, const Activation&) = default;
   };
+  // What the display or another client did to a window or the screen.
+  struct Resize {
+    WindowId window;
+    int width;
+    int height;
+  };
+  struct ScaleChange {
+    WindowId window;
+    int pixelsPerInch;
+    TRect suggested;
+  };
   std::vector<TMsg> messages;
   std::vector<Activation> activations;
   std::vector<WindowId> deactivations;
+  std::vector<Resize> resizes;
+  std::vector<WindowId> hiddenByOther;
+  std::vector<WindowId> destroyedByOther;
+  std::vector<ScaleChange> scaleChanges;
+  std::vector<bool> displayPower;
+  int screenChanges = 0;
 
   bool Pump(platform::Driver& driver, Micros deadline);
   const TMsg* Find(std::uint16_t message, std::size_t from = 0) const;
@@ -56,10 +73,12 @@ class Recorder final : public platform::DriverEvents {
   void PostMessage(const TMsg& msg) override;
   void WindowActivated(WindowId window, bool active) override;
   void ApplicationDeactivated(WindowId window) override;
-  void WindowResized(WindowId, int, int) override { Check("a resize"); }
-  void ScreenChanged() override { Check("a screen change"); }
-  void WindowHiddenByOther(WindowId) override { Check("a hide by another"); }
-  void WindowDestroyedByOther(WindowId) override { Check("a destruction by another"); }
+  void WindowResized(WindowId window, int clientWidth, int clientHeight) override;
+  void ScreenChanged() override;
+  void WindowHiddenByOther(WindowId window) override;
+  void WindowDestroyedByOther(WindowId window) override;
+  void WindowScaleChanged(WindowId window, int pixelsPerInch, const TRect& suggested) override;
+  void DisplayPowerChanged(bool on) override;
 
  private:
   void Check(const char* what) const;
@@ -84,7 +103,7 @@ struct Capabilities {
   // program's windows (not Wayland, which tells a client only as the pointer enters it).
   bool cursorBeforeMove = true;
   // A window shown on its own lies where its bounds say (a Wayland compositor places its
-  // toplevels itself; windows shown over an exclusive one lie at their bounds everywhere).
+  // toplevels itself; windows over an exclusive one lie at their bounds everywhere).
   bool placesWindowsAlone = true;
   // An exclusive window lies at its bounds (on Wayland it covers every output, whatever they).
   bool exclusiveAtItsBounds = true;
@@ -101,6 +120,17 @@ struct Capabilities {
   // With Alt held every key message is a system one, Alt's own release included (Windows makes
   // Alt's release after another key a plain key-up).
   bool altReleaseIsSystem = true;
+};
+
+// What the display or another client may do to the program's windows, which a driver reports.
+enum class Happening {
+  ResizedByOther,    // another client (a window manager) resizes a shown window
+  HiddenByOther,     // another client hides a shown window
+  DestroyedByOther,  // another client destroys a shown window
+  ScreenChanged,     // the screen changes size
+  ScaleChanged,      // a window goes to a monitor of another scale
+  DisplayPower,      // the display's power saving turns the screens off and on again
+  HostWindow,        // a host program's window, adopted, is resized by the host
 };
 
 // One driver under test on a display of the test's own, and the display's user.
@@ -123,6 +153,25 @@ class Harness {
   virtual bool FocusOtherApplication(Recorder& events) = 0;
   // The display goes away under the driver, as a server that ends.
   virtual void EndDisplay() = 0;
+
+  // Why this harness cannot make a happening come about, so that its test skips saying so;
+  // empty where it can, by the calls below. Each call returns once the display has taken it,
+  // false where it failed.
+  virtual std::string Cannot(Happening) const { return "the harness cannot make it happen"; }
+  virtual bool ResizeByOther(WindowId, int /*width*/, int /*height*/, Recorder&) { return false; }
+  virtual bool HideByOther(WindowId, Recorder&) { return false; }
+  virtual bool DestroyByOther(WindowId, Recorder&) { return false; }
+  // The screen changes to another size, which the harness chooses.
+  virtual bool ChangeScreen(Recorder&) { return false; }
+  virtual bool MoveToScale(WindowId, int /*pixelsPerInch*/, Recorder&) { return false; }
+  // `shown` is a window on the screen, for systems that tell each window.
+  virtual bool SetDisplayPower(WindowId /*shown*/, bool /*on*/, Recorder&) { return false; }
+  // A host program's window of that client size, for the driver to adopt: its native id, 0
+  // where it could not be made. The harness destroys it at its end.
+  virtual std::uint64_t MakeHostWindow(int /*width*/, int /*height*/) { return 0; }
+  virtual bool ResizeHostWindow(std::uint64_t, int /*width*/, int /*height*/, Recorder&) {
+    return false;
+  }
 };
 
 struct Factory {
@@ -158,9 +207,10 @@ class DriverContract : public ::testing::TestWithParam<Factory> {
   bool PumpUntil(const std::function<bool()>& condition, Micros bound = 10'000'000);
   // Whether the screen shows `expected` at `bounds` (the buffer's pixels from its top-left).
   bool ScreenShows(const TRect& bounds, const platform::PixelBuffer& expected);
-  // An exclusive window (the saver) or a dialog, filled with `colour` (0x00RRGGBB).
+  // An exclusive window (the saver) or a dialog, filled with `colour` (0x00RRGGBB), lying over
+  // the window `over` (0: none).
   WindowId Create(bool exclusive, const TRect& bounds, platform::PixelBuffer& pixels,
-                  std::uint32_t colour);
+                  std::uint32_t colour, WindowId over = 0);
   // An exclusive window over the whole screen, in the saver's colour.
   WindowId CreateSaver(platform::PixelBuffer& pixels);
   // How many pixels of `rect` show `colour`; -1 when the screen could not be read.

@@ -64,6 +64,36 @@ void Recorder::ApplicationDeactivated(WindowId window) {
   deactivations.push_back(window);
 }
 
+void Recorder::WindowResized(WindowId window, int clientWidth, int clientHeight) {
+  Check("a resize");
+  resizes.push_back({window, clientWidth, clientHeight});
+}
+
+void Recorder::ScreenChanged() {
+  Check("a screen change");
+  ++screenChanges;
+}
+
+void Recorder::WindowHiddenByOther(WindowId window) {
+  Check("a hide by another");
+  hiddenByOther.push_back(window);
+}
+
+void Recorder::WindowDestroyedByOther(WindowId window) {
+  Check("a destruction by another");
+  destroyedByOther.push_back(window);
+}
+
+void Recorder::WindowScaleChanged(WindowId window, int pixelsPerInch, const TRect& suggested) {
+  Check("a scale change");
+  scaleChanges.push_back({window, pixelsPerInch, suggested});
+}
+
+void Recorder::DisplayPowerChanged(bool on) {
+  Check("a change of the display's power");
+  displayPower.push_back(on);
+}
+
 void DriverContract::SetUp() {
   harness_ = GetParam().make();
   if (IsSkipped() || HasFatalFailure()) return;
@@ -119,7 +149,7 @@ TRect Grown(const TRect& rect, int by) {
 }  // namespace
 
 WindowId DriverContract::Create(bool exclusive, const TRect& bounds, PixelBuffer& pixels,
-                                std::uint32_t colour) {
+                                std::uint32_t colour, WindowId over) {
   WindowStyle style;
   style.caption = "Trelvo Test";
   style.bounds = bounds;
@@ -128,6 +158,7 @@ WindowId DriverContract::Create(bool exclusive, const TRect& bounds, PixelBuffer
   style.frame = FrameStyle::None;
   style.stayOnTop = exclusive;
   style.exclusive = exclusive;
+  style.over = over;
   // As a form does: where nothing is drawn, the window's background shows the same colour.
   style.background = PixelBuffer::FromNative(colour);
   pixels.Reset(bounds.Width(), bounds.Height(), style.background);
@@ -178,7 +209,7 @@ TEST_P(DriverContract, AWindowShowsItsPixelsWhileShownAndNotOnceHidden) {
   PixelBuffer &saverPixels = Buffer(), &boxPixels = Buffer();
   WindowId saver = CreateSaver(saverPixels);
   const TRect bounds{300, 200, 517, 311};
-  WindowId box = Create(false, bounds, boxPixels, kBox);
+  WindowId box = Create(false, bounds, boxPixels, kBox, saver);
   test::PaintPattern(boxPixels, 7);
   // Created hidden: nothing of either shows.
   for (int i = 0; i < 20; ++i)
@@ -202,14 +233,18 @@ TEST_P(DriverContract, AWindowShowsItsPixelsWhileShownAndNotOnceHidden) {
   D().DestroyNativeWindow(saver);
 }
 
-// Only a window shown after the exclusive one comes above it: one shown before stays below.
-TEST_P(DriverContract, AWindowShownAfterTheExclusiveOneIsAboveItAndOneShownBeforeBelow) {
-  PixelBuffer &saverPixels = Buffer(), &dialogPixels = Buffer(), &boxPixels = Buffer();
+// Only the window that lies over the exclusive one comes above it; another of the program's
+// stays below, whether it was shown before the exclusive one or after it.
+TEST_P(DriverContract, OnlyAWindowThatLiesOverTheExclusiveOneIsAboveIt) {
+  PixelBuffer &saverPixels = Buffer(), &dialogPixels = Buffer(), &boxPixels = Buffer(),
+              &laterPixels = Buffer();
   const TRect dialogBounds{100, 100, 400, 300};
   const TRect boxBounds{600, 400, 817, 511};
+  const TRect laterBounds{450, 100, 550, 200};
   WindowId dialog = Create(false, dialogBounds, dialogPixels, kDialog);
   WindowId saver = CreateSaver(saverPixels);
-  WindowId box = Create(false, boxBounds, boxPixels, kBox);
+  WindowId box = Create(false, boxBounds, boxPixels, kBox, saver);
+  WindowId later = Create(false, laterBounds, laterPixels, kDialog);
   const TRect screen = D().ScreenRect();
   const int boxArea = boxBounds.Width() * boxBounds.Height();
   const int screenArea = screen.Width() * screen.Height();
@@ -218,15 +253,17 @@ TEST_P(DriverContract, AWindowShownAfterTheExclusiveOneIsAboveItAndOneShownBefor
   ASSERT_TRUE(PumpUntil([&] { return Count(screen, kDialog) == 300 * 200; })) << "the dialog";
   D().SetWindowVisible(saver, true);
   D().SetWindowVisible(box, true);
+  D().SetWindowVisible(later, true);
   int dialogSeen = -1, boxSeen = -1, saverSeen = -1;
   EXPECT_TRUE(PumpUntil([&] {
     dialogSeen = Count(screen, kDialog);
     boxSeen = Count(boxBounds, kBox);
     saverSeen = Count(screen, kSaver);
     return dialogSeen == 0 && boxSeen == boxArea && saverSeen == screenArea - boxArea;
-  })) << "the saver over the dialog, the box over the saver: "
-      << dialogSeen << " of the dialog, " << boxSeen << " of the box, " << saverSeen
+  })) << "the saver over both dialogs, the box over the saver: "
+      << dialogSeen << " of the dialogs, " << boxSeen << " of the box, " << saverSeen
       << " of the saver";
+  D().DestroyNativeWindow(later);
   D().DestroyNativeWindow(box);
   D().DestroyNativeWindow(saver);
   D().DestroyNativeWindow(dialog);
@@ -259,7 +296,7 @@ TEST_P(DriverContract, PresentPutsExactlyTheDirtyRegionOnScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     PixelBuffer& pixels = Buffer();
-    WindowId id = Create(false, c.bounds, pixels, 0);
+    WindowId id = Create(false, c.bounds, pixels, 0, saver);
     const TRect all{0, 0, pixels.Width(), pixels.Height()};
     // Showing puts all the pixels up, unasked. Seeing them also tells that any exposure has been
     // dealt with, so that no repaint can come over what follows.
@@ -516,7 +553,7 @@ TEST_P(DriverContract, MouseMessagesCarryClientCoordinatesAndTheCursorItsScreenP
       saver = CreateSaver(saverPixels);
       D().SetWindowVisible(saver, true);
     }
-    WindowId id = Create(c.place == Place::TheSaverItself, c.bounds, pixels, kBox);
+    WindowId id = Create(c.place == Place::TheSaverItself, c.bounds, pixels, kBox, saver);
     if (c.place == Place::TheSaverItself) D().SetWindowBounds(id, c.bounds);
     D().SetWindowVisible(id, true);
     ASSERT_TRUE(PumpUntil([&] { return ScreenShows(c.bounds, pixels); })) << "not shown";
@@ -612,7 +649,7 @@ TEST_P(DriverContract, TheCursorPositionIsInScreenCoordinates) {
 TEST_P(DriverContract, TheWindowShownLastTakesTheKeysAndActivationsFollowIt) {
   PixelBuffer &saverPixels = Buffer(), &boxPixels = Buffer();
   WindowId saver = CreateSaver(saverPixels);
-  WindowId box = Create(false, TRect{300, 200, 517, 311}, boxPixels, kBox);
+  WindowId box = Create(false, TRect{300, 200, 517, 311}, boxPixels, kBox, saver);
   const bool reports = H().Can().reportsActivations;
   auto keyGoesTo = [&](std::uint16_t key, WindowId window) -> ::testing::AssertionResult {
     events_.messages.clear();
@@ -676,6 +713,130 @@ TEST_P(DriverContract, AnotherApplicationTakingTheFocusDeactivatesTheWindow) {
   ASSERT_FALSE(events_.activations.empty());
   EXPECT_EQ(events_.activations.back(), (Recorder::Activation{dialog, false}));
   D().DestroyNativeWindow(dialog);
+}
+
+// What the display or another client does to a window comes from the pump, about that window
+// alone. Each test skips, with the harness's reason, where its display cannot be made to do it.
+
+// A window manager's resize comes with the new client size.
+TEST_P(DriverContract, AResizeByAnotherClientComesWithTheNewClientSize) {
+  if (std::string why = H().Cannot(Happening::ResizedByOther); !why.empty()) GTEST_SKIP() << why;
+  PixelBuffer &dialogPixels = Buffer(), &otherPixels = Buffer();
+  WindowId dialog = Create(false, TRect{100, 100, 316, 195}, dialogPixels, kDialog);
+  WindowId other = Create(false, TRect{400, 300, 450, 350}, otherPixels, kBox);
+  D().SetWindowVisible(other, true);
+  D().SetWindowVisible(dialog, true);
+  ASSERT_TRUE(PumpUntil([&] { return AllOf(TRect{100, 100, 316, 195}, kDialog); }));
+  ASSERT_TRUE(H().ResizeByOther(dialog, 320, 240, events_));
+  EXPECT_TRUE(PumpUntil([&] {
+    return !events_.resizes.empty() && events_.resizes.back().width == 320 &&
+           events_.resizes.back().height == 240;
+  }));
+  for (const Recorder::Resize& resize : events_.resizes)
+    EXPECT_EQ(resize.window, dialog);
+  D().DestroyNativeWindow(dialog);
+  D().DestroyNativeWindow(other);
+}
+
+// The saver hidden by another client: reported for it, and it no longer shows. (A window
+// manager that unmaps a window it manages, to minimise it, hides nothing the program shows.)
+TEST_P(DriverContract, TheSaverHiddenByAnotherClientIsReportedAndNoLongerShows) {
+  if (std::string why = H().Cannot(Happening::HiddenByOther); !why.empty()) GTEST_SKIP() << why;
+  PixelBuffer& pixels = Buffer();
+  const TRect corner{0, 0, 4, 4};
+  WindowId saver = CreateSaver(pixels);
+  D().SetWindowVisible(saver, true);
+  ASSERT_TRUE(PumpUntil([&] { return AllOf(corner, kSaver); }));
+  ASSERT_TRUE(H().HideByOther(saver, events_));
+  EXPECT_TRUE(PumpUntil([&] { return !events_.hiddenByOther.empty(); }));
+  EXPECT_EQ(events_.hiddenByOther, std::vector<WindowId>{saver});
+  EXPECT_TRUE(PumpUntil([&] { return Count(corner, kSaver) == 0; }));
+  D().DestroyNativeWindow(saver);
+}
+
+// Destroyed by another client: reported for that window; showing it again makes a new one,
+// which shows its pixels.
+TEST_P(DriverContract, AWindowDestroyedByAnotherClientIsReportedAndCanBeShownAgain) {
+  if (std::string why = H().Cannot(Happening::DestroyedByOther); !why.empty()) GTEST_SKIP() << why;
+  PixelBuffer& pixels = Buffer();
+  const TRect bounds{100, 100, 316, 195};
+  WindowId dialog = Create(false, bounds, pixels, kDialog);
+  D().SetWindowVisible(dialog, true);
+  ASSERT_TRUE(PumpUntil([&] { return AllOf(bounds, kDialog); }));
+  ASSERT_TRUE(H().DestroyByOther(dialog, events_));
+  EXPECT_TRUE(PumpUntil([&] { return !events_.destroyedByOther.empty(); }));
+  EXPECT_EQ(events_.destroyedByOther, std::vector<WindowId>{dialog});
+  D().SetWindowVisible(dialog, true);
+  EXPECT_TRUE(PumpUntil([&] { return AllOf(bounds, kDialog); }));
+  D().DestroyNativeWindow(dialog);
+}
+
+// The screen changes size: reported, and the screen's rectangle is the new one by then.
+TEST_P(DriverContract, AChangeOfTheScreenIsReportedAndTheScreenRectFollows) {
+  if (std::string why = H().Cannot(Happening::ScreenChanged); !why.empty()) GTEST_SKIP() << why;
+  PixelBuffer& pixels = Buffer();
+  WindowId saver = CreateSaver(pixels);
+  D().SetWindowVisible(saver, true);
+  ASSERT_TRUE(PumpUntil([&] { return AllOf(TRect{0, 0, 4, 4}, kSaver); }));
+  const TRect before = D().ScreenRect();
+  ASSERT_TRUE(H().ChangeScreen(events_));
+  EXPECT_TRUE(PumpUntil([&] { return events_.screenChanges > 0; }));
+  EXPECT_NE(D().ScreenRect(), before);
+  D().DestroyNativeWindow(saver);
+}
+
+// A move to a monitor of another scale comes with that scale and a client area to go to.
+TEST_P(DriverContract, AMoveToAnotherScaleComesWithTheScaleAndAPlaceToGo) {
+  if (std::string why = H().Cannot(Happening::ScaleChanged); !why.empty()) GTEST_SKIP() << why;
+  PixelBuffer& pixels = Buffer();
+  WindowId dialog = Create(false, TRect{100, 100, 316, 195}, pixels, kDialog);
+  D().SetWindowVisible(dialog, true);
+  ASSERT_TRUE(PumpUntil([&] { return AllOf(TRect{100, 100, 316, 195}, kDialog); }));
+  ASSERT_TRUE(H().MoveToScale(dialog, 192, events_));
+  EXPECT_TRUE(PumpUntil([&] { return !events_.scaleChanges.empty(); }));
+  ASSERT_EQ(events_.scaleChanges.size(), 1u);
+  EXPECT_EQ(events_.scaleChanges[0].window, dialog);
+  EXPECT_EQ(events_.scaleChanges[0].pixelsPerInch, 192);
+  EXPECT_FALSE(events_.scaleChanges[0].suggested.IsEmpty());
+  D().DestroyNativeWindow(dialog);
+}
+
+// The display's power saving turns the screens off, then on: each change once, in order.
+TEST_P(DriverContract, TheDisplayTurnedOffAndOnIsReportedOnceEachInOrder) {
+  if (std::string why = H().Cannot(Happening::DisplayPower); !why.empty()) GTEST_SKIP() << why;
+  PixelBuffer& pixels = Buffer();
+  WindowId saver = CreateSaver(pixels);
+  D().SetWindowVisible(saver, true);
+  ASSERT_TRUE(PumpUntil([&] { return AllOf(TRect{0, 0, 4, 4}, kSaver); }));
+  ASSERT_TRUE(H().SetDisplayPower(saver, false, events_));
+  EXPECT_TRUE(PumpUntil([&] { return !events_.displayPower.empty(); }));
+  ASSERT_TRUE(H().SetDisplayPower(saver, true, events_));
+  EXPECT_TRUE(PumpUntil([&] { return events_.displayPower.size() >= 2; }));
+  EXPECT_EQ(events_.displayPower, (std::vector<bool>{false, true}));
+  D().DestroyNativeWindow(saver);
+}
+
+// A host's window, adopted, gives its size as the bounds a maximised form takes, and its
+// resizing by the host comes as a resize of the adopted window.
+TEST_P(DriverContract, AnAdoptedHostWindowGivesItsSizeAndFollowsTheHostsResizing) {
+  if (std::string why = H().Cannot(Happening::HostWindow); !why.empty()) GTEST_SKIP() << why;
+  const std::uint64_t host = H().MakeHostWindow(152, 112);
+  ASSERT_NE(host, 0u);
+  std::string error;
+  WindowId preview = D().AdoptNativeWindow(host, Buffer(), error);
+  ASSERT_NE(preview, 0u) << error;
+  EXPECT_EQ(D().MaximizedBounds(preview).Width(), 152);
+  EXPECT_EQ(D().MaximizedBounds(preview).Height(), 112);
+  ASSERT_TRUE(H().ResizeHostWindow(host, 200, 150, events_));
+  EXPECT_TRUE(PumpUntil([&] {
+    return !events_.resizes.empty() && events_.resizes.back().width == 200 &&
+           events_.resizes.back().height == 150;
+  }));
+  for (const Recorder::Resize& resize : events_.resizes)
+    EXPECT_EQ(resize.window, preview);
+  EXPECT_EQ(D().MaximizedBounds(preview).Width(), 200);
+  EXPECT_EQ(D().MaximizedBounds(preview).Height(), 150);
+  D().DestroyNativeWindow(preview);
 }
 
 // When the display goes, the pump says so and keeps saying so, and every other call still

@@ -81,6 +81,42 @@ class HeadlessHarness final : public Harness {
   // The script has run out: nothing can ever come again.
   void EndDisplay() override { driver_.SetTimeLimit(driver_.Now()); }
 
+  // What the desktop does is scripted at the virtual now; the window another client hides or
+  // destroys is the topmost, which the tests' window is.
+  std::string Cannot(Happening what) const override {
+    if (what == Happening::ResizedByOther) return "no window manager resizes headless windows";
+    return "";
+  }
+  bool HideByOther(WindowId, Recorder&) override {
+    driver_.HideTopmostByOther(driver_.Now());
+    return true;
+  }
+  bool DestroyByOther(WindowId, Recorder&) override {
+    driver_.DestroyTopmostByOther(driver_.Now());
+    return true;
+  }
+  bool ChangeScreen(Recorder&) override {
+    const TRect screen = driver_.ScreenRect();
+    driver_.ChangeScreenSize(driver_.Now(), screen.Width() + 200, screen.Height());
+    return true;
+  }
+  bool MoveToScale(WindowId window, int pixelsPerInch, Recorder&) override {
+    driver_.MoveToScale(driver_.Now(), window, pixelsPerInch, TPoint{1400, 300});
+    return true;
+  }
+  bool SetDisplayPower(WindowId, bool on, Recorder&) override {
+    driver_.SetDisplayPower(driver_.Now(), on);
+    return true;
+  }
+  std::uint64_t MakeHostWindow(int width, int height) override {
+    driver_.AddHostWindow(kHost, width, height);
+    return kHost;
+  }
+  bool ResizeHostWindow(std::uint64_t native, int width, int height, Recorder&) override {
+    driver_.ResizeHostWindow(driver_.Now(), native, width, height);
+    return true;
+  }
+
  private:
   // What the key types with the modifiers held, as a keyboard layout would say.
   char Typed(std::uint16_t key) const {
@@ -106,6 +142,7 @@ class HeadlessHarness final : public Harness {
     }
   }
 
+  static constexpr std::uint64_t kHost = 0x4A0001;
   HeadlessDriver driver_;
   std::bitset<256> held_;
 };

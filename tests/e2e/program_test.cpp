@@ -129,8 +129,10 @@ TEST_F(TrelvoProgramTest, LibrariesAModeDoesNotUseAreNotLoaded) {
   Child& settings = StartTrelvo({});
   ASSERT_NE(WaitForWindow(settings.Pid(), [](Window) { return true; }), None);
   const auto deadline = std::chrono::steady_clock::now() + kExitBound;
+  // FreeType comes first, fontconfig at the first face looked for, a moment later.
   std::string dialogMaps = MappedFiles(settings.Pid());
-  while (dialogMaps.find("libfreetype.so") == std::string::npos &&
+  while ((dialogMaps.find("libfreetype.so") == std::string::npos ||
+          dialogMaps.find("libfontconfig.so") == std::string::npos) &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(20ms);
     dialogMaps = MappedFiles(settings.Pid());

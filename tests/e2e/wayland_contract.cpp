@@ -25,6 +25,7 @@ class SwayServer final : public SwayTest {
  public:
   using SwayTest::EndCompositor;
   using SwayTest::InBase;
+  using SwayTest::Run;
   using SwayTest::Screen;
   using SwayTest::SetUp;
   using SwayTest::Start;
@@ -167,6 +168,29 @@ class WaylandHarness final : public contract::Harness {
   }
   bool FocusOtherApplication(Recorder&) override { return false; }
   void EndDisplay() override { server_.EndCompositor(); }
+
+  // Of what the display does, a compositor lets a client see only its outputs' changes.
+  std::string Cannot(contract::Happening what) const override {
+    switch (what) {
+      case contract::Happening::ResizedByOther:
+        return "a toplevel keeps the size the program gives it, whatever the compositor "
+               "suggests: the driver reports no resize";
+      case contract::Happening::HiddenByOther:
+      case contract::Happening::DestroyedByOther:
+        return "no client can hide or destroy another's surface";
+      case contract::Happening::ScaleChanged:
+        return "the driver fits each output's buffers to its scale itself and reports no change "
+               "of scale";
+      case contract::Happening::DisplayPower:
+        return "sway's headless outputs cannot be turned off";
+      case contract::Happening::HostWindow:
+        return "no client's surface is lent to another: the driver refuses every host window";
+      default:
+        return "";
+    }
+  }
+  // A second output, beside the first.
+  bool ChangeScreen(Recorder&) override { return server_.Run({"swaymsg", "create_output"}, true); }
 
  private:
   // Runs an input tool while pumping: the seat's device it makes needs us bound to it meanwhile.

@@ -87,8 +87,10 @@ class WaylandDriverTest : public SwayTest {
     SwayTest::TearDown();
   }
 
-  WindowId Create(bool exclusive, TRect bounds, PixelBuffer& pixels, std::uint32_t colour) {
+  WindowId Create(bool exclusive, TRect bounds, PixelBuffer& pixels, std::uint32_t colour,
+                  WindowId over = 0) {
     WindowStyle style;
+    style.over = over;
     style.caption = "Trelvo Test";
     style.bounds = bounds;
     style.frame = exclusive ? kFrameless : FrameStyle::Dialog;
@@ -126,10 +128,10 @@ class WaylandDriverTest : public SwayTest {
   Recorder events_;
 };
 
-// A window shown while an exclusive one holds the screen comes up above it (the driver contract
-// shows its pixels, keys and clicks there): here, the keyboard the saver's layer surface holds
-// hands its keys to the box, one that was there before as well as one that comes anew, and the
-// activations go in that order.
+// A window that lies over the exclusive one holding the screen comes up above it (the driver
+// contract shows its pixels, keys and clicks there): here, the keyboard the saver's layer surface
+// holds hands its keys to the box, one that was there before as well as one that comes anew, and
+// the activations go in that order.
 TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
   constexpr std::uint32_t kSaver = 0x2040C0;
   constexpr std::uint32_t kBox = 0xE0A010;
@@ -139,7 +141,7 @@ TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
   PixelBuffer boxPixels;
   WindowId saver = Create(true, screen, saverPixels, kSaver);
   const TRect bounds{300, 200, 517, 311};
-  WindowId box = Create(false, bounds, boxPixels, kBox);
+  WindowId box = Create(false, bounds, boxPixels, kBox, saver);
 
   driver_->SetWindowVisible(saver, true);
   ASSERT_TRUE(PumpUntil([&] { return Shows(bounds, kSaver, kSaver); })) << "the saver's pixels";
@@ -189,9 +191,9 @@ TEST_F(WaylandDriverTest, AWindowShownOverTheSaverIsAboveItAndTakesItsInput) {
   EXPECT_TRUE(PumpUntil([&] { return !keyboard->Running(); }));
 }
 
-// Only a window shown after the saver goes over it: the dialog shown before stays below, as on
-// X11. When the saver goes (a preview ending with a box up), the box over it becomes a window of
-// its own again, beside the dialog.
+// Only the window that lies over the saver goes over it: the dialog stays below, as on X11. When
+// the saver goes (a preview ending with a box up), the box over it becomes a window of its own
+// again, beside the dialog.
 TEST_F(WaylandDriverTest, OnlyAWindowShownAfterTheSaverGoesOverItAndOutlivesIt) {
   constexpr std::uint32_t kSaver = 0x2040C0;
   constexpr std::uint32_t kDialog = 0x30C050;
@@ -203,7 +205,7 @@ TEST_F(WaylandDriverTest, OnlyAWindowShownAfterTheSaverGoesOverItAndOutlivesIt) 
   const TRect boxBounds{600, 400, 817, 511};
   WindowId dialog = Create(false, dialogBounds, dialogPixels, kDialog);
   WindowId saver = Create(true, driver_->ScreenRect(), saverPixels, kSaver);
-  WindowId box = Create(false, boxBounds, boxPixels, kBox);
+  WindowId box = Create(false, boxBounds, boxPixels, kBox, saver);
   // How many pixels of the screen show each window, and the desktop.
   struct Seen {
     int saver = 0, dialog = 0, box = 0, background = 0;
@@ -251,7 +253,7 @@ TEST_F(WaylandDriverTest, ABoxOverTheSaverLiesOnTheOutputThatHoldsItsCentre) {
   PixelBuffer boxPixels;
   WindowId saver = Create(true, driver_->ScreenRect(), saverPixels, kSaver);
   const TRect bounds{kScreenWidth + 100, 300, kScreenWidth + 317, 411};
-  WindowId box = Create(false, bounds, boxPixels, kBox);
+  WindowId box = Create(false, bounds, boxPixels, kBox, saver);
   driver_->SetWindowVisible(saver, true);
   driver_->SetWindowVisible(box, true);
   EXPECT_TRUE(PumpUntil([&] { return Shows(bounds, kBox, kSaver); }));

@@ -88,6 +88,7 @@ class X11Harness final : public contract::Harness {
   ~X11Harness() override {
     driver_.reset();
     if (other_ != 0 && server_.X()) XDestroyWindow(server_.X(), other_);
+    if (host_ != 0 && server_.X()) XDestroyWindow(server_.X(), host_);
     server_.TearDown();
   }
   bool Ready() const { return driver_ != nullptr; }
@@ -142,10 +143,57 @@ class X11Harness final : public contract::Harness {
   }
   void EndDisplay() override { server_.KillServer(); }
 
+  // Another client, as a window manager or a host program would, on the test's own connection.
+  std::string Cannot(contract::Happening what) const override {
+    switch (what) {
+      case contract::Happening::ScreenChanged:
+        return "Xvfb's screen keeps the size it started with (the desktop tests change the "
+               "dummy-driver server's)";
+      case contract::Happening::ScaleChanged:
+        return "X tells one scale for the whole screen, in the desktop's resources: the driver "
+               "reports no move to another";
+      case contract::Happening::DisplayPower:
+        return "Xvfb offers no DPMS";
+      default:
+        return "";
+    }
+  }
+  bool ResizeByOther(platform::WindowId window, int width, int height, Recorder&) override {
+    XResizeWindow(server_.X(), static_cast<Window>(window), static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XSync(server_.X(), False);
+    return true;
+  }
+  bool HideByOther(platform::WindowId window, Recorder&) override {
+    XUnmapWindow(server_.X(), static_cast<Window>(window));
+    XSync(server_.X(), False);
+    return true;
+  }
+  bool DestroyByOther(platform::WindowId window, Recorder&) override {
+    XDestroyWindow(server_.X(), static_cast<Window>(window));
+    XSync(server_.X(), False);
+    return true;
+  }
+  std::uint64_t MakeHostWindow(int width, int height) override {
+    Display* x = server_.X();
+    host_ = XCreateSimpleWindow(x, server_.Root(), 0, 0, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), 0, 0, 0);
+    XMapWindow(x, host_);
+    XSync(x, False);
+    return host_;
+  }
+  bool ResizeHostWindow(std::uint64_t native, int width, int height, Recorder&) override {
+    XResizeWindow(server_.X(), static_cast<Window>(native), static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XSync(server_.X(), False);
+    return true;
+  }
+
  private:
   XvfbServer server_;
   std::unique_ptr<platform::Driver> driver_;
   Window other_ = 0;
+  Window host_ = 0;
 };
 
 }  // namespace

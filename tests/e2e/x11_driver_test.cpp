@@ -103,8 +103,9 @@ class X11DriverTest : public XvfbTest {
   }
 
   WindowId Create(FrameStyle frame, bool exclusive, TRect bounds, PixelBuffer& pixels,
-                  std::string caption = "Trelvo Test") {
+                  std::string caption = "Trelvo Test", WindowId over = 0) {
     WindowStyle style;
+    style.over = over;
     style.caption = std::move(caption);
     style.bounds = bounds;
     style.frame = frame;
@@ -259,13 +260,14 @@ TEST_F(X11DriverTest, ExclusiveWindowCoversTheScreenAndHoldsInputWhileShown) {
   EXPECT_TRUE(WaitUntil([&] { return TestCanGrabPointer(); }));
 }
 
-// Another client's window goes below an exclusive window again, but the program's own windows
-// shown after it (its message box) stay above it.
-TEST_F(X11DriverTest, ExclusiveWindowIsRaisedOverOtherClientsButNotOverOurLaterWindows) {
+// Another client's window goes below an exclusive window again, but the program's own window
+// that lies over it (its message box) stays above it.
+TEST_F(X11DriverTest, ExclusiveWindowIsRaisedOverOtherClientsButNotOverTheWindowOverIt) {
   PixelBuffer full;
   PixelBuffer box;
   WindowId saver = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, full);
-  WindowId ours = Create(FrameStyle::Dialog, false, TRect{400, 300, 600, 400}, box);
+  WindowId ours =
+      Create(FrameStyle::Dialog, false, TRect{400, 300, 600, 400}, box, "Trelvo Test", saver);
   ASSERT_NO_FATAL_FAILURE(Show(saver));
   ASSERT_NO_FATAL_FAILURE(Show(ours));
   XSetWindowAttributes attributes{};

@@ -6,6 +6,7 @@
 #include "platform/win32/windows_api.h"
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "platform/drivers/win32/win32_driver_impl.h"
@@ -56,6 +57,10 @@ LRESULT CALLBACK OtherProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 class Win32Harness final : public Harness {
  public:
   ~Win32Harness() override {
+    if (host_) {
+      DestroyWindow(host_);
+      UnregisterClassW(kHostClass, GetModuleHandleW(nullptr));
+    }
     if (other_.joinable()) {
       stopOther_ = true;
       PostThreadMessageW(otherThread_, WM_NULL, 0, 0);
@@ -157,8 +162,67 @@ class Win32Harness final : public Harness {
   // The system asks the program to end.
   void EndDisplay() override { PostQuitMessage(0); }
 
+  // What any program may do to a window, done from here (SetWindowPos, ShowWindow,
+  // DestroyWindow); what only the system does (a move to a monitor of another scale, the
+  // display's power) is its message, sent as it sends it.
+  std::string Cannot(Happening what) const override {
+    if (what == Happening::ScreenChanged) return "Wine's desktop keeps the size it started with";
+    return "";
+  }
+  bool ResizeByOther(WindowId window, int width, int height, Recorder&) override {
+    return SetWindowPos(Handle(window), nullptr, 0, 0, width, height,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  bool HideByOther(WindowId window, Recorder&) override {
+    ShowWindow(Handle(window), SW_HIDE);
+    return true;
+  }
+  bool DestroyByOther(WindowId window, Recorder&) override { return DestroyWindow(Handle(window)); }
+  bool MoveToScale(WindowId window, int pixelsPerInch, Recorder&) override {
+    HWND hwnd = Handle(window);
+    RECT suggested{1400, 300, 1616, 395};  // the client area there, framed at that scale
+    AdjustWindowRectExForDpi(&suggested, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)),
+                             static_cast<UINT>(pixelsPerInch));
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(pixelsPerInch, pixelsPerInch),
+                 reinterpret_cast<LPARAM>(&suggested));
+    return true;
+  }
+  // The console display's state, as the system tells each window that registered for it.
+  bool SetDisplayPower(WindowId shown, bool on, Recorder&) override {
+    struct {
+      POWERBROADCAST_SETTING head;
+      BYTE rest[sizeof(DWORD)];
+    } message{};
+    const DWORD state = on ? 1 : 0;
+    message.head.PowerSetting = GUID_CONSOLE_DISPLAY_STATE;
+    message.head.DataLength = sizeof state;
+    std::memcpy(message.head.Data, &state, sizeof state);
+    SendMessageW(Handle(shown), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                 reinterpret_cast<LPARAM>(&message));
+    return true;
+  }
+  std::uint64_t MakeHostWindow(int width, int height) override {
+    WNDCLASSW hostClass{};
+    hostClass.lpfnWndProc = &OtherProcedure;
+    hostClass.hInstance = GetModuleHandleW(nullptr);
+    hostClass.lpszClassName = kHostClass;
+    RegisterClassW(&hostClass);
+    host_ = CreateWindowExW(0, kHostClass, L"host", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                            nullptr, nullptr, hostClass.hInstance, nullptr);
+    return reinterpret_cast<std::uintptr_t>(host_);
+  }
+  bool ResizeHostWindow(std::uint64_t native, int width, int height, Recorder&) override {
+    return SetWindowPos(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(native)), nullptr, 0, 0,
+                        width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
  private:
+  static constexpr const wchar_t* kHostClass = L"TrelvoContractHost";
+  HWND Handle(WindowId window) { return static_cast<HWND>(driver_.NativeHandle(window)); }
+
   platform::win32::Win32Driver driver_;
+  HWND host_ = nullptr;
   std::thread other_;
   DWORD otherThread_ = 0;
   std::atomic<bool> stopOther_ = false;

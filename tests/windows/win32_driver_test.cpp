@@ -80,8 +80,10 @@ class Win32DriverTest : public ::testing::Test {
   }
   void PumpNow() { ASSERT_TRUE(driver_.Pump(driver_.Now(), events_)); }
 
-  WindowId MakeWindow(platform::FrameStyle frame, bool exclusive, platform::PixelBuffer& pixels) {
+  WindowId MakeWindow(platform::FrameStyle frame, bool exclusive, platform::PixelBuffer& pixels,
+                      WindowId over = 0) {
     platform::WindowStyle style;
+    style.over = over;
     style.caption = "Test";
     style.bounds = platform::TRect{10, 10, 210, 110};
     style.frame = frame;
@@ -191,18 +193,19 @@ TEST_F(Win32DriverTest, AMoveToAMonitorOfAnotherScaleArrivesWithTheSuggestedClie
   Inside([&] { driver_.DestroyNativeWindow(window); });
 }
 
-// A message box while the saver covers the screen comes up above it (the driver contract shows
-// it by the pixels), as a topmost window too, so that nothing of another program's comes between.
-TEST_F(Win32DriverTest, AWindowShownWhileTheSaverHoldsTheScreenIsTopmostToo) {
+// A message box over the saver comes up above it (the driver contract shows it by the pixels),
+// owned by it and topmost too, so that nothing of another program's comes between.
+TEST_F(Win32DriverTest, AWindowOverTheSaverIsOwnedByItAndTopmostToo) {
   platform::PixelBuffer saverPixels, boxPixels;
   WindowId saver = MakeWindow(platform::FrameStyle::None, true, saverPixels);
-  WindowId box = MakeWindow(platform::FrameStyle::Dialog, false, boxPixels);
+  WindowId box = MakeWindow(platform::FrameStyle::Dialog, false, boxPixels, saver);
   Inside([&] {
     driver_.SetWindowVisible(saver, true);
     driver_.SetWindowVisible(box, true);
   });
   PumpNow();
   EXPECT_TRUE(GetWindowLongW(HandleOf(box), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(GetWindow(HandleOf(box), GW_OWNER), HandleOf(saver));
   Inside([&] {
     driver_.DestroyNativeWindow(box);
     driver_.DestroyNativeWindow(saver);

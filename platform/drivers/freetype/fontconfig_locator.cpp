@@ -1,6 +1,6 @@
 #include "platform/drivers/freetype/fontconfig_locator.h"
 
-#include <fontconfig/fontconfig.h>
+#include "platform/drivers/freetype/font_libraries.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,7 +39,7 @@ std::string_view FontconfigLocator::FamilyFor(std::string_view name) {
 std::optional<FontFile> FontconfigLocator::Locate(std::string_view name) {
   if (!tried_) {
     tried_ = true;
-    config_ = FcInitLoadConfigAndFonts();
+    config_ = LoadFontconfig() ? FcInitLoadConfigAndFonts() : nullptr;
   }
   if (!config_) return std::nullopt;
   const std::string_view family = FamilyFor(name);

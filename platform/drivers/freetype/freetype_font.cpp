@@ -1,6 +1,6 @@
 #include "platform/drivers/freetype/freetype_font.h"
 
-#include FT_TRUETYPE_TABLES_H
+#include "platform/drivers/freetype/font_libraries.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,7 +47,7 @@ int EmForHeight(int height, int unitsPerEm, int designCell) {
 }
 
 Library::Library() {
-  if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+  if (!LoadFreeType() || FT_Init_FreeType(&library_) != 0) library_ = nullptr;
 }
 
 Library::~Library() {

@@ -130,7 +130,8 @@ WindowId HeadlessDriver::WindowAt(int x, int y) const {
   if (WindowId focus = FocusWindow(); focus != 0) {
     if (windows_.at(focus).style.exclusive) return focus;  // holds the pointer grab
   }
-  for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+  const std::vector<WindowId> stacked = VisibleWindows();
+  for (auto it = stacked.rbegin(); it != stacked.rend(); ++it) {
     const Window& window = windows_.at(*it);
     if (!window.adopted && window.style.bounds.Contains(x, y)) return *it;
   }
@@ -347,7 +348,19 @@ const HeadlessDriver::Window* HeadlessDriver::FindWindow(WindowId id) const {
 }
 
 std::vector<WindowId> HeadlessDriver::VisibleWindows() const {
-  return zOrder_;
+  std::vector<WindowId> stacked = zOrder_;
+  std::ranges::stable_sort(stacked, {}, [this](WindowId id) { return StepsOverExclusive(id); });
+  return stacked;
+}
+
+int HeadlessDriver::StepsOverExclusive(WindowId window) const {
+  for (std::size_t steps = 0; steps <= windows_.size(); ++steps) {
+    auto it = windows_.find(window);
+    if (it == windows_.end() || !it->second.visible) return -1;
+    if (it->second.style.exclusive) return static_cast<int>(steps);
+    window = it->second.style.over;
+  }
+  return -1;
 }
 
 }  // namespace platform

@@ -99,6 +99,9 @@ class HeadlessDriver final : public Driver {
   int Beeps() const { return beeps_; }
   bool CursorVisible() const { return cursorVisible_; }
   const Window* FindWindow(WindowId id) const;
+  // The shown windows as they lie, bottom first: each exclusive one and the windows that lie
+  // over it (their style's `over`) above the rest, each above the one it lies over; otherwise in
+  // the order they were shown or activated.
   std::vector<WindowId> VisibleWindows() const;
   int WindowsCreated() const { return static_cast<int>(nextId_ - 1); }
   // How often the loop asked for events: each one is a wake-up.
@@ -140,6 +143,9 @@ class HeadlessDriver final : public Driver {
   // The window that takes input at a screen point: a grabbing window first, then the topmost.
   WindowId WindowAt(int x, int y) const;
   WindowId FocusWindow() const;
+  // How many windows lie between a shown window and the shown exclusive one it lies over (0: it
+  // is exclusive itself); -1 when it lies over none.
+  int StepsOverExclusive(WindowId window) const;
   InputOrigin Origin(WindowId window) const;
   void PostKey(DriverEvents& events, std::uint16_t virtualKey, bool down, bool alt);
   void PostMouse(DriverEvents& events);
@@ -154,7 +160,7 @@ class HeadlessDriver final : public Driver {
   std::vector<Step> script_;                           // ordered by time
   std::map<WindowId, Window> windows_;
   std::map<std::uint64_t, TRect> hostWindows_;  // client bounds, from (0, 0)
-  std::vector<WindowId> zOrder_;                // visible windows, topmost last
+  std::vector<WindowId> zOrder_;                // visible windows, shown or activated last last
   WindowId nextId_ = 1;
   TPoint cursor_;
   bool cursorKnown_ = true;

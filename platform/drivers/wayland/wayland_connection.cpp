@@ -104,7 +104,7 @@ constexpr xdg_wm_base_listener kWmBaseListener{.ping = Ping};
 }  // namespace
 
 std::unique_ptr<Connection> Connection::Open(std::string& error) {
-  wl_display* display = wl_display_connect(nullptr);
+  wl_display* display = LoadLibraries() ? wl_display_connect(nullptr) : nullptr;
   if (!display) {
     // A library that cannot be had fails the connection before the compositor is asked.
     error = LibraryProblem();

@@ -132,19 +132,14 @@ void WaylandDriver::SetWindowBounds(WindowId window, const TRect& clientBounds) 
   Restack();
 }
 
-// A window shown while an exclusive one is up goes over it, as a subsurface of its surface on
-// the output that holds the window's centre, in the order they came up; any other window is a
-// toplevel. Called whenever a window or an exclusive window's surfaces change.
+// A window that lies over a shown exclusive one (its style's `over`) goes over it, as a
+// subsurface of its surface on the output that holds the window's centre, those over the same
+// surface in the order they came up; any other window is a toplevel. Called whenever a window
+// or an exclusive window's surfaces change.
 void WaylandDriver::Restack() {
-  const NativeWindow* exclusive = nullptr;
   std::vector<NativeWindow*> shown;
-  for (const auto& window : windows_) {
-    if (!window->Visible()) continue;
-    if (!window->Exclusive())
-      shown.push_back(window.get());
-    else if (!exclusive || window->ShowOrder() < exclusive->ShowOrder())
-      exclusive = window.get();
-  }
+  for (const auto& window : windows_)
+    if (window->Visible() && !window->Exclusive()) shown.push_back(window.get());
   std::ranges::sort(shown, {}, &NativeWindow::ShowOrder);
   std::vector<std::pair<const wl_surface*, wl_surface*>> tops;  // each parent's last child
   for (NativeWindow* window : shown) {
@@ -152,9 +147,9 @@ void WaylandDriver::Restack() {
     TPoint centre{static_cast<std::int16_t>((b.left + b.right) / 2),
                   static_cast<std::int16_t>((b.top + b.bottom) / 2)};
     NativeWindow::Over over;
-    bool above = exclusive && connection_->Subcompositor() &&
-                 window->ShowOrder() > exclusive->ShowOrder() &&
-                 exclusive->SurfaceFor(centre, over);
+    const NativeWindow* under = window->LiesOver() != 0 ? Find(window->LiesOver()) : nullptr;
+    bool above = under && under->Visible() && under->Exclusive() && connection_->Subcompositor() &&
+                 under->SurfaceFor(centre, over);
     if (!above) {
       window->ShowAs(nullptr);
       continue;

@@ -1,11 +1,9 @@
 #pragma once
 
 // The client library and the protocols' headers wayland-scanner makes at build time, in one
-// place for the driver's sources. The requests are marshalled through wayland_marshal.h, which
-// has to come between the library's core header and the protocols'.
-#include <wayland-client-core.h>
-
-#include "platform/drivers/wayland/wayland_marshal.h"
+// place for the driver's sources. wayland_library.h, which sends the protocols' calls to the
+// library loaded at run time, has to come between the library's core header and the protocols'.
+#include "platform/drivers/wayland/wayland_library.h"
 
 #include <wayland-client.h>
 

@@ -17,9 +17,10 @@ namespace platform::wayland {
 // part of the one pixel buffer that its output takes in the layout (the form's client area is
 // the layout's bounding box); where there is no layer shell, a fullscreen toplevel per output.
 // Any other is one xdg toplevel of the form's size, which would stay below the overlay layer;
-// so a window shown while an exclusive one is up (a message box over the saver) is instead a
-// subsurface of the exclusive window's surface on the output that holds its centre, above it,
-// with buffers of its own: it comes up above the saver, as on X11 and Windows. (A layer surface
+// so a window that lies over an exclusive one (its style's `over`: a message box over the
+// saver) is instead a subsurface of the exclusive window's surface on the output that holds its
+// centre, above it, with buffers of its own: it comes up above the saver, as on X11 and
+// Windows. (A layer surface
 // of its own would not do: the layer shell orders nothing within a layer, sway 1.7 puts the
 // newer surface below, and one hidden there would take the keys the saver ends on.) The
 // keyboard stays with the layer surface; the driver hands its keys to the window over it. It
@@ -32,6 +33,8 @@ class NativeWindow {
 
   WindowId Id() const { return id_; }
   bool Exclusive() const { return style_.exclusive; }
+  // The program's window this one lies over, as its style says (0: none).
+  WindowId LiesOver() const { return style_.over; }
   bool Visible() const { return visible_; }
   const TRect& Bounds() const { return style_.bounds; }
 
@@ -48,7 +51,8 @@ class NativeWindow {
 
   // An exclusive window makes its surfaces at once; any other gets its own from ShowAs.
   void SetVisible(bool visible);
-  // Which shown window came up after which: a count over every window.
+  // Which shown window came up after which, a count over every window: the order of windows
+  // over the same one, and which of them takes the keys.
   std::uint64_t ShowOrder() const { return showOrder_; }
   // A shown window other than an exclusive one becomes a subsurface over `over`, or a toplevel
   // with nullptr, unless it is that already (then it only moves with its bounds).

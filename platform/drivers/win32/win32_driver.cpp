@@ -140,13 +140,39 @@ NativeWindow* Win32Driver::FindByHandle(void* hwnd) const {
   return it == windows_.end() ? nullptr : it->get();
 }
 
-bool Win32Driver::AnyExclusiveShown() const {
-  return std::ranges::any_of(windows_,
-                             [](const auto& w) { return w->Exclusive() && w->Visible(); });
+bool Win32Driver::LiesOverTopmost(const NativeWindow& window) const {
+  const NativeWindow* under = window.LiesOver() != 0 ? Find(window.LiesOver()) : nullptr;
+  return under && under->Visible() && (under->Exclusive() || under->StaysOnTop());
+}
+
+int Win32Driver::StepsOverExclusive(const NativeWindow& window) const {
+  const NativeWindow* at = &window;
+  // Bounded by the number of windows, whatever the styles say.
+  for (std::size_t steps = 0; at && steps <= windows_.size(); ++steps) {
+    if (!at->Visible()) return -1;
+    if (at->Exclusive()) return static_cast<int>(steps);
+    at = at->LiesOver() != 0 ? Find(at->LiesOver()) : nullptr;
+  }
+  return -1;
+}
+
+void Win32Driver::RaiseOverOthers() {
+  std::vector<std::pair<int, NativeWindow*>> raised;
+  for (const auto& window : windows_)
+    if (int steps = StepsOverExclusive(*window); steps >= 0)
+      raised.emplace_back(steps, window.get());
+  std::ranges::stable_sort(raised, {}, &std::pair<int, NativeWindow*>::first);
+  for (const auto& [steps, window] : raised)
+    window->RaiseTopmost();
 }
 
 WindowId Win32Driver::CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) {
-  auto window = std::make_unique<NativeWindow>(context_, nextId_, style, pixels, kClassName, icon_);
+  // A window that lies over one of ours is owned by it, so that the system keeps it above.
+  WindowStyle owned = style;
+  if (const NativeWindow* under = style.over != 0 ? Find(style.over) : nullptr;
+      under && under->Valid())
+    owned.owner = reinterpret_cast<std::uintptr_t>(under->Handle());
+  auto window = std::make_unique<NativeWindow>(context_, nextId_, owned, pixels, kClassName, icon_);
   if (!window->Valid()) return 0;
   windows_.push_back(std::move(window));
   return nextId_++;
@@ -177,8 +203,14 @@ void Win32Driver::DestroyNativeWindow(WindowId window) {
 void Win32Driver::SetWindowVisible(WindowId window, bool visible) {
   NativeWindow* native = Find(window);
   if (!native) return;
-  // A window shown while the saver holds the screen (a message box) comes up above it.
-  native->SetVisible(visible, visible && !native->Exclusive() && AnyExclusiveShown());
+  // A window over the saver (a message box) is topmost too, so that nothing comes between; one
+  // shown while the saver holds the screen that does not lie over it goes below it.
+  const NativeWindow* under = native->LiesOver() != 0 ? Find(native->LiesOver()) : nullptr;
+  const bool beneath =
+      visible && !native->Exclusive() && !(under && StepsOverExclusive(*under) >= 0) &&
+      std::ranges::any_of(windows_, [](const auto& w) { return w->Exclusive() && w->Visible(); });
+  native->SetVisible(visible, visible && LiesOverTopmost(*native), beneath);
+  if (beneath) RaiseOverOthers();
 }
 
 void Win32Driver::ActivateWindow(WindowId window) {
@@ -319,8 +351,8 @@ void Win32Driver::Beep() {
   MessageBeep(MB_OK);
 }
 
-// The box itself is a platform form, above the saver as every window of ours shown after it;
-// a debugger sees the message too.
+// The box itself is a platform form, which lies over the form it comes up from (the saver
+// too); a debugger sees the message too.
 void Win32Driver::MessageBoxShown(WindowId window, std::string_view caption,
                                   std::string_view text) {
   std::string line(caption);

@@ -65,7 +65,14 @@ class Win32Driver final : public Driver {
   // Takes what the thread's queue holds, `posted` set when input went to the platform's queue;
   // false once the system asked the program to end.
   bool Drain(DriverEvents& events, bool& posted);
-  bool AnyExclusiveShown() const;
+  // Whether the window lies over a shown one of ours that is topmost (the saver, a box over it).
+  bool LiesOverTopmost(const NativeWindow& window) const;
+  // How many windows lie between a shown window and the shown exclusive one it lies over (0: it
+  // is exclusive itself); -1 when it lies over none.
+  int StepsOverExclusive(const NativeWindow& window) const;
+  // The shown exclusive windows, then the windows over them, each above the one it lies over,
+  // back on top: a window that lies over none was shown and may have come above them.
+  void RaiseOverOthers();
 
   PendingEvents pending_;
   WindowContext context_{pending_};

@@ -62,22 +62,31 @@ std::int16_t Coordinate(LONG value) {
 
 NativeWindow::NativeWindow(WindowContext& context, WindowId id, const WindowStyle& style,
                            PixelBuffer& pixels, const wchar_t* windowClass, void* icon)
-    : context_(context), id_(id), style_(style), pixels_(pixels) {
-  const Styles styles = StylesFor(style);
-  const RECT rect = WindowRectFor(style.bounds, styles, nullptr);
+    : context_(context),
+      id_(id),
+      style_(style),
+      pixels_(pixels),
+      windowClass_(windowClass),
+      icon_(icon) {
+  Create();
+}
+
+void NativeWindow::Create() {
+  const Styles styles = StylesFor(style_);
+  const RECT rect = WindowRectFor(style_.bounds, styles, nullptr);
   ourChange_ = true;
-  hwnd_ = CreateWindowExW(styles.exStyle, windowClass, Wide(style.caption).c_str(), styles.style,
+  hwnd_ = CreateWindowExW(styles.exStyle, windowClass_, Wide(style_.caption).c_str(), styles.style,
                           rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                          OwnerOf(style), nullptr, GetModuleHandleW(nullptr), this);
+                          OwnerOf(style_), nullptr, GetModuleHandleW(nullptr), this);
   ourChange_ = false;
   if (!hwnd_) return;
   HWND hwnd = static_cast<HWND>(hwnd_);
   dc_ = GetDC(hwnd);
-  if (icon) {
-    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  if (icon_) {
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
   }
-  if (style.frame != FrameStyle::None && style.systemMenu) TrimSystemMenu();
+  if (style_.frame != FrameStyle::None && style_.systemMenu) TrimSystemMenu();
   pixels_.UseMemory(&memory_);
 }
 
@@ -123,7 +132,12 @@ void NativeWindow::TrimSystemMenu() {
   if (style_.frame != FrameStyle::Sizeable) DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
 }
 
-void NativeWindow::SetVisible(bool visible, bool aboveAll) {
+void NativeWindow::SetVisible(bool visible, bool aboveAll, bool beneath) {
+  // Destroyed by another program: showing it again makes a new one; a host's window is gone.
+  if (visible && destroyed_ && !Adopted()) {
+    destroyed_ = false;
+    Create();
+  }
   if (!hwnd_) return;
   HWND hwnd = static_cast<HWND>(hwnd_);
   ourChange_ = true;
@@ -144,9 +158,10 @@ void NativeWindow::SetVisible(bool visible, bool aboveAll) {
   }
   // Every pixel goes out with the first paint the showing causes.
   HWND after = Exclusive() || aboveAll || style_.stayOnTop ? HWND_TOPMOST : HWND_TOP;
-  SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetWindowPos(hwnd, after, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | (beneath ? SWP_NOACTIVATE : 0));
   ourChange_ = false;
-  Activate();
+  if (!beneath) Activate();
 }
 
 // Registering sends the display's state at once; every window of ours that shows hears each
@@ -167,6 +182,14 @@ void NativeWindow::DisplayState(unsigned long state) {
   if (on == context_.displayOn) return;
   context_.displayOn = on;
   Record(PendingEvents::Kind::DisplayPower, on ? 1 : 0);
+}
+
+void NativeWindow::RaiseTopmost() {
+  if (!hwnd_ || !visible_ || Adopted()) return;
+  ourChange_ = true;
+  SetWindowPos(static_cast<HWND>(hwnd_), HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ourChange_ = false;
 }
 
 void NativeWindow::Activate() {

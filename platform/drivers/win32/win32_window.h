@@ -43,6 +43,9 @@ class NativeWindow {
   void* Handle() const { return hwnd_; }
   bool Valid() const { return hwnd_ != nullptr; }
   bool Exclusive() const { return style_.exclusive; }
+  bool StaysOnTop() const { return style_.stayOnTop; }
+  // The program's window this one lies over, as its style says (0: none).
+  WindowId LiesOver() const { return style_.over; }
   bool Adopted() const { return host_ != nullptr; }
   bool Visible() const { return visible_; }
   // The scale of the monitor it is on, as pixels per inch.
@@ -50,10 +53,13 @@ class NativeWindow {
   // The host's client area, from (0, 0), as it was last seen.
   const TRect& HostBounds() const { return style_.bounds; }
 
-  // Shows it (on top, with the keyboard) or hides it. `aboveAll`: a window of ours that holds
-  // the screen is shown, and this one must come up above it.
-  void SetVisible(bool visible, bool aboveAll);
+  // Shows it (on top, with the keyboard) or hides it. `aboveAll`: it lies over a window of ours
+  // that is topmost, and must come up above it. `beneath`: a window of ours holds the screen
+  // and this one does not lie over it: it comes up below it, and leaves it the keyboard.
+  void SetVisible(bool visible, bool aboveAll, bool beneath = false);
   void Activate();
+  // Puts a shown window back on top of the topmost ones, without activating it.
+  void RaiseTopmost();
   void SetBounds(const TRect& clientBounds);
   void SetCaption(std::string_view caption);
   void Present(const DirtyRegion& dirty);
@@ -66,6 +72,9 @@ class NativeWindow {
   void Paint();
   void Record(PendingEvents::Kind kind, int width = 0, int height = 0);
   void RecordClose();
+  // The native window of a window of the program's own: at its making, and again at a
+  // showing once another program has destroyed it.
+  void Create();
   void TrimSystemMenu();
   // The system's word on the display's power while the window shows.
   void WatchDisplay(bool watch);
@@ -76,13 +85,15 @@ class NativeWindow {
   WindowStyle style_;
   PixelBuffer& pixels_;
   DibMemory memory_;
+  const wchar_t* windowClass_ = nullptr;
+  void* icon_ = nullptr;          // HICON
   void* hwnd_ = nullptr;          // HWND
   void* dc_ = nullptr;            // the class's own DC, kept for the window's life
   void* host_ = nullptr;          // HWND of the host's window we are a child of
   void* displayWatch_ = nullptr;  // HPOWERNOTIFY
   bool visible_ = false;
   bool ourChange_ = false;  // a size, show or destroy that the program asked for
-  bool destroyed_ = false;  // by the system, with the host's window
+  bool destroyed_ = false;  // by the system, with the host's window, or by another program
 };
 
 }  // namespace platform::win32

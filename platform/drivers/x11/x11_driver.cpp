@@ -108,6 +108,8 @@ void X11Driver::SetWindowVisible(WindowId window, bool visible) {
   if (visible) connection_->FollowScreenChanges();
   native->SetVisible(visible, WindowCursor(), ++showCounter_);
   WatchRoot();
+  // Mapped on top of everything: back under the exclusive window unless it lies over it.
+  if (visible && watchingRoot_ && StepsOverExclusive(*native) < 0) RequestRestack();
   // The server paints the window before it answers the grabs; meanwhile the local time zone is
   // read from disk here, not by the first tick (the walk reads the time of day).
   if (visible) clock_.TimeOfDayMs();
@@ -374,8 +376,8 @@ void X11Driver::RootEvents() {
   XSelectInput(connection_->Get(), connection_->Root(), mask);
 }
 
-// Something covers an exclusive window: another client's window, or one of ours shown after it,
-// which may stay. Only the server's stacking order tells which.
+// Something covers an exclusive window: another client's window, or one of ours, which may stay
+// only where it lies over it. Only the server's stacking order tells which.
 void X11Driver::CheckCovered() {
   Display* display = connection_->Get();
   Window root = None;
@@ -388,7 +390,7 @@ void X11Driver::CheckCovered() {
   for (unsigned i = 0; i < count && !foreignAbove; ++i) {
     NativeWindow* ours = FindByXid(children[i]);
     if (ours && ours->Exclusive() && ours->Visible()) below = true;
-    if (below && !ours) foreignAbove = true;
+    if (below && (!ours || (ours->Visible() && StepsOverExclusive(*ours) < 0))) foreignAbove = true;
   }
   if (children) XFree(children);
   if (foreignAbove) RequestRestack();
@@ -401,23 +403,38 @@ void X11Driver::RequestRestack() {
   if (restackAt_ <= now) Restack();
 }
 
-// The first exclusive window shown goes on top of every other client's windows, and the
-// program's windows shown after it go on top of it again, in the order they came up.
+// Each exclusive window shown goes on top of every other client's windows, and the program's
+// windows that lie over it go on top of it again, each above the one it lies over (those over
+// the same window in the order they came up); the program's other windows stay below, as other
+// clients' do.
 void X11Driver::Restack() {
   restackAt_ = kForever;
   lastRestack_ = clock_.Now();
   if (connection_->Lost()) return;
-  std::vector<NativeWindow*> shown;
+  std::vector<std::pair<int, NativeWindow*>> raised;  // steps over the exclusive one, window
   for (const auto& window : windows_)
-    if (window->Visible()) shown.push_back(window.get());
-  std::ranges::sort(shown, {}, &NativeWindow::ShowOrder);
-  auto first = std::ranges::find_if(shown, &NativeWindow::Exclusive);
-  for (auto it = first; it != shown.end(); ++it)
-    (*it)->Raise();
-  // The window that came up last has the keyboard, as it had when it appeared.
-  if (refocus_ && KeyboardGrabbed() && !shown.empty()) shown.back()->Focus();
+    if (int steps = StepsOverExclusive(*window); steps >= 0)
+      raised.emplace_back(steps, window.get());
+  std::ranges::sort(raised, [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second->ShowOrder() < b.second->ShowOrder();
+  });
+  for (const auto& [steps, window] : raised)
+    window->Raise();
+  // The window on top has the keyboard, as it had when it appeared.
+  if (refocus_ && KeyboardGrabbed() && !raised.empty()) raised.back().second->Focus();
   refocus_ = false;
   XFlush(connection_->Get());
+}
+
+int X11Driver::StepsOverExclusive(const NativeWindow& window) const {
+  const NativeWindow* at = &window;
+  // Bounded by the number of windows, whatever the styles say.
+  for (std::size_t steps = 0; at && steps <= windows_.size(); ++steps) {
+    if (!at->Visible()) return -1;
+    if (at->Exclusive()) return static_cast<int>(steps);
+    at = at->Over() != 0 ? Find(at->Over()) : nullptr;
+  }
+  return -1;
 }
 
 void X11Driver::Focus(const XFocusChangeEvent& event, NativeWindow& window, DriverEvents& events) {

@@ -80,6 +80,9 @@ class X11Driver final : public Driver {
   void CheckCovered();
   void RequestRestack();
   void Restack();
+  // How many windows lie between a shown window and the shown exclusive one it lies over, by
+  // their `over` (0: it is exclusive itself); -1 when it lies over none.
+  int StepsOverExclusive(const NativeWindow& window) const;
 
   void TakeGrabs();
 

@@ -36,6 +36,8 @@ class NativeWindow {
   WindowId Id() const { return id_; }
   Window Xid() const { return handle_.xid; }
   bool Exclusive() const { return style_.exclusive; }
+  // The program's window this one lies over (0: none).
+  WindowId Over() const { return style_.over; }
   bool Adopted() const { return adopted_; }
   // An adopted window's client area, from (0, 0), as the host last sized it.
   const TRect& HostBounds() const { return style_.bounds; }
