@@ -138,6 +138,7 @@ Connection::~Connection() {
   }
   if (seat_) wl_seat_destroy(seat_);
   if (outputManager_) zxdg_output_manager_v1_destroy(outputManager_);
+  if (decorationManager_) zxdg_decoration_manager_v1_destroy(decorationManager_);
   if (fractionalScale_) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (wmBase_) xdg_wm_base_destroy(wmBase_);
@@ -173,6 +174,9 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
     self.outputManager_ = Bind<zxdg_output_manager_v1>(
         registry, name, zxdg_output_manager_v1_interface, version, kXdgOutputVersion);
     XdgOutputs(self);
+  } else if (is(zxdg_decoration_manager_v1_interface)) {
+    self.decorationManager_ = Bind<zxdg_decoration_manager_v1>(
+        registry, name, zxdg_decoration_manager_v1_interface, version, 1);
   } else if (is(wp_viewporter_interface)) {
     self.viewporter_ = Bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
   } else if (is(wp_fractional_scale_manager_v1_interface)) {
@@ -249,18 +253,31 @@ void Connection::PreferScale(const Output& output, int scale) {
   PlaceOutputs();
 }
 
-TRect Connection::ScreenRect() const {
+namespace {
+
+template <typename Rect>
+TRect BoundingBox(const std::vector<std::unique_ptr<Output>>& outputs, Rect rect) {
   TRect box;
   bool any = false;
-  for (const auto& output : outputs_) {
-    if (!output->ready || output->placed.IsEmpty()) continue;
-    const TRect b = output->placed;
+  for (const auto& output : outputs) {
+    if (!output->ready || rect(*output).IsEmpty()) continue;
+    const TRect b = rect(*output);
     box = any ? TRect{std::min(box.left, b.left), std::min(box.top, b.top),
                       std::max(box.right, b.right), std::max(box.bottom, b.bottom)}
               : b;
     any = true;
   }
   return box;
+}
+
+}  // namespace
+
+TRect Connection::ScreenRect() const {
+  return BoundingBox(outputs_, [](const Output& output) { return output.placed; });
+}
+
+TRect Connection::LogicalScreen() const {
+  return BoundingBox(outputs_, [](const Output& output) { return output.bounds; });
 }
 
 TRect Connection::PrimaryMonitorRect() const {

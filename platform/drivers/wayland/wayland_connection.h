@@ -34,6 +34,8 @@ class Connection {
   wp_viewporter* Viewporter() const { return viewporter_; }
   wp_fractional_scale_manager_v1* FractionalScale() const { return fractionalScale_; }
   wl_subcompositor* Subcompositor() const { return subcompositor_; }
+  // Server-side decorations of toplevels, where the compositor draws title bars (sway, KWin).
+  zxdg_decoration_manager_v1* DecorationManager() const { return decorationManager_; }
   wl_seat* Seat() const { return seat_; }
   const std::vector<std::unique_ptr<Output>>& Outputs() const { return outputs_; }
   const Output* FindOutput(const wl_output* output) const;
@@ -51,6 +53,8 @@ class Connection {
   // there is none.
   TRect ScreenRect() const;
   TRect PrimaryMonitorRect() const;
+  // The bounding box of every output in the compositor's own logical units.
+  TRect LogicalScreen() const;
 
   // Called with an output before it goes, so that the surfaces on it go first.
   std::function<void(const Output&)> onOutputGone;
@@ -82,6 +86,7 @@ class Connection {
   xdg_wm_base* wmBase_ = nullptr;
   wl_subcompositor* subcompositor_ = nullptr;
   zxdg_output_manager_v1* outputManager_ = nullptr;
+  zxdg_decoration_manager_v1* decorationManager_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
   wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
   wl_seat* seat_ = nullptr;
