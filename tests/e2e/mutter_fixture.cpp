@@ -41,9 +41,8 @@ void MutterTest::SetUp() {
                                 "mutter",    "--headless",
                                 "--wayland", "--wayland-display=mutter"};
   if (!withX11_) argv.push_back("--no-x11");
-  for (int i = 0; i < 2; ++i)
-    argv.insert(argv.end(), {"--virtual-monitor",
-                             std::to_string(kMonitorWidth) + "x" + std::to_string(kMonitorHeight)});
+  for (const std::string& monitor : monitors_)
+    argv.insert(argv.end(), {"--virtual-monitor", monitor});
   argv.insert(argv.end(), {"--", (base / "report").string()});
   Child& compositor = session_.Start(argv, "mutter", Environment(false));
   ASSERT_TRUE(
@@ -84,6 +83,35 @@ bool MutterTest::Run(const std::vector<std::string>& argv, milliseconds bound) {
 bool MutterTest::Input(std::vector<std::string> args) {
   args.insert(args.begin(), InBase("remote_desktop").string());
   return Run(args);
+}
+
+// GetCurrentState's answer begins with its serial, then the monitors, each with its connector
+// and modes, the current one's id first of its tuple:
+//   (uint32 2, [(('Meta-0', 'MetaVendor', ...), [('2048x1536@60.000', 2048, 1536, ...
+bool MutterTest::SetScale(int scale) {
+  const std::vector<std::string> gdbus{"gdbus",
+                                       "call",
+                                       "--session",
+                                       "--dest",
+                                       "org.gnome.Mutter.DisplayConfig",
+                                       "--object-path",
+                                       "/org/gnome/Mutter/DisplayConfig",
+                                       "--method"};
+  std::vector<std::string> get = gdbus;
+  get.push_back("org.gnome.Mutter.DisplayConfig.GetCurrentState");
+  std::error_code ignored;
+  fs::remove(InBase("gdbus.log"), ignored);
+  if (!Run(get)) return false;
+  const std::string state = LogOf("gdbus");
+  std::smatch m;
+  static const std::regex first(R"(^\(uint32 (\d+), \[\(\('([^']+)'[^\]]*\[\('([^']+)')");
+  if (!std::regex_search(state, m, first)) return false;
+  std::vector<std::string> apply = gdbus;
+  apply.insert(apply.end(), {"org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig", m[1], "1",
+                             "[(0, 0, " + std::to_string(scale) + ".0, uint32 0, true, [('" +
+                                 m[2].str() + "', '" + m[3].str() + "', @a{sv} {})])]",
+                             "@a{sv} {}"});
+  return Run(apply);
 }
 
 bool MutterTest::HoldPointer() {

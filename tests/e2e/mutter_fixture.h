@@ -1,11 +1,11 @@
 #pragma once
 
-// A headless mutter of the test's own (Debian 12's mutter 43, as GNOME's compositor is) with two
-// virtual monitors side by side, on a private session bus, with or without its XWayland. mutter
-// has no layer shell; input comes through its remote-desktop interface (the tests' own
-// tests/remote_desktop/). mutter alone cannot show its screen to a client (the screenshot
-// interface is GNOME Shell's, the screencast one needs PipeWire): where it shows the program's
-// windows comes from its own debug log of where it places and shows each window.
+// A headless mutter of the test's own (Debian 12's mutter 43, as GNOME's compositor is) with
+// virtual monitors side by side (two unless the test says otherwise), on a private session bus,
+// with or without its XWayland. mutter has no layer shell; input comes through its remote-desktop
+// interface (the tests' own tests/remote_desktop/). mutter alone cannot show its screen to a client
+// (the screenshot interface is GNOME Shell's, the screencast one needs PipeWire): where it shows
+// the program's windows comes from its own debug log of where it places and shows each window.
 
 #include "tests/e2e/user_session.h"
 
@@ -52,8 +52,14 @@ class MutterTest : public ::testing::Test {
   // Whether mutter has an XWayland, and its display.
   const std::string& XDisplay() const { return xDisplay_; }
 
-  // With mutter's XWayland, as GNOME runs it: set before SetUp.
+  // Gives the first monitor a whole scale through mutter's display configuration interface, as
+  // GNOME's settings do; mutter, without fractional scaling, then lays its monitors out in their
+  // pixels. False when mutter refused it.
+  bool SetScale(int scale);
+
+  // With mutter's XWayland, as GNOME runs it, and the monitors' sizes: set before SetUp.
   bool withX11_ = false;
+  std::vector<std::string> monitors_{"1024x768", "1024x768"};
 
  private:
   std::vector<std::string> Environment(bool x11) const;

@@ -4,6 +4,12 @@
 //   trelvo_remote_desktop move DX DY [DX DY ...]   relative moves of the pointer, 20 ms apart
 //   trelvo_remote_desktop key KEYSYM               a key (its X keysym, such as 0x61 for "a")
 //                                                  pressed and released
+//   trelvo_remote_desktop to X Y                   the pointer to (X, Y) of the layout, from
+//                                                  its corner, where a long move takes it
+//   trelvo_remote_desktop click X Y                the same, and the left button pressed and
+//                                                  released there
+//   trelvo_remote_desktop drag X Y DX DY           the left button pressed at (X, Y), the
+//                                                  pointer moved by (DX, DY), released
 //   trelvo_remote_desktop hold DX DY               a pointer moved once, then kept, doing
 //                                                  nothing, until it is stopped; "ready" on
 //                                                  standard output once it is there
@@ -12,6 +18,7 @@
 // had every event, 1 when the bus or the interface is not there.
 
 #include <dbus/dbus.h>
+#include <linux/input-event-codes.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -101,9 +108,27 @@ bool Key(std::uint32_t keysym, bool pressed) {
   return done;
 }
 
+bool Button(bool pressed) {
+  std::int32_t button = BTN_LEFT;
+  dbus_bool_t state = pressed;
+  bool done = SessionCall("NotifyPointerButton", [&](DBusMessageIter& args) {
+    dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &button);
+    dbus_message_iter_append_basic(&args, DBUS_TYPE_BOOLEAN, &state);
+  });
+  Pause();
+  return done;
+}
+
+// Relative moves only need no screencast stream: the corner first, beyond any layout.
+bool MoveTo(double x, double y) {
+  return Move(-100000, -100000) && Move(x, y);
+}
+
 int Usage() {
-  std::fputs("usage: trelvo_remote_desktop move DX DY [DX DY ...] | key KEYSYM | hold DX DY\n",
-             stderr);
+  std::fputs(
+      "usage: trelvo_remote_desktop move DX DY [DX DY ...] | key KEYSYM | to X Y | click X Y |\n"
+      "       drag X Y DX DY | hold DX DY\n",
+      stderr);
   return 2;
 }
 
@@ -122,6 +147,16 @@ int main(int argc, char** argv) {
     if (!Open()) return 1;
     auto keysym = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0));
     ok = Key(keysym, true) && Key(keysym, false);
+  } else if (command == "to" && argc == 4) {
+    if (!Open()) return 1;
+    ok = MoveTo(std::atof(argv[2]), std::atof(argv[3]));
+  } else if (command == "click" && argc == 4) {
+    if (!Open()) return 1;
+    ok = MoveTo(std::atof(argv[2]), std::atof(argv[3])) && Button(true) && Button(false);
+  } else if (command == "drag" && argc == 6) {
+    if (!Open()) return 1;
+    ok = MoveTo(std::atof(argv[2]), std::atof(argv[3])) && Button(true) &&
+         Move(std::atof(argv[4]), std::atof(argv[5])) && Button(false);
   } else if (command == "hold" && argc == 4) {
     if (!Open() || !Move(std::atof(argv[2]), std::atof(argv[3]))) return 1;
     std::puts("ready");

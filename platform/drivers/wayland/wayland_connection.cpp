@@ -46,7 +46,10 @@ struct OutputEvents {
   }
   static void Done(void* data, wl_output*) {
     Output& output = OutputOf(data);
-    if (!output.xdgOutput) {
+    if (output.xdgOutput) {
+      output.bounds =
+          LogicalBounds(output.reported, output.modeWidth, output.modeHeight, output.scale);
+    } else {
       int scale = std::max(output.scale, 1);
       output.bounds.right = output.bounds.left + output.modeWidth / scale;
       output.bounds.bottom = output.bounds.top + output.modeHeight / scale;
@@ -70,16 +73,20 @@ constexpr wl_output_listener kOutputListener{
 struct XdgOutputEvents {
   static void Position(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
     Output& output = OutputOf(data);
-    output.bounds = TRect{x, y, x + output.bounds.Width(), y + output.bounds.Height()};
+    output.reported = TRect{x, y, x + output.reported.Width(), y + output.reported.Height()};
   }
   static void Size(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
     Output& output = OutputOf(data);
-    output.bounds.right = output.bounds.left + width;
-    output.bounds.bottom = output.bounds.top + height;
+    output.reported.right = output.reported.left + width;
+    output.reported.bottom = output.reported.top + height;
   }
   // Before version 3 this ends a description; since, wl_output.done does.
   static void Done(void* data, zxdg_output_v1* xdgOutput) {
-    if (zxdg_output_v1_get_version(xdgOutput) < 3) OutputOf(data).ready = true;
+    if (zxdg_output_v1_get_version(xdgOutput) >= 3) return;
+    Output& output = OutputOf(data);
+    output.bounds =
+        LogicalBounds(output.reported, output.modeWidth, output.modeHeight, output.scale);
+    output.ready = true;
   }
   static void Name(void*, zxdg_output_v1*, const char*) {}
   static void Description(void*, zxdg_output_v1*, const char*) {}
