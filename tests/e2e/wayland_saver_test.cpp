@@ -495,19 +495,20 @@ TEST_F(WaylandSaverTest, OnTheSessionTheDialogIsNativeWithTheCompositorsTitleBar
     SCOPED_TRACE(c.what);
     std::filesystem::remove(InBase("protocol.log"));
     saver_ = &Start({"env", "WAYLAND_DEBUG=1", Program().string()}, "protocol", true);
+    const std::string destination =
+        "set_destination(" + std::to_string(width) + ", " + std::to_string(height) + ")";
     std::string protocol;
     ASSERT_TRUE(WaitUntil(
         [&] {
           protocol = ReadBytes(InBase("protocol.log"));
           return !saver_->Running() || (protocol.find(buffer) != std::string::npos &&
+                                        protocol.find(destination) != std::string::npos &&
                                         std::regex_search(protocol, serverSide));
         },
         kCoverBound))
-        << "no buffer of " << buffer << " or no server-side decorations";
+        << "no buffer of " << buffer << " shown at " << destination
+        << ", or no server-side decorations";
     ASSERT_TRUE(saver_->Running()) << protocol;
-    EXPECT_NE(protocol.find("set_destination(" + std::to_string(width) + ", " +
-                            std::to_string(height) + ")"),
-              std::string::npos);
     // sway's tree lists a node's border before its name.
     std::string tree;
     ASSERT_TRUE(WaitUntil([&] {

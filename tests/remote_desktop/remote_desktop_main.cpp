@@ -3,7 +3,7 @@
 //
 //   trelvo_remote_desktop move DX DY [DX DY ...]   relative moves of the pointer, 20 ms apart
 //   trelvo_remote_desktop key KEYSYM               a key (its X keysym, such as 0x61 for "a")
-//                                                  pressed and released
+//                                                  pressed and released, twice
 //   trelvo_remote_desktop to X Y                   the pointer to (X, Y) of the layout, from
 //                                                  its corner, where a long move takes it
 //   trelvo_remote_desktop click X Y                the same, and the left button pressed and
@@ -14,8 +14,11 @@
 //                                                  nothing, until it is stopped; "ready" on
 //                                                  standard output once it is there
 //
-// Each run is a session of its own, whose devices go as it ends. Exit code 0 once mutter has
-// had every event, 1 when the bus or the interface is not there.
+// Each run is a session of its own, whose devices go as it ends. mutter makes a session's
+// keyboard at its first key event, and the press that makes it may be lost on the way (mutter
+// refuses a release of a key not pressed, which would make it harmlessly): the key is typed
+// again a moment later, as a keyboard plugged in is typed on (wtype waits likewise). Exit code
+// 0 once mutter has had every event, 1 when the bus or the interface is not there.
 
 #include <dbus/dbus.h>
 #include <linux/input-event-codes.h>
@@ -84,8 +87,8 @@ bool Open() {
   return !session.empty() && SessionCall("Start", [](DBusMessageIter&) {});
 }
 
-void Pause() {
-  timespec gap{0, 20 * 1000 * 1000};
+void Pause(long milliseconds = 20) {
+  timespec gap{0, milliseconds * 1000 * 1000};
   nanosleep(&gap, nullptr);
 }
 
@@ -147,6 +150,8 @@ int main(int argc, char** argv) {
     if (!Open()) return 1;
     auto keysym = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0));
     ok = Key(keysym, true) && Key(keysym, false);
+    Pause(300);
+    ok = ok && Key(keysym, true) && Key(keysym, false);
   } else if (command == "to" && argc == 4) {
     if (!Open()) return 1;
     ok = MoveTo(std::atof(argv[2]), std::atof(argv[3]));

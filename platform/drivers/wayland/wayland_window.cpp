@@ -177,6 +177,14 @@ void NativeWindow::Flush() {
       top.Flush(pixels_);
     }
   }
+  // A compositor that takes the title bar back on itself (a decoration mode changed) has it.
+  if (caption_ && !surfaces_.empty() && !surfaces_.front()->WantsOwnCaption()) {
+    if (surfaceGone) surfaceGone(caption_->Get());
+    caption_.reset();
+    captionParent_ = nullptr;
+    surfaces_.front()->SetCaptionHeight(0);
+    surfaces_.front()->Flush(pixels_);
+  }
   if (caption_) caption_->Flush();
 }
 
