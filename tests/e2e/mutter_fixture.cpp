@@ -122,6 +122,7 @@ bool MutterTest::HoldPointer() {
 
 // The lines of mutter's debug log that tell it:
 //   GEOMETRY: Constraining W0 in move from 0,0 0x0 to 1024,0 1024x768
+//   GEOMETRY: Constraining W0 in move from 0,0 1024x768 to 0,0 0x0
 //   WINDOW_STATE: Showing window W0, shaded: 0 iconic: 0 placed: 1
 //   WINDOW_STATE: Hiding window W0
 std::map<std::string, MutterTest::Placed> MutterTest::ShownWindows() const {
@@ -134,7 +135,8 @@ std::map<std::string, MutterTest::Placed> MutterTest::ShownWindows() const {
   std::istringstream lines(LogOf("mutter"));
   std::smatch m;
   for (std::string line; std::getline(lines, line);) {
-    if (std::regex_search(line, m, placing))
+    // A size of 0 x 0 is a step of mutter's own on the way (a move alone), no place.
+    if (std::regex_search(line, m, placing) && m[4] != "0")
       placed[m[1]] = Placed{std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
     else if (std::regex_search(line, m, showing))
       shown[m[2]] = m[1] == "Showing" && m[3].matched;
