@@ -27,7 +27,10 @@ jobs=$(nproc)
 # the saver must keep keys from and swayidle as the idle daemon that starts it; kwin-wayland is
 # the second compositor with a layer shell, whose virtual outputs scale by fractions; weston is
 # the compositor without the layer shell the saver's fallback runs under (its
-# weston-screenshooter reads that screen back, weston-debug tells where its windows lie). The
+# weston-screenshooter reads that screen back, weston-debug tells where its windows lie);
+# mutter is GNOME's compositor, run headless on a private bus, and libdbus-1-dev builds the
+# tests' own input through its remote-desktop interface; cage is the kiosk compositor whose one
+# fullscreen window spans two outputs. The
 # Windows build: mingw-w64's compilers (the -posix ones, whose C++ library has threads), headers
 # and binutils cross-build it, googletest is GoogleTest's sources it builds its
 # tests with, Wine runs them (wine64 the 64-bit programs), and nsis's makensis makes its
@@ -47,6 +50,7 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
   libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland weston
+  mutter libdbus-1-dev cage
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
   wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev)
 

@@ -1,6 +1,5 @@
 #include "platform/drivers/default_driver.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -22,40 +21,44 @@ namespace {
 struct Way {
   std::string_view variable;  // what names its display in the environment
   std::string (*display)();
-  // `another`: a way after this one would serve the run, should this one refuse it.
-  std::unique_ptr<Driver> (*open)(bool another, std::string& error);
-  // Its place among the ways for each use (Saver, Settings, HostWindow): 1 first, 0 never.
-  std::array<int, 3> place;
+  // How it opens for each use (Saver, Settings, HostWindow); nullptr where it never serves. The
+  // ways are tried in the table's order.
+  std::array<std::unique_ptr<Driver> (*)(std::string& error), 3> open;
 };
 
 #if TRELVO_DRIVER_WAYLAND
-// The saver needs the layer shell to lie over every client, which is worth insisting on only
-// where there is another way to the screen.
-std::unique_ptr<Driver> OpenWayland(bool another, std::string& error) {
-  return OpenWaylandDriver(error, /*needLayerShell=*/another);
+// The saver shows on layer surfaces or, without the layer shell, fullscreen toplevels; the
+// dialog needs toplevels. Where the compositor has not what the use needs, X may still serve.
+std::unique_ptr<Driver> OpenWaylandSaver(std::string& error) {
+  return OpenWaylandDriver(error, /*needToplevels=*/false);
+}
+std::unique_ptr<Driver> OpenWaylandDialog(std::string& error) {
+  return OpenWaylandDriver(error, /*needToplevels=*/true);
 }
 #endif
 #if TRELVO_DRIVER_X11
-std::unique_ptr<Driver> OpenX11(bool, std::string& error) {
+std::unique_ptr<Driver> OpenX11(std::string& error) {
   return OpenX11Driver(error);
 }
 #endif
 
-// The saver lies over every client through the layer shell; the dialog's windows are ordinary
-// ones, which XWayland gives with everything X has; only X lends a host's window.
+// On a Wayland session the program is the compositor's own client, for the saver and the dialog
+// alike, whatever DISPLAY says: XWayland gives its windows other focus rules (mutter gives an
+// X window over the screen no keys) and scales them up, blurred. X serves where no compositor
+// is named or it cannot be had; only X lends a host's window.
 constexpr Way kWays[] = {
 #if TRELVO_DRIVER_WAYLAND
-    {"WAYLAND_DISPLAY", WaylandDisplayName, OpenWayland, {1, 2, 0}},
+    {"WAYLAND_DISPLAY", WaylandDisplayName, {OpenWaylandSaver, OpenWaylandDialog, nullptr}},
 #endif
 #if TRELVO_DRIVER_X11
-    {"DISPLAY", DisplayName, OpenX11, {2, 1, 1}},
+    {"DISPLAY", DisplayName, {OpenX11, OpenX11, OpenX11}},
 #endif
 };
 
 std::string NoneSet(std::size_t use) {
   std::vector<std::string_view> names;
   for (const Way& way : kWays)
-    if (way.place[use] > 0) names.push_back(way.variable);
+    if (way.open[use]) names.push_back(way.variable);
   std::string text = "no display driver is available: ";
   if (names.size() == 1) return text.append(names[0]).append(" is not set");
   for (std::size_t i = 0; i < names.size(); ++i)
@@ -67,16 +70,14 @@ std::string NoneSet(std::size_t use) {
 
 std::unique_ptr<Driver> OpenDefaultDriver(DriverUse use, std::string& error) {
   const auto index = static_cast<std::size_t>(use);
-  std::vector<const Way*> offered;
-  for (const Way& way : kWays)
-    if (way.place[index] > 0 && !way.display().empty()) offered.push_back(&way);
-  std::ranges::sort(offered, {}, [&](const Way* way) { return way->place[index]; });
-  for (std::size_t i = 0; i < offered.size(); ++i) {
+  bool offered = false;
+  for (const Way& way : kWays) {
+    if (!way.open[index] || way.display().empty()) continue;
+    offered = true;
     error.clear();
-    if (std::unique_ptr<Driver> driver = offered[i]->open(i + 1 < offered.size(), error))
-      return driver;
+    if (std::unique_ptr<Driver> driver = way.open[index](error)) return driver;
   }
-  if (offered.empty()) error = NoneSet(index);
+  if (!offered) error = NoneSet(index);
   return nullptr;
 }
 

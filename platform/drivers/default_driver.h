@@ -15,12 +15,11 @@ enum class DriverUse {
   HostWindow,  // a window a host program (an X screen-saver daemon) hands over
 };
 
-// The driver for a real run. On Linux: the Wayland driver for the saver where WAYLAND_DISPLAY
-// names a compositor with a layer shell; X11 where DISPLAY is set (XWayland on such a
-// compositor: the dialog and a host's window are X's); the Wayland driver, with a fullscreen
-// toplevel for the saver, where only a compositor is there. nullptr and a one-line reason when
-// there is none. A build that leaves a driver out (TRELVO_X11, TRELVO_WAYLAND) takes the
-// ways it has.
+// The driver for a real run. On Linux: the Wayland driver where WAYLAND_DISPLAY names a
+// compositor that can show the use (the saver on layer surfaces, else on fullscreen toplevels;
+// the dialog on toplevels), whatever DISPLAY says; X11 where DISPLAY is set and that cannot be
+// had, and always for a host's window. nullptr and a one-line reason when there is none. A build
+// that leaves a driver out (TRELVO_X11, TRELVO_WAYLAND) takes the ways it has.
 std::unique_ptr<Driver> OpenDefaultDriver(DriverUse use, std::string& error);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <sstream>
 
 #include "tests/e2e/unprivileged_user.h"
 #include "tests/support/file_bytes.h"
@@ -96,6 +97,29 @@ bool UserSession::Run(const std::vector<std::string>& argv, const std::vector<st
 
 std::string UserSession::LogOf(const std::string& log) const {
   return ReadBytes(base_ / (log + ".log"));
+}
+
+// The pixels of a binary PPM (P6, 8 bits), as grim writes it; nothing if it is not one.
+std::optional<Shot> ParsePpm(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int maximum = 0;
+  in >> magic >> width >> height >> maximum;
+  if (magic != "P6" || width <= 0 || height <= 0 || maximum != 255) return std::nullopt;
+  in.get();  // the one white space before the pixels
+  std::size_t start = static_cast<std::size_t>(in.tellg());
+  std::size_t count = static_cast<std::size_t>(width) * height;
+  if (bytes.size() < start + 3 * count) return std::nullopt;
+  Shot shot;
+  shot.width = width;
+  shot.height = height;
+  shot.pixels.resize(count);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + start);
+  for (std::size_t i = 0; i < count; ++i, p += 3)
+    shot.pixels[i] = static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  return shot;
 }
 
 ::testing::AssertionResult ScreenShows(

@@ -62,6 +62,9 @@ class UserSession {
   std::vector<std::unique_ptr<Child>> children_;
 };
 
+// The pixels of a binary PPM (P6, 8 bits), as grim writes it; nothing if it is not one.
+std::optional<Shot> ParsePpm(const std::string& bytes);
+
 // Success once a screenshot satisfies `shows` while `program` is up, within `bound`. `shows`
 // describes what it saw, for the failure's message.
 ::testing::AssertionResult ScreenShows(

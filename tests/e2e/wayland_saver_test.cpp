@@ -467,6 +467,66 @@ TEST_F(WaylandSaverTest, TheDialogTakesTheOutputsScale) {
   }
 }
 
+// On a Wayland session the dialog is the compositor's client, DISPLAY set or not: at scale 2 its
+// buffer is in the output's pixels, and sway, which offers server-side decorations, gives it its
+// title bar (a floating window's, with the title); closing it as sway closes windows, or Esc,
+// ends it.
+TEST_F(WaylandSaverTest, OnTheSessionTheDialogIsNativeWithTheCompositorsTitleBar) {
+  ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "scale", "2"}, true));
+  const int width = SettingsDialog().clientWidth;
+  const int height = SettingsDialog().clientHeight;
+  const std::string buffer = ", " + std::to_string(2 * width) + ", " + std::to_string(2 * height) +
+                             ", " + std::to_string(8 * width) + ", ";
+  const std::regex serverSide(R"(zxdg_toplevel_decoration_v1@\d+\.configure\(2\))");
+  struct Case {
+    const char* what;
+    std::function<bool()> close;
+  };
+  const Case cases[] = {
+      {"closed by sway",
+       [&] {
+         return Run({"swaymsg", "[title=\"Trelvo Settings\"] kill"}, true);
+       }},
+      {"Esc",
+       [&] {
+         return Run({"wtype", "-s", "100", "-k", "Escape"}, true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(InBase("protocol.log"));
+    saver_ = &Start({"env", "WAYLAND_DEBUG=1", Program().string()}, "protocol", true);
+    const std::string destination =
+        "set_destination(" + std::to_string(width) + ", " + std::to_string(height) + ")";
+    std::string protocol;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          protocol = ReadBytes(InBase("protocol.log"));
+          return !saver_->Running() || (protocol.find(buffer) != std::string::npos &&
+                                        protocol.find(destination) != std::string::npos &&
+                                        std::regex_search(protocol, serverSide));
+        },
+        kCoverBound))
+        << "no buffer of " << buffer << " shown at " << destination
+        << ", or no server-side decorations";
+    ASSERT_TRUE(saver_->Running()) << protocol;
+    // sway's tree lists a node's border before its name.
+    std::string tree;
+    ASSERT_TRUE(WaitUntil([&] {
+      std::filesystem::remove(InBase("swaymsg.log"));
+      if (!Run({"swaymsg", "-t", "get_tree"}, true)) return false;
+      tree = ReadBytes(InBase("swaymsg.log"));
+      std::size_t name = tree.find("\"name\": \"Trelvo Settings\"");
+      if (name == std::string::npos) return false;
+      std::size_t border = tree.rfind("\"border\": \"", name);
+      return border != std::string::npos && tree.compare(border + 11, 7, "normal\"") == 0;
+    })) << "no title bar of sway's: "
+        << tree;
+    ASSERT_TRUE(c.close());
+    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+  }
+}
+
 // A key held down repeats at the compositor's rate: a second of Down in the speed box takes the
 // speed from 10 further than one press would, and OK keeps it.
 TEST_F(WaylandSaverTest, AHeldKeyRepeatsInTheDialog) {

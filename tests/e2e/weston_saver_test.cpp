@@ -22,6 +22,10 @@ constexpr milliseconds kObservation = 600ms;
 constexpr char kSaverTitle[] = "ScrnFrm";
 constexpr char kDialogTitle[] = "Trelvo Settings";
 constexpr std::uint32_t kDialogFace = 0xC0C0C0;
+// The dialog's own caption where the compositor draws none: its height at 96 pixels per inch,
+// and its colour.
+constexpr int kCaptionHeight = 22;
+constexpr std::uint32_t kCaptionBar = 0x000080;
 // What the program says, once, as it takes the fullscreen toplevel for its saver.
 constexpr char kFallbackNote[] = "offers no layer shell: the saver shows as a fullscreen window";
 
@@ -115,7 +119,8 @@ TEST_F(IdleWestonSaverTest, SleepsWhileTheOutputSleeps) {
 }
 
 // With no X server beside the compositor, the settings dialog is a toplevel of its own, at its
-// client size, showing its face.
+// client size, showing its face; weston draws no title bars, so the dialog has its own above it:
+// the bar's colour, the title's and the close box's white on it.
 TEST_F(WestonSaverTest, TheDialogShowsAsAToplevel) {
   Child& dialog = StartTrelvo({});
   std::optional<Placed> placed;
@@ -140,6 +145,22 @@ TEST_F(WestonSaverTest, TheDialogShowsAsAToplevel) {
     return face > SettingsDialog().clientWidth * SettingsDialog().clientHeight / 2;
   })) << face
       << " pixels of the dialog's face";
+  int bar = 0;
+  int white = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::optional<Shot> shot = Screen();
+    if (!shot) return false;
+    bar = 0;
+    white = 0;
+    for (int y = std::max(placed->top - kCaptionHeight, 0); y < placed->top; ++y) {
+      for (int x = std::max(placed->left, 0); x < std::min(placed->right, shot->width); ++x) {
+        bar += shot->At(x, y) == kCaptionBar;
+        white += shot->At(x, y) == 0xFFFFFF;
+      }
+    }
+    return bar > SettingsDialog().clientWidth * kCaptionHeight / 2 && white > 30;
+  })) << bar
+      << " pixels of the caption's colour, " << white << " white above the dialog";
   EXPECT_TRUE(dialog.Running());
 }
 

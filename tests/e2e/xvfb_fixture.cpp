@@ -245,9 +245,11 @@ std::string XvfbTest::LogOf(const std::string& name) const {
 
 std::vector<std::string> XvfbTest::ChildEnvironment() const {
   std::vector<std::string> env = InheritedEnvironment();
+  // Without the desktop's compositor, if the tests run in one: on a Wayland session the program
+  // would be its client, not the test's X server's.
   std::erase_if(env, [](const std::string& entry) {
-    return entry.starts_with("DISPLAY=") || entry.starts_with("XDG_RUNTIME_DIR=") ||
-           entry.starts_with("XDG_CONFIG_HOME=");
+    return entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
+           entry.starts_with("XDG_RUNTIME_DIR=") || entry.starts_with("XDG_CONFIG_HOME=");
   });
   env.push_back("DISPLAY=" + displayName_);
   env.push_back("XDG_RUNTIME_DIR=" + tempDir_ + "/runtime");

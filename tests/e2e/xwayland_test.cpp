@@ -94,12 +94,12 @@ TEST_F(XWaylandTest, SaverEndsOnAMoveOrAKey) {
   }
 }
 
-// With WAYLAND_DISPLAY set too, the settings dialog still runs on X, and so does its Preview:
-// the walk covers both outputs (XWayland's root spans them), a move over the dismissal distance or
-// a key through the compositor ends it, and the dialog is back with the keyboard.
+// Where only XWayland's display is named, the settings dialog runs on X, and so does its
+// Preview: the walk covers both outputs (XWayland's root spans them), a move over the dismissal
+// distance or a key through the compositor ends it, and the dialog is back with the keyboard.
 TEST_F(XWaylandTest, PreviewFromTheDialogCoversBothOutputsAndGivesTheDialogBackItsKeys) {
   ASSERT_TRUE(Run({"swaymsg", "create_output"}, true));
-  Child& settings = StartTrelvo({}, true);
+  Child& settings = StartTrelvo({});
   Window dialog = WaitForWindow(settings, [](Window, const XWindowAttributes& a) {
     return a.width < kScreenWidth && a.height < kScreenHeight;
   });

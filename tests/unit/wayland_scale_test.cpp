@@ -94,6 +94,30 @@ TEST(WaylandScaleTest, OneOutputIsPlacedInItsOwnPixels) {
   }
 }
 
+// What xdg-output reports is the output's logical place, but where a compositor lays its
+// outputs out in their pixels (mutter's layout without fractional scaling), which it shows by
+// reporting an output of a whole scale above 1 at its mode's size.
+TEST(WaylandScaleTest, AnOutputReportedInItsPixelsIsTakenAtItsScale) {
+  struct Case {
+    const char* what;
+    TRect reported;
+    int modeWidth, modeHeight, scale;
+    TRect logical;
+  };
+  const Case cases[] = {
+      {"at scale 1", {0, 0, 1024, 768}, 1024, 768, 1, {0, 0, 1024, 768}},
+      {"logical at scale 2", {0, 0, 1024, 768}, 2048, 1536, 2, {0, 0, 1024, 768}},
+      {"in pixels at scale 2", {0, 0, 2048, 1536}, 2048, 1536, 2, {0, 0, 1024, 768}},
+      {"in pixels, second of two", {2048, 0, 4096, 1536}, 2048, 1536, 2, {1024, 0, 2048, 768}},
+      {"in pixels, turned", {0, 0, 1536, 2048}, 2048, 1536, 2, {0, 0, 768, 1024}},
+      {"fractional, rounded up", {0, 0, 1365, 1024}, 2048, 1536, 2, {0, 0, 1365, 1024}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LogicalBounds(c.reported, c.modeWidth, c.modeHeight, c.scale), c.logical);
+  }
+}
+
 // Each output in its own pixels, in the layout's order: side by side they stay edge to edge
 // whatever their scales, and none overlaps another.
 TEST(WaylandScaleTest, EachOutputIsPlacedAtItsOwnScale) {

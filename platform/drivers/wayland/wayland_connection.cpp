@@ -47,7 +47,10 @@ struct OutputEvents {
   }
   static void Done(void* data, wl_output*) {
     Output& output = OutputOf(data);
-    if (!output.xdgOutput) {
+    if (output.xdgOutput) {
+      output.bounds =
+          LogicalBounds(output.reported, output.modeWidth, output.modeHeight, output.scale);
+    } else {
       int scale = std::max(output.scale, 1);
       output.bounds.right = output.bounds.left + output.modeWidth / scale;
       output.bounds.bottom = output.bounds.top + output.modeHeight / scale;
@@ -71,16 +74,20 @@ constexpr wl_output_listener kOutputListener{
 struct XdgOutputEvents {
   static void Position(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
     Output& output = OutputOf(data);
-    output.bounds = TRect{x, y, x + output.bounds.Width(), y + output.bounds.Height()};
+    output.reported = TRect{x, y, x + output.reported.Width(), y + output.reported.Height()};
   }
   static void Size(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
     Output& output = OutputOf(data);
-    output.bounds.right = output.bounds.left + width;
-    output.bounds.bottom = output.bounds.top + height;
+    output.reported.right = output.reported.left + width;
+    output.reported.bottom = output.reported.top + height;
   }
   // Before version 3 this ends a description; since, wl_output.done does.
   static void Done(void* data, zxdg_output_v1* xdgOutput) {
-    if (zxdg_output_v1_get_version(xdgOutput) < 3) OutputOf(data).ready = true;
+    if (zxdg_output_v1_get_version(xdgOutput) >= 3) return;
+    Output& output = OutputOf(data);
+    output.bounds =
+        LogicalBounds(output.reported, output.modeWidth, output.modeHeight, output.scale);
+    output.ready = true;
   }
   static void Name(void*, zxdg_output_v1*, const char*) {}
   static void Description(void*, zxdg_output_v1*, const char*) {}
@@ -143,6 +150,7 @@ Connection::~Connection() {
   if (seat_) wl_seat_destroy(seat_);
   if (tabletManager_) zwp_tablet_manager_v2_destroy(tabletManager_);
   if (outputManager_) zxdg_output_manager_v1_destroy(outputManager_);
+  if (decorationManager_) zxdg_decoration_manager_v1_destroy(decorationManager_);
   if (fractionalScale_) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (wmBase_) xdg_wm_base_destroy(wmBase_);
@@ -178,6 +186,9 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
     self.outputManager_ = Bind<zxdg_output_manager_v1>(
         registry, name, zxdg_output_manager_v1_interface, version, kXdgOutputVersion);
     XdgOutputs(self);
+  } else if (is(zxdg_decoration_manager_v1_interface)) {
+    self.decorationManager_ = Bind<zxdg_decoration_manager_v1>(
+        registry, name, zxdg_decoration_manager_v1_interface, version, 1);
   } else if (is(wp_viewporter_interface)) {
     self.viewporter_ = Bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
   } else if (is(wp_fractional_scale_manager_v1_interface)) {
@@ -257,18 +268,31 @@ void Connection::PreferScale(const Output& output, int scale) {
   PlaceOutputs();
 }
 
-TRect Connection::ScreenRect() const {
+namespace {
+
+template <typename Rect>
+TRect BoundingBox(const std::vector<std::unique_ptr<Output>>& outputs, Rect rect) {
   TRect box;
   bool any = false;
-  for (const auto& output : outputs_) {
-    if (!output->ready || output->placed.IsEmpty()) continue;
-    const TRect b = output->placed;
+  for (const auto& output : outputs) {
+    if (!output->ready || rect(*output).IsEmpty()) continue;
+    const TRect b = rect(*output);
     box = any ? TRect{std::min(box.left, b.left), std::min(box.top, b.top),
                       std::max(box.right, b.right), std::max(box.bottom, b.bottom)}
               : b;
     any = true;
   }
   return box;
+}
+
+}  // namespace
+
+TRect Connection::ScreenRect() const {
+  return BoundingBox(outputs_, [](const Output& output) { return output.placed; });
+}
+
+TRect Connection::LogicalScreen() const {
+  return BoundingBox(outputs_, [](const Output& output) { return output.bounds; });
 }
 
 TRect Connection::PrimaryMonitorRect() const {

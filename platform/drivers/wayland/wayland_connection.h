@@ -36,6 +36,8 @@ class Connection {
   wl_subcompositor* Subcompositor() const { return subcompositor_; }
   // The tablet protocol, where offered: pens and their tablets.
   zwp_tablet_manager_v2* TabletManager() const { return tabletManager_; }
+  // Server-side decorations of toplevels, where the compositor draws title bars (sway, KWin).
+  zxdg_decoration_manager_v1* DecorationManager() const { return decorationManager_; }
   wl_seat* Seat() const { return seat_; }
   const std::vector<std::unique_ptr<Output>>& Outputs() const { return outputs_; }
   const Output* FindOutput(const wl_output* output) const;
@@ -53,6 +55,8 @@ class Connection {
   // there is none.
   TRect ScreenRect() const;
   TRect PrimaryMonitorRect() const;
+  // The bounding box of every output in the compositor's own logical units.
+  TRect LogicalScreen() const;
 
   // Called with an output before it goes, so that the surfaces on it go first.
   std::function<void(const Output&)> onOutputGone;
@@ -84,6 +88,7 @@ class Connection {
   xdg_wm_base* wmBase_ = nullptr;
   wl_subcompositor* subcompositor_ = nullptr;
   zxdg_output_manager_v1* outputManager_ = nullptr;
+  zxdg_decoration_manager_v1* decorationManager_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
   wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
   zwp_tablet_manager_v2* tabletManager_ = nullptr;

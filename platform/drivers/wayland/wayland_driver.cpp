@@ -10,11 +10,11 @@
 
 namespace platform {
 
-std::unique_ptr<Driver> OpenWaylandDriver(std::string& error, bool needLayerShell) {
+std::unique_ptr<Driver> OpenWaylandDriver(std::string& error, bool needToplevels) {
   std::unique_ptr<wayland::Connection> connection = wayland::Connection::Open(error);
   if (!connection) return nullptr;
-  if (needLayerShell && !connection->LayerShell()) {
-    error = "the Wayland compositor offers no layer shell";
+  if (needToplevels && !connection->WmBase()) {
+    error = "the Wayland compositor offers no xdg toplevels";
     return nullptr;
   }
   return std::make_unique<wayland::WaylandDriver>(std::move(connection));
@@ -35,6 +35,9 @@ WaylandDriver::WaylandDriver(std::unique_ptr<Connection> connection)
       }) {
   connection_->onOutputGone = [this](const Output& output) { OutputGone(output); };
   input_.keysFor = [this](WindowId window) { return KeysFor(window); };
+  input_.onCaption = [this](WindowId window, double x, double y, bool press, std::uint32_t serial) {
+    if (NativeWindow* native = Find(window)) native->CaptionButton(x, y, press, serial);
+  };
   // The pointer and keyboard the seat had before the input was there to take them, then the
   // keymap and where they are, which they say as they are taken.
   connection_->onSeatCapabilities = [this](std::uint32_t capabilities) {
@@ -83,7 +86,12 @@ NativeWindow* WaylandDriver::Find(WindowId window) const {
 
 bool WaylandDriver::FindSurface(const wl_surface* surface, Input::Target& target) const {
   for (const auto& window : windows_) {
-    if (!window->Owns(surface, target.screenOrigin, target.scale)) continue;
+    if (window->OwnsCaption(surface)) {
+      target.window = window->Id();
+      target.caption = true;
+      return true;
+    }
+    if (!window->Owns(surface, target.screenOrigin, target.scale, target.placed)) continue;
     target.window = window->Id();
     target.clientOrigin = TPoint{static_cast<std::int16_t>(window->Bounds().left),
                                  static_cast<std::int16_t>(window->Bounds().top)};
@@ -94,7 +102,7 @@ bool WaylandDriver::FindSurface(const wl_surface* surface, Input::Target& target
 
 WindowId WaylandDriver::CreateNativeWindow(const WindowStyle& style, PixelBuffer& pixels) {
   if (connection_->Lost()) return 0;
-  windows_.push_back(std::make_unique<NativeWindow>(*connection_, style, pixels));
+  windows_.push_back(std::make_unique<NativeWindow>(*connection_, style, pixels, text_));
   windows_.back()->surfaceGone = [this](const wl_surface* surface) {
     input_.SurfaceGone(surface);
     touch_.SurfaceGone(surface);
@@ -240,6 +248,7 @@ void WaylandDriver::AfterDispatch(DriverEvents& events) {
   WindowId left = input_.TakeDeactivated();
   if (left != 0 && !focusComing && Find(left)) events.ApplicationDeactivated(left);
   if (moved) events.ScreenChanged();
+  input_.EventsHandled();
   for (const auto& window : windows_)
     window->Flush();
   FollowSight(events);

@@ -125,12 +125,17 @@ void Input::PointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surfa
   self.pointerSurface_ = surface;
   self.pointerTarget_ = target;
   self.enterSerial_ = serial;
+  if (target.caption) {
+    self.captionX_ = wl_fixed_to_double(x);
+    self.captionY_ = wl_fixed_to_double(y);
+    return;
+  }
+  // Where it seems to be, for a click that comes before any motion; not yet where it is.
   self.PointerAt(x, y);
-  self.cursorKnown_ = true;
+  self.cursorKnown_ = self.crossing_ && target.placed;
+  self.crossing_ = false;
   if (!self.cursorVisible_) self.HideCursor();
-  // A move into the surface comes as its enter alone, with no motion: the window has the move
-  // as it would on any system.
-  self.PostMove();
+  if (self.cursorKnown_) self.PostMove();
 }
 
 void Input::PostMove() {
@@ -141,17 +146,27 @@ void Input::PostMove() {
 
 void Input::PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
   Input& self = InputOf(data);
-  if (surface == self.pointerSurface_) self.pointerSurface_ = nullptr;
+  if (surface != self.pointerSurface_) return;
+  self.pointerSurface_ = nullptr;
+  self.crossing_ = self.cursorKnown_;
+  if (self.pointerTarget_.caption && self.onCaption)
+    self.onCaption(self.pointerTarget_.window, -1, -1, false, 0);
 }
 
 void Input::PointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
   Input& self = InputOf(data);
   if (!self.pointerSurface_) return;
+  if (self.pointerTarget_.caption) {
+    self.captionX_ = wl_fixed_to_double(x);
+    self.captionY_ = wl_fixed_to_double(y);
+    return;
+  }
   self.PointerAt(x, y);
+  self.cursorKnown_ = self.pointerTarget_.placed;
   self.PostMove();
 }
 
-void Input::PointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t,
+void Input::PointerButton(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t,
                           std::uint32_t button, std::uint32_t state) {
   Input& self = InputOf(data);
   bool press = state == WL_POINTER_BUTTON_STATE_PRESSED;
@@ -160,6 +175,11 @@ void Input::PointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t,
   std::uint16_t flag = ButtonFlag(*which);
   self.buttons_ = static_cast<std::uint16_t>(press ? self.buttons_ | flag : self.buttons_ & ~flag);
   if (!self.pointerSurface_) return;
+  if (self.pointerTarget_.caption) {
+    if (*which == MouseButton::Left && self.onCaption)
+      self.onCaption(self.pointerTarget_.window, self.captionX_, self.captionY_, press, serial);
+    return;
+  }
   const TPoint& client = self.pointerTarget_.clientOrigin;
   self.Post(MouseButtonMessage(self.Origin(self.pointerTarget_.window), *which, press,
                                self.MouseFlags(), self.cursor_.x - client.x,

@@ -16,19 +16,27 @@ namespace platform::wayland {
 
 // The seat's pointer and keyboard as the platform's queued messages.
 //
-// Wayland tells no client where the pointer is until it enters one of the client's surfaces.
-// The rule here: the position is unknown (CursorKnown false) until the pointer's first enter
-// over a surface of ours; from then on it is where that enter, and every motion since, put it,
-// in screen coordinates (surface-local plus the surface's place in the layout). The enter
-// itself is no move: the saver measures moves from the position it reports.
+// Wayland tells no client where the pointer is until it enters one of the client's surfaces,
+// and an enter may not tell it right: a compositor that animates a new window (mutter scales it
+// up as it opens) reports the enter against the window as it is drawn at that moment, tens of
+// pixels off where the pointer lies on the window as it finally stands, and sends no correction.
+// A motion is reported against the window as it stands when the pointer moves. The rule here:
+// the position is where the last enter or motion put it, in screen coordinates (surface-local
+// plus the surface's place in the layout), but known (CursorKnown) only from a motion over a
+// surface whose place on the screen is ours to know (not a toplevel's), until the next enter.
+// An enter posts no move, the first motion after it is where later moves are measured from; but
+// one read with the leave of another of our surfaces, where the pointer was known, is a motion
+// across them and posts its move.
 class Input {
  public:
   // A surface of ours: the window it belongs to, and where its corner lies on the screen.
   struct Target {
     WindowId window = 0;
     TPoint screenOrigin;
-    TPoint clientOrigin;  // the window's client area's corner on the screen
-    double scale = 1;     // screen pixels per unit of the surface's own coordinates
+    TPoint clientOrigin;   // the window's client area's corner on the screen
+    double scale = 1;      // screen pixels per unit of the surface's own coordinates
+    bool placed = true;    // its place on the screen is known (false: a toplevel's, a guess)
+    bool caption = false;  // a window's own title bar, whose input is the window's to handle
   };
   using Finder = std::function<bool(const wl_surface* surface, Target& target)>;
 
@@ -60,12 +68,19 @@ class Input {
   Micros RepeatDeadline() const { return repeatAt_; }
   void Repeat(Micros now);
 
+  // The events read together have been handled: an enter after this crosses from nowhere.
+  void EventsHandled() { crossing_ = false; }
   // A surface of ours is going: it has neither the pointer nor the keyboard any more.
   void SurfaceGone(const wl_surface* surface);
 
   // The window that takes the keys the compositor sends to `window`'s surface: another one
   // shown over it, or itself. That window is the one told it is active.
   std::function<WindowId(WindowId window)> keysFor;
+  // The left button pressed (`press`) or released at (x, y) of a window's caption, in its
+  // units, with the event's serial; a release at (-1, -1) when the pointer leaves the caption.
+  // Nothing there is a message.
+  std::function<void(WindowId window, double x, double y, bool press, std::uint32_t serial)>
+      onCaption;
   // Tells the windows when the one that takes the keys has changed since (while the pump
   // dispatches: only then do messages go anywhere).
   void Refocus();
@@ -117,7 +132,10 @@ class Input {
   std::uint32_t enterSerial_ = 0;
   TPoint cursor_;
   bool cursorKnown_ = false;
+  bool crossing_ = false;  // it left a surface of ours where it was known, in this batch
   bool cursorVisible_ = true;
+  double captionX_ = 0;  // where the pointer is on a caption, in its units
+  double captionY_ = 0;
   std::uint16_t buttons_ = 0;  // mk:: flags of the buttons held
 
   const wl_surface* keyboardSurface_ = nullptr;

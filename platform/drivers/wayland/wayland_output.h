@@ -18,6 +18,7 @@ struct Output {
   wl_output* output = nullptr;
   zxdg_output_v1* xdgOutput = nullptr;
   TRect bounds;       // logical, in the layout's coordinates
+  TRect reported;     // as xdg-output last told it (LogicalBounds makes `bounds` of it)
   int modeWidth = 0;  // in pixels
   int modeHeight = 0;
   int scale = 1;           // whole, as wl_output tells

@@ -74,6 +74,14 @@ void PlaceAlong(const std::vector<std::unique_ptr<Output>>& outputs, bool fracti
 
 }  // namespace
 
+TRect LogicalBounds(const TRect& reported, int modeWidth, int modeHeight, int scale) {
+  const bool inPixels = (reported.Width() == modeWidth && reported.Height() == modeHeight) ||
+                        (reported.Width() == modeHeight && reported.Height() == modeWidth);
+  if (scale <= 1 || !inPixels) return reported;
+  return TRect{reported.left / scale, reported.top / scale, reported.right / scale,
+               reported.bottom / scale};
+}
+
 int OwnScale(const Output& output) {
   return output.preferredScale > 0 ? output.preferredScale : ModeScale(output);
 }

@@ -17,6 +17,12 @@ constexpr int kScaleUnit = 120;
 // the compositor scales by one; else its whole scale.
 int OwnScale(const Output& output);
 
+// An output's logical place from what xdg-output reports. A compositor that lays its outputs
+// out in their pixels (mutter without fractional scaling: its "physical" layout) reports an
+// output of a whole scale above 1 at its mode's size, though a unit of a surface on it is `scale`
+// pixels: its place is then the reported one over the scale.
+TRect LogicalBounds(const TRect& reported, int modeWidth, int modeHeight, int scale);
+
 // The scale the saver draws an output at: its own, or its whole scale where a buffer cannot be
 // given a size of its own (`fractional` false: no viewporter).
 int DrawScale(const Output& output, bool fractional);

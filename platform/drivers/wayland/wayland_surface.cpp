@@ -74,6 +74,16 @@ Surface::Surface(Connection& connection, Role role, const Output* output, int wi
       // A dialog keeps its size.
       xdg_toplevel_set_min_size(toplevel_, width, height);
       xdg_toplevel_set_max_size(toplevel_, width, height);
+      // With a title bar and a close box: the compositor's where it draws them.
+      if (connection.DecorationManager()) {
+        decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(
+            connection.DecorationManager(), toplevel_);
+        static const zxdg_toplevel_decoration_v1_listener listener{.configure =
+                                                                       DecorationConfigure};
+        zxdg_toplevel_decoration_v1_add_listener(decoration_, &listener, this);
+        zxdg_toplevel_decoration_v1_set_mode(decoration_,
+                                             ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+      }
     }
   }
   // It shows the window's pixels one to one, whatever the compositor's units.
@@ -94,6 +104,7 @@ Surface::~Surface() {
   if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
   if (viewport_) wp_viewport_destroy(viewport_);
   if (layer_) zwlr_layer_surface_v1_destroy(layer_);
+  if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
   if (subsurface_) wl_subsurface_destroy(subsurface_);
   if (toplevel_) xdg_toplevel_destroy(toplevel_);
   if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
@@ -127,6 +138,13 @@ void Surface::DamageAll() {
     buffer->stale = DirtyRegion(whole);
     buffer->missed = ShmBuffer::kMissedMany;
   }
+}
+
+bool Surface::CoversLayout() const {
+  if (role_ != Role::Fullscreen || !configured_ || !output_) return false;
+  const TRect layout = connection_.LogicalScreen();
+  return logicalWidth_ == layout.Width() && logicalHeight_ == layout.Height() &&
+         (logicalWidth_ != output_->bounds.Width() || logicalHeight_ != output_->bounds.Height());
 }
 
 void Surface::SetPosition(int x, int y) {
@@ -291,6 +309,18 @@ void Surface::ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, s
   Surface& self = *static_cast<Surface*>(data);
   self.suggestedWidth_ = width;
   self.suggestedHeight_ = height;
+}
+
+// Sent before the configure it belongs to, whose ack makes it take effect.
+void Surface::DecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode) {
+  static_cast<Surface*>(data)->serverSide_ = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+}
+
+void Surface::SetCaptionHeight(int captionHeight) {
+  if (!xdgSurface_) return;
+  xdg_surface_set_window_geometry(xdgSurface_, 0, -captionHeight, logicalWidth_,
+                                  logicalHeight_ + captionHeight);
+  DamageAll();  // committed with the next picture
 }
 
 void Surface::ToplevelClose(void* data, xdg_toplevel*) {

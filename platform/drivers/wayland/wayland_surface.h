@@ -46,6 +46,14 @@ class Surface {
   void SetTitle(const std::string& title);
   // The compositor asked a toplevel to close; reading it clears it.
   bool TakeCloseRequest();
+  // A toplevel, configured, that the compositor gives no title bar of its own: it needs one of
+  // ours. Where the compositor offers decorations, it is asked for them first.
+  bool WantsOwnCaption() const { return role_ == Role::Toplevel && configured_ && !serverSide_; }
+  // The window is this surface and a caption `captionHeight` units high above it.
+  void SetCaptionHeight(int captionHeight);
+  xdg_toplevel* Toplevel() const { return toplevel_; }
+  // A picture committed.
+  bool Shown() const { return shown_; }
 
   // The part of the window's pixels it shows: its output's place in them, or for a toplevel or a
   // subsurface the whole window, whose size in units it was made with.
@@ -54,6 +62,10 @@ class Surface {
   TPoint Origin() const {
     return TPoint{static_cast<std::int16_t>(area_.left), static_cast<std::int16_t>(area_.top)};
   }
+  // A fullscreen toplevel the compositor configured to the size of the whole layout, not of its
+  // output (a kiosk compositor, cage, does so and shows it over every output): it shows the
+  // whole window.
+  bool CoversLayout() const;
   // A subsurface's place on its parent, in the parent's units.
   void SetPosition(int x, int y);
   TRect Area() const;
@@ -81,6 +93,8 @@ class Surface {
   static void ToplevelConfigure(void* data, xdg_toplevel* toplevel, std::int32_t width,
                                 std::int32_t height, wl_array* states);
   static void ToplevelClose(void* data, xdg_toplevel* toplevel);
+  static void DecorationConfigure(void* data, zxdg_toplevel_decoration_v1* decoration,
+                                  std::uint32_t mode);
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
   static void PreferredScale(void* data, wp_fractional_scale_v1* fractional, std::uint32_t scale);
   // The size the compositor configured, in its units.
@@ -96,6 +110,8 @@ class Surface {
   zwlr_layer_surface_v1* layer_ = nullptr;
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
+  zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  bool serverSide_ = false;          // the compositor draws its title bar
   wp_viewport* viewport_ = nullptr;  // on an output, where the compositor can size buffers
   wp_fractional_scale_v1* fractional_ = nullptr;
   wl_subsurface* subsurface_ = nullptr;

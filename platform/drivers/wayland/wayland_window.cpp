@@ -28,8 +28,9 @@ int Units(int pixels, double pixelsPerUnit) {
 
 }  // namespace
 
-NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels)
-    : connection_(connection), style_(style), pixels_(pixels), id_(NextId()) {
+NativeWindow::NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels,
+                           TextService& text)
+    : connection_(connection), style_(style), pixels_(pixels), id_(NextId()), text_(text) {
   // Before the form takes the screen's size: the pixels of that size are then had only where
   // the outputs show them.
   const TRect screen = connection_.ScreenRect();
@@ -55,6 +56,13 @@ void NativeWindow::HoldShownPixels(TPoint corner) {
 
 template <typename Predicate>
 void NativeWindow::Drop(Predicate predicate) {
+  if (caption_ && std::ranges::any_of(surfaces_, [&](const auto& s) {
+        return s->Get() == captionParent_ && predicate(*s);
+      })) {
+    if (surfaceGone) surfaceGone(caption_->Get());
+    caption_.reset();
+    captionParent_ = nullptr;
+  }
   std::erase_if(surfaces_, [&](const auto& s) {
     if (!predicate(*s)) return false;
     if (surfaceGone) surfaceGone(s->Get());
@@ -158,6 +166,7 @@ void NativeWindow::SetCaption(std::string_view caption) {
   style_.caption = caption;
   for (const auto& surface : surfaces_)
     surface->SetTitle(style_.caption);
+  if (caption_) caption_->SetTitle(style_.caption);
 }
 
 void NativeWindow::Present(const DirtyRegion& dirty) {
@@ -177,6 +186,43 @@ void NativeWindow::CountFrames(std::uint64_t& shown, bool& waiting, bool& any) c
 void NativeWindow::Flush() {
   for (const auto& surface : surfaces_)
     surface->Flush(pixels_);
+  // A toplevel the compositor gives no title bar gets its own once it shows: the caption is
+  // placed on it with the toplevel's next commit, which the window's new geometry makes.
+  if (!caption_ && over_.window == 0 && !Exclusive() && !surfaces_.empty()) {
+    Surface& top = *surfaces_.front();
+    if (top.WantsOwnCaption() && top.Shown() && connection_.Subcompositor()) {
+      const double pixelsPerUnit = static_cast<double>(connection_.Scale()) / kScaleUnit;
+      caption_ = std::make_unique<Caption>(connection_, top.Get(), style_.bounds.Width(),
+                                           pixelsPerUnit, style_.caption, text_);
+      captionParent_ = top.Get();
+      top.SetCaptionHeight(caption_->HeightInUnits());
+      top.Flush(pixels_);
+    }
+  }
+  // A compositor that takes the title bar back on itself (a decoration mode changed) has it.
+  if (caption_ && !surfaces_.empty() && !surfaces_.front()->WantsOwnCaption()) {
+    if (surfaceGone) surfaceGone(caption_->Get());
+    caption_.reset();
+    captionParent_ = nullptr;
+    surfaces_.front()->SetCaptionHeight(0);
+    surfaces_.front()->Flush(pixels_);
+  }
+  if (caption_) caption_->Flush();
+}
+
+void NativeWindow::CaptionButton(double x, double y, bool press, std::uint32_t serial) {
+  if (!caption_) return;
+  switch (caption_->Button(x, y, press)) {
+    case Caption::Action::Move:
+      if (connection_.Seat() && surfaces_.front()->Toplevel())
+        xdg_toplevel_move(surfaces_.front()->Toplevel(), connection_.Seat(), serial);
+      break;
+    case Caption::Action::Close:
+      closeClicked_ = true;
+      break;
+    case Caption::Action::None:
+      break;
+  }
 }
 
 void NativeWindow::TakeFrames(Micros readAt) {
@@ -209,15 +255,17 @@ void NativeWindow::OutputGone(const Output& output) {
   Drop([&](const Surface& s) { return s.OnOutput() == &output; });
 }
 
-// Each output's surface shows its place in the layout, measured from the window's corner; a
-// toplevel or a subsurface the whole window.
+// Each output's surface shows its place in the layout, measured from the window's corner (or the
+// whole layout, where the compositor made it that big); a toplevel or a subsurface the whole
+// window.
 void NativeWindow::Place() {
   HoldShownPixels(TPoint{static_cast<std::int16_t>(style_.bounds.left),
                          static_cast<std::int16_t>(style_.bounds.top)});
   for (const auto& surface : surfaces_) {
     const Output* output = surface->OnOutput();
     if (output) {
-      TRect placed = connection_.Placed(*output);
+      TRect placed =
+          surface->CoversLayout() ? connection_.ScreenRect() : connection_.Placed(*output);
       surface->SetArea(TRect{placed.left - style_.bounds.left, placed.top - style_.bounds.top,
                              placed.right - style_.bounds.left, placed.bottom - style_.bounds.top});
     } else {
@@ -227,24 +275,27 @@ void NativeWindow::Place() {
   Flush();
 }
 
-bool NativeWindow::Owns(const wl_surface* surface, TPoint& screenOrigin, double& scale) const {
+bool NativeWindow::Owns(const wl_surface* surface, TPoint& screenOrigin, double& scale,
+                        bool& placed) const {
   for (const auto& s : surfaces_) {
     if (s->Get() != surface) continue;
-    const Output* output = s->OnOutput();
-    // A toplevel's place on the screen is the compositor's secret: its client area counts as
-    // where the form put it. A subsurface lies there, on its parent's output. A unit of either
-    // is as many of the window's pixels as its buffer has to the unit.
-    TRect placed = output ? connection_.Placed(*output) : style_.bounds;
-    screenOrigin =
-        TPoint{static_cast<std::int16_t>(placed.left), static_cast<std::int16_t>(placed.top)};
+    // Each shows its part of the window's pixels, which lie where the form put them. A
+    // toplevel's place on the screen is the compositor's secret: its client area counts as
+    // where the form put it. A subsurface lies there, on its parent's output. A unit of any is
+    // as many of the window's pixels as its buffer has to the unit.
+    const TRect area = s->Area();
+    screenOrigin = TPoint{static_cast<std::int16_t>(style_.bounds.left + area.left),
+                          static_cast<std::int16_t>(style_.bounds.top + area.top)};
     scale = s->PixelsPerUnit();
+    placed = s->OnOutput() || over_.window != 0;
     return true;
   }
   return false;
 }
 
 bool NativeWindow::TakeCloseRequest() {
-  bool requested = false;
+  bool requested = closeClicked_;
+  closeClicked_ = false;
   for (const auto& surface : surfaces_)
     requested = surface->TakeCloseRequest() || requested;
   return requested;

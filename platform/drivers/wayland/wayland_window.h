@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/core/driver.h"
+#include "platform/drivers/wayland/wayland_caption.h"
 #include "platform/drivers/wayland/wayland_connection.h"
 #include "platform/drivers/wayland/wayland_surface.h"
+#include "platform/graphics/text_service.h"
 
 namespace platform::wayland {
 
@@ -24,10 +26,12 @@ namespace platform::wayland {
 // of its own would not do: the layer shell orders nothing within a layer, sway 1.7 puts the
 // newer surface below, and one hidden there would take the keys the saver ends on.) The
 // keyboard stays with the layer surface; the driver hands its keys to the window over it. It
-// has surfaces only while shown.
+// has surfaces only while shown. A toplevel has a title bar and a close box: the compositor's
+// where it offers server-side decorations, else a caption of its own (wayland_caption.h).
 class NativeWindow {
  public:
-  NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels);
+  NativeWindow(Connection& connection, const WindowStyle& style, PixelBuffer& pixels,
+               TextService& text);
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;
 
@@ -83,16 +87,24 @@ class NativeWindow {
   void FollowOutputs();
   void OutputGone(const Output& output);
 
-  // Whether `surface` is one of ours, where its top-left corner is on the screen and how many
+  // Whether `surface` is one of ours, where its top-left corner is on the screen (`placed`
+  // false: only where the form put it, the compositor's own place for it unknown) and how many
   // screen pixels a unit of its coordinates is.
-  bool Owns(const wl_surface* surface, TPoint& screenOrigin, double& scale) const;
+  bool Owns(const wl_surface* surface, TPoint& screenOrigin, double& scale, bool& placed) const;
   // Shown with the keyboard to itself (a layer surface's exclusive keyboard) and not yet given
   // it: the compositor moves the keyboard to it once it shows a picture, so the keyboard that
   // leaves another window meanwhile is coming here, not going to another client.
   bool AwaitingKeyboard() const { return awaitingKeyboard_; }
   void GotKeyboard() { awaitingKeyboard_ = false; }
-  // Whether the compositor asked a surface of it to close since the last look.
+  // Whether the compositor asked a surface of it to close, or its caption's close box was
+  // clicked, since the last look.
   bool TakeCloseRequest();
+  // Whether `surface` is its own caption; what a press (`press`) or release of the left button
+  // at (x, y) there does, `serial` the press's; a release at (-1, -1) as the pointer leaves it.
+  bool OwnsCaption(const wl_surface* surface) const {
+    return caption_ && caption_->Get() == surface;
+  }
+  void CaptionButton(double x, double y, bool press, std::uint32_t serial);
 
   // Told of each surface before it goes, so that nothing keeps it as the pointer's or the
   // keyboard's.
@@ -120,7 +132,12 @@ class NativeWindow {
   int overHeight_ = 0;
   std::optional<TPoint> overPosition_;
   bool awaitingKeyboard_ = false;
+  bool closeClicked_ = false;
+  TextService& text_;
   std::vector<std::unique_ptr<Surface>> surfaces_;
+  // A toplevel's caption, over the surface it was made for; goes before that surface.
+  std::unique_ptr<Caption> caption_;
+  const wl_surface* captionParent_ = nullptr;
 };
 
 }  // namespace platform::wayland
