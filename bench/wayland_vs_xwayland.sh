@@ -29,16 +29,33 @@ work=$(mktemp -d)
 chmod 755 "$work"
 sway_pid=
 
+compositor_pid=
+xwayland_pid=
+
+# Run in the background, a function is a shell of its own, whose end is not the command's: the
+# command is told to end with it.
 as_user() {
   if [ "$(id -u)" -eq 0 ]; then
     setpriv --reuid=nobody --regid=nogroup --clear-groups --pdeathsig=TERM "$@"
   else
-    "$@"
+    setpriv --pdeathsig=TERM "$@"
   fi
 }
 
+# sway and its XWayland themselves too, waited for: XWayland is no child of ours.
 cleanup() {
-  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null && wait "$sway_pid" 2>/dev/null || true
+  for pid in $sway_pid $compositor_pid $xwayland_pid; do
+    kill "$pid" 2>/dev/null || true
+  done
+  [ -n "$sway_pid" ] && wait "$sway_pid" 2>/dev/null || true
+  for pid in $compositor_pid $xwayland_pid; do
+    tries=0
+    while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 100 ]; do
+      tries=$((tries + 1))
+      sleep 0.05
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
@@ -74,8 +91,6 @@ done
 display=$(sed -n 1p "$work/session")
 # sway and its own XWayland, by their command lines: this run's configuration and the display
 # it serves (wlroots starts XWayland detached from sway; the pid started above is the shell's).
-compositor_pid=
-xwayland_pid=
 for cmdline in /proc/[0-9]*/cmdline; do
   words=$( (tr '\0' ' ' <"$cmdline") 2>/dev/null) || continue
   pid=${cmdline#/proc/}

@@ -9,55 +9,61 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tools/wine.sh
 . "$root/tools/wine.sh"
 jobs=$(nproc)
-# Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
-# xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb, xmessage in x11-utils, xrandr and xhost in
-# x11-xserver-utils, a small window manager in twm; the X server with its dummy video driver
-# gives the one test whose screen grows a screen that can (Xvfb's cannot). clang with
-# libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
-# reads the host description in a test; xscreensaver is the real host daemon one test runs the
-# program under, and xscreensaver-data
-# with xscreensaver-data-extra hold the hacks the benchmarks run beside it; desktop-file-utils
-# checks the installed desktop entry; mate-screensaver is the other host a test runs the
-# installed program under, on a private session bus of dbus-daemon's; openbox, xfwm4 and i3-wm
-# are the window managers other tests run it under beside twm; sway with xwayland is the Wayland
-# desktop whose X server another runs it on, grim reads that desktop's screen back and wtype types
-# through it; the native Wayland driver builds on libwayland-dev (with its wayland-scanner),
-# wayland-protocols' XML and libxkbcommon-dev, and its tests run foot as the fullscreen client
-# the saver must keep keys from and swayidle as the idle daemon that starts it; kwin-wayland is
-# the second compositor with a layer shell, whose virtual outputs scale by fractions; weston is
-# the compositor without the layer shell the saver's fallback runs under (its
-# weston-screenshooter reads that screen back, weston-debug tells where its windows lie). The
-# Windows build: mingw-w64's compilers (the -posix ones, whose C++ library has threads), headers
-# and binutils cross-build it, googletest is GoogleTest's sources it builds its
-# tests with, Wine runs them (wine64 the 64-bit programs), and nsis's makensis makes its
-# installer (trelvo-setup.exe);
-# fonts-wine has Wine's own fonts (the glyphs of its caption buttons); libxfixes-dev lets the
-# Wine tests read back the cursor the server shows. xautolock and xsecurelock are launchers tests
-# start the saver with, and libxss-dev the server's screen-saver extension the tests' own launcher
-# waits on.
-packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
-  x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
-  clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
-  libpng-dev libxml2-dev xscreensaver xscreensaver-data xscreensaver-data-extra
+# What building and running the program needs: the compiler and build tools, the headers of the
+# libraries it links (Xlib with Xext and XRandR, FreeType and fontconfig, libpng for the icon at
+# build time, the Wayland client library with its wayland-scanner, wayland-protocols' XML and
+# xkbcommon) and a font for its text.
+run_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxrandr-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libwayland-dev wayland-protocols
+  libxkbcommon-dev)
+# What `run` needs besides without a display: the virtual one (xvfb), xwd (in x11-apps) to read
+# it, xwdtopnm and pnmtopng (in netpbm) to make the picture, and xdotool to end the saver.
+headless_run_packages=(xvfb x11-apps netpbm xdotool)
+
+# What the tests need besides. Every program these scripts and the tests call comes from one of
+# these: xmessage is in x11-utils, xrandr and xhost in x11-xserver-utils, a small window manager
+# in twm; the X server with its dummy video driver gives the one test whose screen grows a screen
+# that can (Xvfb's cannot). GoogleTest and Google Benchmark build the tests and the benchmarks.
+# clang with libclang-rt-14-dev brings libFuzzer, and clang-format checks the sources' format;
+# libxml2-dev reads the host description in a test; xscreensaver is the real host daemon one test
+# runs the program under, and xscreensaver-data with xscreensaver-data-extra hold the hacks the
+# benchmarks run beside it; desktop-file-utils checks the installed desktop entry;
+# mate-screensaver is the other host a test runs the installed program under, on a private
+# session bus of dbus-daemon's; openbox, xfwm4 and i3-wm are the window managers other tests run
+# it under beside twm; sway with xwayland is the Wayland desktop whose X server another runs it
+# on, grim reads that desktop's screen back and wtype types through it; the native Wayland
+# driver's tests run foot as the fullscreen client the saver must keep keys from and swayidle as
+# the idle daemon that starts it; kwin-wayland is the second compositor with a layer shell, whose
+# virtual outputs scale by fractions; weston is the compositor without the layer shell the
+# saver's fallback runs under (its weston-screenshooter reads that screen back, weston-debug
+# tells where its windows lie). The Windows build: mingw-w64's compilers (the -posix ones, whose
+# C++ library has threads), headers and binutils cross-build it, googletest is GoogleTest's
+# sources it builds its tests with, Wine runs them (wine64 the 64-bit programs), and nsis's
+# makensis makes its installer (trelvo-setup.exe); fonts-wine has Wine's own fonts (the glyphs of
+# its caption buttons); libxfixes-dev lets the Wine tests read back the cursor the server shows.
+# xautolock and xsecurelock are launchers tests start the saver with, and libxss-dev the server's
+# screen-saver extension the tests' own launcher waits on.
+test_packages=("${headless_run_packages[@]}" clang-format libgtest-dev libgmock-dev
+  libbenchmark-dev x11-utils x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
+  clang libclang-rt-14-dev libxml2-dev xscreensaver xscreensaver-data xscreensaver-data-extra
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
-  libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland weston
+  foot swayidle kwin-wayland weston
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
   wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev)
-
 # The Debian package: CPack makes it with dpkg-dev's dpkg-shlibdeps (and file, which tells it
 # the executables), lintian checks it, debootstrap makes the minimal Debian it is installed on.
-packages+=(dpkg-dev file lintian debootstrap)
+test_packages+=(dpkg-dev file lintian debootstrap)
 
 fail() {
   echo "$0: $*" >&2
   exit 1
 }
 
+# install_packages NAME...: installs those of the packages named that are not installed yet.
 install_packages() {
   local missing=() p
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -166,10 +172,8 @@ run_tests() {
       start_xvfb "$wine" 1024x768x24 || fail "no virtual display for Wine"
       start_wine_desktop || fail "no Wine desktop on the virtual display"
     fi
-    # A real display shared with a full machine's other tests may miss a bound now and then: a
-    # test that fails is run once more, and only one that fails again fails the set.
     ctest --test-dir "$root/build/$dir" -j "$jobs" --output-on-failure --timeout 300 \
-      --repeat until-pass:2 || failed_sets+=("$dir")
+      || failed_sets+=("$dir")
     if [ "$dir" = win ]; then
       kill "$xvfb_pid" 2>/dev/null || true
       wait "$xvfb_pid" 2>/dev/null || true
@@ -233,7 +237,15 @@ fuzz() {
 }
 
 case "${1:-}" in
-  run) install_packages; shift; run "$@" ;;
-  test) install_packages; run_tests ;;
+  run)
+    if [ -n "${DISPLAY:-}" ]; then
+      install_packages "${run_packages[@]}"
+    else
+      install_packages "${run_packages[@]}" "${headless_run_packages[@]}"
+    fi
+    shift
+    run "$@"
+    ;;
+  test) install_packages "${run_packages[@]}" "${test_packages[@]}"; run_tests ;;
   *) echo "usage: $0 run [ARGS...] | test" >&2; exit 2 ;;
 esac

@@ -156,6 +156,9 @@ class DriverContract : public ::testing::TestWithParam<Factory> {
   Harness& H() { return *harness_; }
   // Pumps until the condition holds; false when it never did within the bound.
   bool PumpUntil(const std::function<bool()>& condition, Micros bound = 10'000'000);
+  // Pumps until what the last calls brought has been handed over: two pumps in a row sleep to
+  // their deadlines. False when that never came within the bound.
+  bool Settle();
   // Whether the screen shows `expected` at `bounds` (the buffer's pixels from its top-left).
   bool ScreenShows(const TRect& bounds, const platform::PixelBuffer& expected);
   // An exclusive window (the saver) or a dialog, filled with `colour` (0x00RRGGBB).

@@ -88,6 +88,16 @@ bool DriverContract::PumpUntil(const std::function<bool()>& condition, Micros bo
   return true;
 }
 
+bool DriverContract::Settle() {
+  int quiet = 0;
+  return PumpUntil([&] {
+    const Micros deadline = D().Now() + 50'000;
+    if (!events_.Pump(D(), deadline)) return false;
+    quiet = D().Now() >= deadline ? quiet + 1 : 0;
+    return quiet == 2;
+  });
+}
+
 bool DriverContract::ScreenShows(const TRect& bounds, const platform::PixelBuffer& expected) {
   std::optional<Picture> shown = H().Screen(bounds, events_);
   if (!shown) return false;
@@ -181,8 +191,7 @@ TEST_P(DriverContract, AWindowShowsItsPixelsWhileShownAndNotOnceHidden) {
   WindowId box = Create(false, bounds, boxPixels, kBox);
   test::PaintPattern(boxPixels, 7);
   // Created hidden: nothing of either shows.
-  for (int i = 0; i < 20; ++i)
-    events_.Pump(D(), D().Now() + 10'000);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(Count(Grown(bounds, 2), kSaver), 0) << "the saver showed before it was shown";
   EXPECT_FALSE(ScreenShows(bounds, boxPixels)) << "the box showed before it was shown";
 
@@ -322,7 +331,7 @@ TEST_P(DriverContract, PumpComesBackAtItsDeadlineForEachTimerPeriod) {
   PixelBuffer& pixels = Buffer();
   WindowId id = Create(false, TRect{100, 100, 316, 195}, pixels, kDialog);
   D().SetWindowVisible(id, true);
-  PumpUntil([] { return false; }, 200'000);  // let the showing settle
+  ASSERT_TRUE(Settle()) << "the showing never settled";
   events_.messages.clear();
   for (Micros period : {Micros{1'000}, Micros{20'000}}) {
     SCOPED_TRACE(period);
@@ -474,12 +483,15 @@ TEST_P(DriverContract, InputGivenBeforeAPumpIsHandedOverWithoutWaitingForTheDead
   ASSERT_NO_FATAL_FAILURE(ShowSaverWithPointerAt(id, TPoint{300, 200}));
   ASSERT_TRUE(H().Click(Button::Left, events_));
   ASSERT_TRUE(H().Keys({{'A', KeyAction::Down}, {'A', KeyAction::Up}}, events_));
-  const Micros end = D().Now() + 10'000'000;
+  // A deadline far off, so that coming back well before it tells a loaded machine from a pump
+  // that waits for it.
+  constexpr Micros kFarOff = 30'000'000;
+  const Micros end = D().Now() + 2 * kFarOff;
   while (!events_.Find(wm::LButtonUp) || !events_.Find(wm::KeyUp)) {
     ASSERT_LT(D().Now(), end) << "the input never came";
     const Micros start = D().Now();
-    ASSERT_TRUE(events_.Pump(D(), start + 5'000'000));
-    ASSERT_LT(D().Now() - start, 2'000'000) << "the input waited for the deadline";
+    ASSERT_TRUE(events_.Pump(D(), start + kFarOff));
+    ASSERT_LT(D().Now() - start, kFarOff / 3) << "the input waited for the deadline";
   }
   D().DestroyNativeWindow(id);
 }
@@ -578,7 +590,7 @@ TEST_P(DriverContract, MouseMessagesCarryClientCoordinatesAndTheCursorItsScreenP
     }
     D().DestroyNativeWindow(id);
     if (saver) D().DestroyNativeWindow(saver);
-    PumpUntil([] { return false; }, 100'000);  // the windows' going settles
+    ASSERT_TRUE(Settle()) << "the windows' going never settled";
   }
 }
 
@@ -668,7 +680,7 @@ TEST_P(DriverContract, AnotherApplicationTakingTheFocusDeactivatesTheWindow) {
   WindowId dialog = Create(false, TRect{100, 100, 316, 195}, pixels, kDialog);
   D().SetWindowVisible(dialog, true);
   ASSERT_TRUE(PumpUntil([&] { return AllOf(TRect{100, 100, 316, 195}, kDialog); }));
-  PumpUntil([] { return false; }, 100'000);  // the showing's activations
+  ASSERT_TRUE(Settle()) << "the showing's activations never settled";
   ASSERT_TRUE(H().FocusOtherApplication(events_));
   EXPECT_TRUE(PumpUntil([&] {
     return std::ranges::find(events_.deactivations, dialog) != events_.deactivations.end();

@@ -478,6 +478,25 @@ bool XvfbTest::StillDrawing() {
   return true;
 }
 
+std::optional<milliseconds> XvfbTest::TimeForChanges(int changes, milliseconds bound) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + bound;
+  std::vector<std::uint32_t> last = ReadPixels(Root(), 0, 0, kScreenWidth, kScreenHeight).pixels;
+  std::optional<Clock::time_point> first;
+  int seen = 0;
+  while (Clock::now() < end) {
+    std::vector<std::uint32_t> now = ReadPixels(Root(), 0, 0, kScreenWidth, kScreenHeight).pixels;
+    if (now == last) continue;
+    last = std::move(now);
+    if (!first) {
+      first = Clock::now();
+    } else if (++seen == changes) {
+      return std::chrono::duration_cast<milliseconds>(Clock::now() - *first);
+    }
+  }
+  return std::nullopt;
+}
+
 void XvfbTest::SendDeleteWindow(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
