@@ -86,15 +86,79 @@ build() {
   cmake --build "$root/build/$dir" -j "$jobs" --target "$target"
 }
 
-# Temporary folders of this run, removed when it ends however it ends.
+# Temporary folders of this run, removed when it ends however it ends. The test command then
+# fails if its run left anything behind.
 scratch=()
 cleanup() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   stop_wine
   [ ${#scratch[@]} -gt 0 ] && rm -rf "${scratch[@]}"
+  if [ -n "${own_tmp:-}" ] && ! left_nothing_behind; then
+    exit 1
+  fi
   return 0
 }
 trap cleanup EXIT
+
+# The test command runs as a subreaper (tests/runner/subreaper.cpp): a process of the run whose
+# parent ends, however it detached itself, becomes this script's child instead of init's. Its
+# temporary folder, TMPDIR for everything it starts, is its own, so that what is left in it is
+# this run's and no other's on the same machine.
+run_reaped() {
+  local reaper="$root/build/subreaper" source="$root/tests/runner/subreaper.cpp"
+  mkdir -p "$root/build"
+  if [ ! -x "$reaper" ] || [ "$source" -nt "$reaper" ]; then
+    g++ -O2 -o "$reaper" "$source" || fail "cannot build $reaper"
+  fi
+  TRELVO_TEST_REAPED=1 exec "$reaper" "$BASH" "$root/tools/dev.sh" "$@"
+}
+
+# The processes this run started that still run (zombies have ended), as "PID COMMAND" lines:
+# this script's descendants but the shell that asks and its ps.
+still_running() {
+  local table
+  table=$(
+    echo "$BASHPID"
+    ps -e -o pid=,ppid=,stat=,args=
+  )
+  awk -v top=$$ 'NR == 1 { asking = $1; next }
+    { parent[$1] = $2; state[$1] = $3; command[$1] = $0; sub(/^ *[^ ]+ +[^ ]+ +[^ ]+ +/, "", command[$1]) }
+    END {
+      # The shells between this script and the one that asks, which ran ps.
+      for (up = asking; up != "" && up != top; up = parent[up]) skip[up] = 1
+      for (pid in parent) {
+        if (state[pid] ~ /^Z/) continue
+        for (up = pid; up != "" && up != top && !(up in skip) && up > 1; up = parent[up]) {}
+        if (up == top && pid != top) print pid, command[pid]
+      }
+    }' <<<"$table"
+}
+
+# Whether the run left nothing behind: no process (given a few seconds to end, as the last ones
+# told to end take a moment), nothing in its temporary folder. What it finds is said and ended.
+left_nothing_behind() {
+  local left= tries
+  for tries in $(seq 100); do
+    left=$(still_running)
+    [ -z "$left" ] && break
+    sleep 0.1
+  done
+  local clean=0
+  if [ -n "$left" ]; then
+    echo "$0: the run left these processes running (ended now):" >&2
+    echo "$left" >&2
+    # shellcheck disable=SC2046
+    kill -KILL $(awk '{ print $1 }' <<<"$left") 2>/dev/null
+    clean=1
+  fi
+  if [ -n "$(ls -A "$own_tmp")" ]; then
+    echo "$0: the run left these in its temporary folder $own_tmp:" >&2
+    ls -lA "$own_tmp" >&2
+    clean=1
+  fi
+  rm -rf "$own_tmp"
+  return $clean
+}
 
 # new_scratch VAR: a new temporary folder in VAR (not by $(...), whose subshell would keep the
 # record of it to itself).
@@ -246,6 +310,15 @@ case "${1:-}" in
     shift
     run "$@"
     ;;
-  test) install_packages "${run_packages[@]}" "${test_packages[@]}"; run_tests ;;
+  test)
+    if [ -z "${TRELVO_TEST_REAPED:-}" ]; then
+      install_packages "${run_packages[@]}" "${test_packages[@]}"
+      run_reaped test
+    fi
+    unset TRELVO_TEST_REAPED
+    own_tmp=$(mktemp -d "${TMPDIR:-/tmp}/trelvo-test.XXXXXX")
+    export TMPDIR=$own_tmp
+    run_tests
+    ;;
   *) echo "usage: $0 run [ARGS...] | test" >&2; exit 2 ;;
 esac

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -142,9 +143,8 @@ void Child::Kill() {
 // ---- XvfbTest
 
 void XvfbTest::SetUp() {
-  char pattern[] = "/tmp/trelvo-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr) << std::strerror(errno);
-  tempDir_ = pattern;
+  tempDir_ = testing_support::MakeTempFolder("trelvo-e2e-");
+  ASSERT_FALSE(tempDir_.empty()) << std::strerror(errno);
   std::filesystem::create_directory(tempDir_ + "/runtime");
   std::filesystem::permissions(tempDir_ + "/runtime", std::filesystem::perms::owner_all);
   std::filesystem::create_directory(tempDir_ + "/config");
