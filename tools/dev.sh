@@ -93,6 +93,9 @@ cleanup() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   stop_wine
   [ ${#scratch[@]} -gt 0 ] && rm -rf "${scratch[@]}"
+  # Wine keeps its servers' sockets in a folder of the temporary one, wine-XXXXXX, as it keeps
+  # them in /tmp/.wine-UID otherwise, and leaves it when they end: Wine's, not the run's.
+  [ -n "${own_tmp:-}" ] && rm -rf "$own_tmp"/wine-??????
   if [ -n "${own_tmp:-}" ] && ! left_nothing_behind; then
     exit 1
   fi
@@ -260,7 +263,11 @@ debian_package() {
   local deb tree
   deb=$(ls "$root"/build/package/trelvo_*.deb)
   echo "== lintian: ${deb#"$root"/}"
-  lintian --pedantic --fail-on error,warning "$deb" || fail "lintian finds fault with the package"
+  # In a temporary folder of its own: lintian leaves a file of its cache behind.
+  local lintian_tmp
+  new_scratch lintian_tmp
+  TMPDIR=$lintian_tmp lintian --pedantic --fail-on error,warning "$deb" \
+    || fail "lintian finds fault with the package"
   new_scratch tree
   dpkg-deb -x "$deb" "$tree"
   local report
@@ -317,6 +324,8 @@ case "${1:-}" in
     fi
     unset TRELVO_TEST_REAPED
     own_tmp=$(mktemp -d "${TMPDIR:-/tmp}/trelvo-test.XXXXXX")
+    # Open to every user as /tmp is: the tests run some programs as another user.
+    chmod 1777 "$own_tmp"
     export TMPDIR=$own_tmp
     run_tests
     ;;

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "tests/support/file_bytes.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -143,7 +143,7 @@ void Child::Kill() {
 // ---- XvfbTest
 
 void XvfbTest::SetUp() {
-  tempDir_ = testing_support::MakeTempFolder("trelvo-e2e-");
+  tempDir_ = testing_support::MakeTempFolder("trelvo-e2e-").string();
   ASSERT_FALSE(tempDir_.empty()) << std::strerror(errno);
   std::filesystem::create_directory(tempDir_ + "/runtime");
   std::filesystem::permissions(tempDir_ + "/runtime", std::filesystem::perms::owner_all);

@@ -22,7 +22,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/png_pixels.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -157,7 +157,7 @@ std::map<std::string, std::string> DesktopEntry(const std::string& text) {
 class InstallTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    prefix_ = testing_support::MakeTempFolder("trelvo-install-test-");
+    prefix_ = testing_support::MakeTempFolder("trelvo-install-test-").string();
     ASSERT_FALSE(prefix_.empty());
     installed_ =
         RunProgram({CMAKE_COMMAND, "--install", TRELVO_BINARY_DIR, "--prefix", prefix_.string()},
@@ -264,7 +264,7 @@ TEST_F(InstallTest, TheExecutableCarriesItsNameDescriptionAndIcon) {
 // `cmake --install --strip`, as a release is installed: the symbols and the debugging
 // information go, the notes the program reads itself by stay, and it still runs.
 TEST(StrippedInstall, DropsTheSymbolsAndKeepsTheNotes) {
-  const fs::path prefix = testing_support::MakeTempFolder("trelvo-install-strip-");
+  const fs::path prefix = testing_support::MakeTempFolder("trelvo-install-strip-").string();
   ASSERT_FALSE(prefix.empty());
   ASSERT_EQ(RunProgram({CMAKE_COMMAND, "--install", TRELVO_BINARY_DIR, "--prefix", prefix.string(),
                         "--strip"},
@@ -293,7 +293,7 @@ TEST(StrippedInstall, DropsTheSymbolsAndKeepsTheNotes) {
 // the entry names the saver there, whatever the prefix. Only the entry is installed (its own
 // component), which needs nothing built.
 TEST(InstallPaths, AnAbsoluteLibexecFolderStandsInTheDesktopEntry) {
-  const fs::path base = testing_support::MakeTempFolder("trelvo-install-paths-");
+  const fs::path base = testing_support::MakeTempFolder("trelvo-install-paths-").string();
   ASSERT_FALSE(base.empty());
   const fs::path libexec = base / "system/lib";
   const fs::path tree = base / "build";

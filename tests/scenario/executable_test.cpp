@@ -14,7 +14,7 @@
 
 #include "platform/posix/instance_lock.h"
 #include "tests/support/child_process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 class ExecutableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = testing_support::MakeTempFolder("trelvo-lock-test-");
+    folder_ = testing_support::MakeTempFolder("trelvo-lock-test-").string();
     ASSERT_FALSE(folder_.empty());
     setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
   }

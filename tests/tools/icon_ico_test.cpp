@@ -15,7 +15,7 @@
 #include "platform/graphics/bitmap_reader.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -28,7 +28,7 @@ using testing_support::ReadBytes;
 class IconIcoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testing_support::MakeTempFolder("trelvo-ico-");
+    dir_ = testing_support::MakeTempFolder("trelvo-ico-").string();
     ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }

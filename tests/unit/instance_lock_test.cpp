@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/system/single_instance.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(InstanceLockName, IsPerDisplayWithoutScreenNumberAndStaysInTheFolder) {
 class InstanceLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base_ = testing_support::MakeTempFolder("trelvo-lock-unit-");
+    base_ = testing_support::MakeTempFolder("trelvo-lock-unit-").string();
     ASSERT_FALSE(base_.empty());
     display_ = ":lock-test-" + std::to_string(getpid());
     const char* saved = std::getenv("XDG_RUNTIME_DIR");

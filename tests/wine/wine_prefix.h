@@ -19,7 +19,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -51,7 +51,7 @@ inline int Spawn(std::vector<std::string> args, const std::filesystem::path& out
 class WineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    scratch_ = testing_support::MakeTempFolder("trelvo-wine-test-");
+    scratch_ = testing_support::MakeTempFolder("trelvo-wine-test-").string();
     ASSERT_FALSE(scratch_.empty());
     const char* given = std::getenv("WINEPREFIX");
     if (given && *given) return;
