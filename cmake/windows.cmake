@@ -75,7 +75,7 @@ else()
 endif()
 
 # The timer under Wine beside a naive Win32 drawer (bench/wine_timer_rate.sh).
-if(TRELVO_BENCH)
+if(BUILD_TESTING AND TRELVO_BENCH)
   add_library(trelvo_bench_process_times STATIC bench/windows/process_times.cpp)
   target_include_directories(trelvo_bench_process_times PUBLIC ${PROJECT_SOURCE_DIR})
   add_executable(trelvo_timer_rate WIN32 bench/windows/timer_rate_main.cpp)

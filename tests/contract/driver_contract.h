@@ -175,6 +175,10 @@ class DriverContract : public ::testing::TestWithParam<Factory> {
   std::vector<TMsg> KeyMessages() const;
   // Shows the saver and puts the pointer on it, so that every driver knows where it is.
   void ShowSaverWithPointerAt(WindowId saver, TPoint at);
+  // Mouse messages carry the client coordinates of the window they go to and the cursor's
+  // screen position, which the driver also tells, in a window at `bounds` placed so.
+  enum class MousePlace { Alone, OverTheSaver, TheSaverItself };
+  void MouseMessagesIn(MousePlace place, const TRect& bounds);
 
   // A window's pixels, kept until the driver has gone: a test that stops early leaves its
   // windows to the driver's end.

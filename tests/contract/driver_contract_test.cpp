@@ -496,102 +496,97 @@ TEST_P(DriverContract, InputGivenBeforeAPumpIsHandedOverWithoutWaitingForTheDead
   D().DestroyNativeWindow(id);
 }
 
+}  // namespace
+
 // Mouse messages carry the client coordinates of the window they go to and the cursor's screen
 // position, which the driver also tells: the two agree for windows at origins other than (0, 0).
-TEST_P(DriverContract, MouseMessagesCarryClientCoordinatesAndTheCursorItsScreenPosition) {
-  enum class Place { Alone, OverTheSaver, TheSaverItself };
-  struct Case {
-    const char* name;
-    Place place;
-    TRect bounds;
-  };
-  const Case cases[] = {
-      {"a window on its own", Place::Alone, TRect{200, 150, 500, 350}},
-      {"a window over the exclusive one", Place::OverTheSaver, TRect{200, 150, 500, 350}},
-      {"the exclusive window at an origin other than (0, 0)", Place::TheSaverItself,
-       TRect{200, 150, 800, 650}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.place == Place::Alone && !H().Can().placesWindowsAlone) {
-      std::cout << "[ SKIPPED  ] " << c.name << ": the system places such windows itself\n";
-      continue;
-    }
-    if (c.place == Place::TheSaverItself && !H().Can().exclusiveAtItsBounds) {
-      std::cout << "[ SKIPPED  ] " << c.name << ": it covers the screen whatever its bounds\n";
-      continue;
-    }
-    events_.messages.clear();
-    PixelBuffer &saverPixels = Buffer(), &pixels = Buffer();
-    WindowId saver = 0;
-    if (c.place == Place::OverTheSaver) {
-      saver = CreateSaver(saverPixels);
-      D().SetWindowVisible(saver, true);
-    }
-    WindowId id = Create(c.place == Place::TheSaverItself, c.bounds, pixels, kBox);
-    if (c.place == Place::TheSaverItself) D().SetWindowBounds(id, c.bounds);
-    D().SetWindowVisible(id, true);
-    ASSERT_TRUE(PumpUntil([&] { return ScreenShows(c.bounds, pixels); })) << "not shown";
-
-    const TPoint at{250, 190};
-    const std::uint32_t client = platform::MakeMouseLParam(50, 40);
-    ASSERT_TRUE(H().MovePointer(at, events_));
-    ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(at) != nullptr; })) << [&] {
-      std::string moves;
-      for (const TMsg& msg : events_.messages)
-        if (msg.message == wm::MouseMove)
-          moves += " " + std::to_string(msg.pt.x) + "," + std::to_string(msg.pt.y);
-      return "moves to:" + moves;
-    }();
-    const TMsg move = *events_.FindMoveTo(at);
-    EXPECT_EQ(move.hwnd, id);
-    EXPECT_EQ(move.lParam, client);
-    EXPECT_EQ(move.wParam, 0);
-    EXPECT_EQ(D().CursorPos(), at);
-    EXPECT_TRUE(D().CursorPosKnown());
-
-    struct Press {
-      Button button;
-      std::uint16_t down, up, flag;
-    };
-    const Press presses[] = {
-        {Button::Left, wm::LButtonDown, wm::LButtonUp, mk::LButton},
-        {Button::Middle, wm::MButtonDown, wm::MButtonUp, mk::MButton},
-        {Button::Right, wm::RButtonDown, wm::RButtonUp, mk::RButton},
-    };
-    for (const Press& p : presses) {
-      SCOPED_TRACE(p.down);
-      events_.messages.clear();
-      ASSERT_TRUE(H().Click(p.button, events_));
-      ASSERT_TRUE(PumpUntil([&] { return events_.Find(p.up) != nullptr; }));
-      std::vector<TMsg> buttons;
-      for (const TMsg& msg : events_.messages)
-        if (msg.message != wm::MouseMove) buttons.push_back(msg);
-      ASSERT_EQ(buttons.size(), 2u);
-      EXPECT_EQ(buttons[0].message, p.down);
-      EXPECT_EQ(buttons[0].wParam, p.flag) << "the state after the press";
-      EXPECT_EQ(buttons[1].wParam, 0) << "the state after the release";
-      for (const TMsg& msg : buttons) {
-        EXPECT_EQ(msg.hwnd, id);
-        EXPECT_EQ(msg.lParam, client);
-        EXPECT_EQ(msg.pt, at);
-      }
-    }
-
-    // Keys held during a move show in its flags.
-    if (H().Can().keysDuringMoves) {
-      events_.messages.clear();
-      const TPoint to{260, 195};
-      ASSERT_TRUE(H().MovePointerHolding(to, vk::Shift, events_));
-      ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(to) != nullptr; }));
-      EXPECT_EQ(events_.FindMoveTo(to)->wParam, mk::Shift);
-      EXPECT_EQ(events_.FindMoveTo(to)->lParam, platform::MakeMouseLParam(60, 45));
-      ASSERT_TRUE(PumpUntil([&] { return events_.Find(wm::KeyUp) != nullptr; }));
-    }
-    D().DestroyNativeWindow(id);
-    if (saver) D().DestroyNativeWindow(saver);
-    ASSERT_TRUE(Settle()) << "the windows' going never settled";
+void DriverContract::MouseMessagesIn(MousePlace place, const TRect& bounds) {
+  events_.messages.clear();
+  PixelBuffer &saverPixels = Buffer(), &pixels = Buffer();
+  WindowId saver = 0;
+  if (place == MousePlace::OverTheSaver) {
+    saver = CreateSaver(saverPixels);
+    D().SetWindowVisible(saver, true);
   }
+  WindowId id = Create(place == MousePlace::TheSaverItself, bounds, pixels, kBox);
+  if (place == MousePlace::TheSaverItself) D().SetWindowBounds(id, bounds);
+  D().SetWindowVisible(id, true);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenShows(bounds, pixels); })) << "not shown";
+
+  const TPoint at{250, 190};
+  const std::uint32_t client = platform::MakeMouseLParam(50, 40);
+  ASSERT_TRUE(H().MovePointer(at, events_));
+  ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(at) != nullptr; })) << [&] {
+    std::string moves;
+    for (const TMsg& msg : events_.messages)
+      if (msg.message == wm::MouseMove)
+        moves += " " + std::to_string(msg.pt.x) + "," + std::to_string(msg.pt.y);
+    return "moves to:" + moves;
+  }();
+  const TMsg move = *events_.FindMoveTo(at);
+  EXPECT_EQ(move.hwnd, id);
+  EXPECT_EQ(move.lParam, client);
+  EXPECT_EQ(move.wParam, 0);
+  EXPECT_EQ(D().CursorPos(), at);
+  EXPECT_TRUE(D().CursorPosKnown());
+
+  struct Press {
+    Button button;
+    std::uint16_t down, up, flag;
+  };
+  const Press presses[] = {
+      {Button::Left, wm::LButtonDown, wm::LButtonUp, mk::LButton},
+      {Button::Middle, wm::MButtonDown, wm::MButtonUp, mk::MButton},
+      {Button::Right, wm::RButtonDown, wm::RButtonUp, mk::RButton},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.down);
+    events_.messages.clear();
+    ASSERT_TRUE(H().Click(p.button, events_));
+    ASSERT_TRUE(PumpUntil([&] { return events_.Find(p.up) != nullptr; }));
+    std::vector<TMsg> buttons;
+    for (const TMsg& msg : events_.messages)
+      if (msg.message != wm::MouseMove) buttons.push_back(msg);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].message, p.down);
+    EXPECT_EQ(buttons[0].wParam, p.flag) << "the state after the press";
+    EXPECT_EQ(buttons[1].wParam, 0) << "the state after the release";
+    for (const TMsg& msg : buttons) {
+      EXPECT_EQ(msg.hwnd, id);
+      EXPECT_EQ(msg.lParam, client);
+      EXPECT_EQ(msg.pt, at);
+    }
+  }
+
+  // Keys held during a move show in its flags.
+  if (H().Can().keysDuringMoves) {
+    events_.messages.clear();
+    const TPoint to{260, 195};
+    ASSERT_TRUE(H().MovePointerHolding(to, vk::Shift, events_));
+    ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(to) != nullptr; }));
+    EXPECT_EQ(events_.FindMoveTo(to)->wParam, mk::Shift);
+    EXPECT_EQ(events_.FindMoveTo(to)->lParam, platform::MakeMouseLParam(60, 45));
+    ASSERT_TRUE(PumpUntil([&] { return events_.Find(wm::KeyUp) != nullptr; }));
+  }
+  D().DestroyNativeWindow(id);
+  if (saver) D().DestroyNativeWindow(saver);
+}
+
+namespace {
+
+TEST_P(DriverContract, MouseMessagesInAWindowOnItsOwn) {
+  if (!H().Can().placesWindowsAlone) GTEST_SKIP() << "the system places such windows itself";
+  MouseMessagesIn(MousePlace::Alone, TRect{200, 150, 500, 350});
+}
+
+TEST_P(DriverContract, MouseMessagesInAWindowOverTheExclusiveOne) {
+  MouseMessagesIn(MousePlace::OverTheSaver, TRect{200, 150, 500, 350});
+}
+
+TEST_P(DriverContract, MouseMessagesInTheExclusiveWindowAtAnOriginOtherThanZero) {
+  if (!H().Can().exclusiveAtItsBounds)
+    GTEST_SKIP() << "the exclusive window covers the screen whatever its bounds";
+  MouseMessagesIn(MousePlace::TheSaverItself, TRect{200, 150, 800, 650});
 }
 
 TEST_P(DriverContract, TheCursorPositionIsInScreenCoordinates) {

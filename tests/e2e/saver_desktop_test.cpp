@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 namespace e2e {
 namespace {
@@ -207,16 +206,7 @@ class DisplayPowerTest : public GrowingScreenTest {
     std::unique_ptr<Child> tool = Child::Start(argv, ChildEnvironment(), TempDir() + "/xset.log");
     return tool && tool->WaitForExit(10s) == 0;
   }
-  // Waits until the saver sleeps through a whole span without a single wake-up.
-  bool SleepsSound() {
-    return WaitUntil(
-        [&] {
-          long before = testing_support::Wakeups(saver_->Pid());
-          std::this_thread::sleep_for(600ms);  // the span observed, not a wait for it
-          return before >= 0 && testing_support::Wakeups(saver_->Pid()) == before;
-        },
-        10s);
-  }
+  bool SleepsSound() { return testing_support::SleepsThrough(saver_->Pid()); }
 };
 
 TEST_F(DisplayPowerTest, SleepsWhileTheScreenIsOffAndDrawsAgainWhenItComesBack) {
