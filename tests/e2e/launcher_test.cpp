@@ -179,9 +179,10 @@ TEST_F(LauncherTest, UnderXsecurelockItDrawsInTheLockersWindowUntilTheLockerEnds
   Child& locker = StartOther(
       {"env", std::string("XSECURELOCK_SAVER=") + TRELVO_EXECUTABLE, "xsecurelock"}, "xsecurelock");
   std::pair<pid_t, std::string> saver;
+  // Its arguments too: for a moment of its exec a process runs the program but has none yet.
   ASSERT_TRUE(WaitUntil([&] {
     saver = TrelvoUnder(locker.Pid());
-    return saver.first > 0;
+    return saver.first > 0 && !saver.second.empty();
   })) << "xsecurelock started no saver";
   EXPECT_EQ(saver.second, std::string(TRELVO_EXECUTABLE) + " -root ");
   EXPECT_TRUE(StillDrawing());
