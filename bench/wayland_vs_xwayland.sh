@@ -32,30 +32,41 @@ sway_pid=
 compositor_pid=
 xwayland_pid=
 
-# Run in the background, a function is a shell of its own, whose end is not the command's: the
-# command is told to end with it.
 as_user() {
   if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid=nobody --regid=nogroup --clear-groups --pdeathsig=TERM "$@"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
   else
-    setpriv --pdeathsig=TERM "$@"
+    "$@"
+  fi
+}
+# The same in place of the shell, for a command started in the background: run there as a
+# function it would leave a shell of its own between this script and the command, whose end is
+# not the command's.
+exec_as_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    exec setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+  else
+    exec "$@"
   fi
 }
 
-# sway and its XWayland themselves too, waited for: XWayland is no child of ours.
+# Ends a process that is no child of ours and waits for it; killed after five seconds.
+end_process() {
+  kill "$1" 2>/dev/null || return 0
+  tries=0
+  while kill -0 "$1" 2>/dev/null && [ "$tries" -lt 100 ]; do
+    tries=$((tries + 1))
+    sleep 0.05
+  done
+  kill -9 "$1" 2>/dev/null || true
+}
+
+# sway first, and only then its XWayland: sway starts a new XWayland when its XWayland ends
+# first, detached from it, which would outlive the script.
 cleanup() {
-  for pid in $sway_pid $compositor_pid $xwayland_pid; do
-    kill "$pid" 2>/dev/null || true
-  done
-  [ -n "$sway_pid" ] && wait "$sway_pid" 2>/dev/null || true
-  for pid in $compositor_pid $xwayland_pid; do
-    tries=0
-    while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 100 ]; do
-      tries=$((tries + 1))
-      sleep 0.05
-    done
-    kill -9 "$pid" 2>/dev/null || true
-  done
+  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null && wait "$sway_pid" 2>/dev/null
+  [ -n "$compositor_pid" ] && end_process "$compositor_pid"
+  [ -n "$xwayland_pid" ] && end_process "$xwayland_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
@@ -74,7 +85,7 @@ exec $work/report
 CONFIG
 [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work"
 
-as_user env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
+exec_as_user env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
   XDG_CONFIG_HOME="$work/config" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS="$outputs" \
   WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
 sway_pid=$!
