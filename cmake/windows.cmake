@@ -95,7 +95,7 @@ if(BUILD_TESTING)
   # the dialog (/c:), found next to trelvo.scr.
   add_executable(trelvo_preview_host tests/windows/preview_host_main.cpp)
   target_link_options(trelvo_preview_host PRIVATE -static)
-  # And the one that waits until a Windows program reads the pointer where the test put it.
-  add_executable(trelvo_cursor_wait tests/windows/cursor_wait_main.cpp)
-  target_link_options(trelvo_cursor_wait PRIVATE -static)
+  # And the one that waits until a saver started next would find what the test set up.
+  add_executable(trelvo_start_wait tests/windows/start_wait_main.cpp)
+  target_link_options(trelvo_start_wait PRIVATE -static)
 endif()

@@ -245,10 +245,10 @@ Window WineTest::WaitForScrWindow(const std::function<bool(Window)>& accept, mil
   return found;
 }
 
-bool WineTest::WineReadsCursorAt(int x, int y) {
-  return RunToEnd({kLoader, HelperProgram("trelvo_cursor_wait.exe"), std::to_string(x),
+bool WineTest::ReadyToStartWithCursorAt(int x, int y) {
+  return RunToEnd({kLoader, HelperProgram("trelvo_start_wait.exe"), std::to_string(x),
                    std::to_string(y)},
-                  ChildEnvironment(), TempDir() + "/cursor.log", 20s) == 0;
+                  ChildEnvironment(), TempDir() + "/start-wait.log", 20s) == 0;
 }
 
 bool WineTest::CoversScreen(Window window) {

@@ -45,10 +45,10 @@ class WineTest : public XvfbTest {
   std::vector<Window> ScrWindows(pid_t pid = 0);
   Window WaitForScrWindow(const std::function<bool(Window)>& accept, milliseconds bound = 10s,
                           pid_t pid = 0);
-  // Waits until a Windows program reads the cursor at (x, y) in Windows' coordinates, as one
-  // started next would read it at its start (tests/windows/cursor_wait_main.cpp); true once it
-  // does.
-  bool WineReadsCursorAt(int x, int y);
+  // Waits until a saver started next would find no other holding the program's lock and read
+  // the cursor at (x, y) in Windows' coordinates, as Wine's server tells a Windows program
+  // (tests/windows/start_wait_main.cpp); true once it would.
+  bool ReadyToStartWithCursorAt(int x, int y);
   // Whether the window covers the whole screen.
   bool CoversScreen(Window window);
 

@@ -33,7 +33,7 @@ class WineTwoMonitorsTest : public WineTest {
 TEST_F(WineTwoMonitorsTest, TheSaverCoversBothAndCountsTheFivePixelsFromThePointersPlace) {
   // The main monitor's centre: (512, 384) to Windows, (1536, 384) to X.
   ASSERT_TRUE(XdoTool({"mousemove", "1536", "384"}));
-  ASSERT_TRUE(WineReadsCursorAt(512, 384)) << LogOf("cursor");
+  ASSERT_TRUE(ReadyToStartWithCursorAt(512, 384)) << LogOf("start-wait");
   Child& saver = StartScr({"/s"});
   Window window = WaitForScrWindow(
       [&](Window w) {

@@ -17,15 +17,16 @@ constexpr milliseconds kExitBound = 10s;
 class WineSaverTest : public WineTest {
  protected:
   // Starts the saver with the pointer resting at the screen's centre and waits for its window
-  // to cover the screen. Before it starts, the last one's windows are gone and a Windows program
-  // reads the pointer where it rests, as the saver reads it at its start: under Wine a program
+  // to cover the screen. Before it starts, the last one's windows are gone, and a Windows
+  // program finds its lock gone too and reads the pointer where it rests, as the saver reads
+  // them at its start: under Wine a program's lock goes a moment after its end, and a program
   // started just after another one saw the pointer reads the place that one saw last.
   Window StartSaver(const std::string& option = "/s") {
     constexpr int x = kScreenWidth / 2;
     constexpr int y = kScreenHeight / 2;
     EXPECT_TRUE(WaitUntil([&] { return ScrWindows().empty(); }, 10s)) << "a saver's window stays";
     EXPECT_TRUE(XdoTool({"mousemove", std::to_string(x), std::to_string(y)}));
-    EXPECT_TRUE(WineReadsCursorAt(x, y)) << LogOf("cursor");
+    EXPECT_TRUE(ReadyToStartWithCursorAt(x, y)) << LogOf("start-wait");
     saver_ = &StartScr({option});
     return WaitForScrWindow([&](Window w) { return CoversScreen(w); }, 10s, saver_->Pid());
   }
