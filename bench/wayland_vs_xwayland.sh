@@ -32,16 +32,44 @@ work=$(mktemp -d)
 chmod 755 "$work"
 sway_pid=
 
+compositor_pid=
+xwayland_pid=
+
 as_user() {
   if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid=nobody --regid=nogroup --clear-groups --pdeathsig=TERM "$@"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
   else
     "$@"
   fi
 }
+# The same in place of the shell, for a command started in the background: run there as a
+# function it would leave a shell of its own between this script and the command, whose end is
+# not the command's.
+exec_as_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    exec setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+  else
+    exec "$@"
+  fi
+}
 
+# Ends a process that is no child of ours and waits for it; killed after five seconds.
+end_process() {
+  kill "$1" 2>/dev/null || return 0
+  tries=0
+  while kill -0 "$1" 2>/dev/null && [ "$tries" -lt 100 ]; do
+    tries=$((tries + 1))
+    sleep 0.05
+  done
+  kill -9 "$1" 2>/dev/null || true
+}
+
+# sway first, and only then its XWayland: sway starts a new XWayland when its XWayland ends
+# first, detached from it, which would outlive the script.
 cleanup() {
-  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null && wait "$sway_pid" 2>/dev/null || true
+  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null && wait "$sway_pid" 2>/dev/null
+  [ -n "$compositor_pid" ] && end_process "$compositor_pid"
+  [ -n "$xwayland_pid" ] && end_process "$xwayland_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
@@ -79,7 +107,7 @@ ${layout}exec $work/report
 CONFIG
 [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work"
 
-as_user env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
+exec_as_user env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
   XDG_CONFIG_HOME="$work/config" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS="$outputs" \
   WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
 sway_pid=$!
@@ -96,8 +124,6 @@ done
 display=$(sed -n 1p "$work/session")
 # sway and its own XWayland, by their command lines: this run's configuration and the display
 # it serves (wlroots starts XWayland detached from sway; the pid started above is the shell's).
-compositor_pid=
-xwayland_pid=
 for cmdline in /proc/[0-9]*/cmdline; do
   words=$( (tr '\0' ' ' <"$cmdline") 2>/dev/null) || continue
   pid=${cmdline#/proc/}

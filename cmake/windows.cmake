@@ -109,7 +109,7 @@ else()
 endif()
 
 # The timer under Wine beside a naive Win32 drawer (bench/wine_timer_rate.sh).
-if(TRELVO_BENCH)
+if(BUILD_TESTING AND TRELVO_BENCH)
   add_library(trelvo_bench_process_times STATIC bench/windows/process_times.cpp)
   target_include_directories(trelvo_bench_process_times PUBLIC ${PROJECT_SOURCE_DIR})
   add_executable(trelvo_timer_rate WIN32 bench/windows/timer_rate_main.cpp)
@@ -129,4 +129,7 @@ if(BUILD_TESTING)
   # the dialog (/c:), found next to trelvo.scr.
   add_executable(trelvo_preview_host tests/windows/preview_host_main.cpp)
   target_link_options(trelvo_preview_host PRIVATE -static)
+  # And the one that waits until a saver started next would find what the test set up.
+  add_executable(trelvo_start_wait tests/windows/start_wait_main.cpp)
+  target_link_options(trelvo_start_wait PRIVATE -static)
 endif()

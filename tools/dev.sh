@@ -9,64 +9,69 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tools/wine.sh
 . "$root/tools/wine.sh"
 jobs=$(nproc)
-# Every program these scripts and the tests call comes from one of these: xwd is in x11-apps,
-# xwdtopnm and pnmtopng in netpbm, Xvfb in xvfb, xmessage in x11-utils, xrandr and xhost in
-# x11-xserver-utils, a small window manager in twm; the X server with its dummy video driver
-# gives the one test whose screen grows a screen that can (Xvfb's cannot), and with its fbdev video
-# driver (on a framebuffer device of the tests' own) the screen DPMS turns off. clang with
-# libclang-rt-14-dev brings libFuzzer; libpng-dev writes the icon at build time; libxml2-dev
-# reads the host description in a test; xscreensaver is the real host daemon one test runs the
-# program under, and xscreensaver-data
-# with xscreensaver-data-extra hold the hacks the benchmarks run beside it; desktop-file-utils
-# checks the installed desktop entry; mate-screensaver is the other host a test runs the
-# installed program under, on a private session bus of dbus-daemon's; openbox, xfwm4 and i3-wm
-# are the window managers other tests run it under beside twm; sway with xwayland is the Wayland
-# desktop whose X server another runs it on, grim reads that desktop's screen back and wtype types
-# through it; the native Wayland driver builds on libwayland-dev (with its wayland-scanner),
-# wayland-protocols' XML and libxkbcommon-dev, and its tests run foot as the fullscreen client
-# the saver must keep keys from and swayidle as the idle daemon that starts it; kwin-wayland is
-# the second compositor with a layer shell, whose virtual outputs scale by fractions; weston is
-# the compositor without the layer shell the saver's fallback runs under (its
-# weston-screenshooter reads that screen back, weston-debug tells where its windows lie);
-# mutter is GNOME's compositor, run headless on a private bus, and libdbus-1-dev builds the
-# tests' own input through its remote-desktop interface; cage is the kiosk compositor whose one
-# fullscreen window spans two outputs. The
-# Windows build: mingw-w64's compilers (the -posix ones, whose C++ library has threads), headers
-# and binutils cross-build it, googletest is GoogleTest's sources it builds its
-# tests with, Wine runs them (wine64 the 64-bit programs), and nsis's makensis makes its
-# installer (trelvo-setup.exe);
-# fonts-wine has Wine's own fonts (the glyphs of its caption buttons); libxfixes-dev lets the
-# Wine tests read back the cursor the server shows. xautolock and xsecurelock are launchers tests
-# start the saver with, and libxss-dev the server's screen-saver extension the tests' own launcher
-# waits on. fonts-liberation2 and fonts-noto-core are the other faces the dialog is laid out
-# for, each tried alone by the tests; plasma-wayland-protocols has KWin's fake input, through
-# which a test touches the saver.
-packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
-  x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-video-fbdev
-  clang libclang-rt-14-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pkg-config
-  fonts-liberation2 fonts-noto-core plasma-wayland-protocols
-  libpng-dev libxml2-dev xscreensaver xscreensaver-data xscreensaver-data-extra
+# What building and running the program needs: the compiler and build tools, the headers of the
+# libraries it links (Xlib with Xext and XRandR, FreeType and fontconfig, libpng for the icon at
+# build time, the Wayland client library with its wayland-scanner, wayland-protocols' XML and
+# xkbcommon) and a font for its text.
+run_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxrandr-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libwayland-dev wayland-protocols
+  libxkbcommon-dev)
+# What `run` needs besides without a display: the virtual one (xvfb), xwd (in x11-apps) to read
+# it, xwdtopnm and pnmtopng (in netpbm) to make the picture, and xdotool to end the saver.
+headless_run_packages=(xvfb x11-apps netpbm xdotool)
+
+# What the tests need besides. Every program these scripts and the tests call comes from one of
+# these: xmessage is in x11-utils, xrandr and xhost in x11-xserver-utils, a small window manager
+# in twm; the X server with its dummy video driver gives the one test whose screen grows a screen
+# that can (Xvfb's cannot), and with its fbdev video driver (on a framebuffer device of the
+# tests' own) the screen DPMS turns off. GoogleTest and Google Benchmark build the tests and the benchmarks.
+# clang with libclang-rt-14-dev brings libFuzzer, and clang-format checks the sources' format;
+# libxml2-dev reads the host description in a test; xscreensaver is the real host daemon one test
+# runs the program under, and xscreensaver-data with xscreensaver-data-extra hold the hacks the
+# benchmarks run beside it; desktop-file-utils checks the installed desktop entry;
+# mate-screensaver is the other host a test runs the installed program under, on a private
+# session bus of dbus-daemon's; openbox, xfwm4 and i3-wm are the window managers other tests run
+# it under beside twm; sway with xwayland is the Wayland desktop whose X server another runs it
+# on, grim reads that desktop's screen back and wtype types through it; the native Wayland
+# driver's tests run foot as the fullscreen client the saver must keep keys from and swayidle as
+# the idle daemon that starts it; kwin-wayland is the second compositor with a layer shell, whose
+# virtual outputs scale by fractions; weston is the compositor without the layer shell the
+# saver's fallback runs under (its weston-screenshooter reads that screen back, weston-debug
+# tells where its windows lie); mutter is GNOME's compositor, run headless on a private bus, and
+# libdbus-1-dev builds the tests' own input through its remote-desktop interface; cage is the
+# kiosk compositor whose one fullscreen window spans two outputs; fonts-liberation2 and
+# fonts-noto-core are the other faces the dialog is laid out for, each tried alone by the tests;
+# plasma-wayland-protocols has KWin's fake input, through which a test touches the saver. The
+# Windows build: mingw-w64's compilers (the -posix ones, whose
+# C++ library has threads), headers and binutils cross-build it, googletest is GoogleTest's
+# sources it builds its tests with, Wine runs them (wine64 the 64-bit programs), and nsis's
+# makensis makes its installer (trelvo-setup.exe); fonts-wine has Wine's own fonts (the glyphs of
+# its caption buttons); libxfixes-dev lets the Wine tests read back the cursor the server shows.
+# xautolock and xsecurelock are launchers tests start the saver with, and libxss-dev the server's
+# screen-saver extension the tests' own launcher waits on.
+test_packages=("${headless_run_packages[@]}" clang-format libgtest-dev libgmock-dev
+  libbenchmark-dev x11-utils x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
+  xserver-xorg-video-fbdev fonts-liberation2 fonts-noto-core plasma-wayland-protocols
+  clang libclang-rt-14-dev libxml2-dev xscreensaver xscreensaver-data xscreensaver-data-extra
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
-  libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland weston
-  mutter libdbus-1-dev cage
+  foot swayidle kwin-wayland weston mutter libdbus-1-dev cage
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
   wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev)
-
 # The Debian package: CPack makes it with dpkg-dev's dpkg-shlibdeps (and file, which tells it
 # the executables), lintian checks it, devscripts' hardening-check checks the program in it,
 # debootstrap makes the minimal Debian it is installed on; xz-utils packs the source release.
-packages+=(dpkg-dev file lintian devscripts debootstrap xz-utils)
+test_packages+=(dpkg-dev file lintian devscripts debootstrap xz-utils)
 
 fail() {
   echo "$0: $*" >&2
   exit 1
 }
 
+# install_packages NAME...: installs those of the packages named that are not installed yet.
 install_packages() {
   local missing=() p
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -89,15 +94,82 @@ build() {
   cmake --build "$root/build/$dir" -j "$jobs" --target "$target"
 }
 
-# Temporary folders of this run, removed when it ends however it ends.
+# Temporary folders of this run, removed when it ends however it ends. The test command then
+# fails if its run left anything behind.
 scratch=()
 cleanup() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   stop_wine
   [ ${#scratch[@]} -gt 0 ] && rm -rf "${scratch[@]}"
+  # Wine keeps its servers' sockets in a folder of the temporary one, wine-XXXXXX, as it keeps
+  # them in /tmp/.wine-UID otherwise, and leaves it when they end: Wine's, not the run's.
+  [ -n "${own_tmp:-}" ] && rm -rf "$own_tmp"/wine-??????
+  if [ -n "${own_tmp:-}" ] && ! left_nothing_behind; then
+    exit 1
+  fi
   return 0
 }
 trap cleanup EXIT
+
+# The test command runs as a subreaper (tests/runner/subreaper.cpp): a process of the run whose
+# parent ends, however it detached itself, becomes this script's child instead of init's. Its
+# temporary folder, TMPDIR for everything it starts, is its own, so that what is left in it is
+# this run's and no other's on the same machine.
+run_reaped() {
+  local reaper="$root/build/subreaper" source="$root/tests/runner/subreaper.cpp"
+  mkdir -p "$root/build"
+  if [ ! -x "$reaper" ] || [ "$source" -nt "$reaper" ]; then
+    g++ -O2 -o "$reaper" "$source" || fail "cannot build $reaper"
+  fi
+  TRELVO_TEST_REAPED=1 exec "$reaper" "$BASH" "$root/tools/dev.sh" "$@"
+}
+
+# The processes this run started that still run (zombies have ended), as "PID COMMAND" lines:
+# this script's descendants but the shell that asks and its ps.
+still_running() {
+  local table
+  table=$(
+    echo "$BASHPID"
+    ps -e -o pid=,ppid=,stat=,args=
+  )
+  awk -v top=$$ 'NR == 1 { asking = $1; next }
+    { parent[$1] = $2; state[$1] = $3; command[$1] = $0; sub(/^ *[^ ]+ +[^ ]+ +[^ ]+ +/, "", command[$1]) }
+    END {
+      # The shells between this script and the one that asks, which ran ps.
+      for (up = asking; up != "" && up != top; up = parent[up]) skip[up] = 1
+      for (pid in parent) {
+        if (state[pid] ~ /^Z/) continue
+        for (up = pid; up != "" && up != top && !(up in skip) && up > 1; up = parent[up]) {}
+        if (up == top && pid != top) print pid, command[pid]
+      }
+    }' <<<"$table"
+}
+
+# Whether the run left nothing behind: no process (given a few seconds to end, as the last ones
+# told to end take a moment), nothing in its temporary folder. What it finds is said and ended.
+left_nothing_behind() {
+  local left= tries
+  for tries in $(seq 100); do
+    left=$(still_running)
+    [ -z "$left" ] && break
+    sleep 0.1
+  done
+  local clean=0
+  if [ -n "$left" ]; then
+    echo "$0: the run left these processes running (ended now):" >&2
+    echo "$left" >&2
+    # shellcheck disable=SC2046
+    kill -KILL $(awk '{ print $1 }' <<<"$left") 2>/dev/null
+    clean=1
+  fi
+  if [ -n "$(ls -A "$own_tmp")" ]; then
+    echo "$0: the run left these in its temporary folder $own_tmp:" >&2
+    ls -lA "$own_tmp" >&2
+    clean=1
+  fi
+  rm -rf "$own_tmp"
+  return $clean
+}
 
 # new_scratch VAR: a new temporary folder in VAR (not by $(...), whose subshell would keep the
 # record of it to itself).
@@ -176,10 +248,8 @@ run_tests() {
       start_xvfb "$wine" 1024x768x24 || fail "no virtual display for Wine"
       start_wine_desktop || fail "no Wine desktop on the virtual display"
     fi
-    # A real display shared with a full machine's other tests may miss a bound now and then: a
-    # test that fails is run once more, and only one that fails again fails the set.
     ctest --test-dir "$root/build/$dir" -j "$jobs" --output-on-failure --timeout 300 \
-      --repeat until-pass:2 || failed_sets+=("$dir")
+      || failed_sets+=("$dir")
     if [ "$dir" = win ]; then
       kill "$xvfb_pid" 2>/dev/null || true
       wait "$xvfb_pid" 2>/dev/null || true
@@ -212,7 +282,11 @@ debian_package() {
   cmp "$deb" "$root/build/package-again/${deb##*/}" \
     || fail "two builds of the package in different folders differ"
   echo "== lintian: ${deb#"$root"/}"
-  lintian --pedantic --fail-on error,warning "$deb" || fail "lintian finds fault with the package"
+  # In a temporary folder of its own: lintian leaves a file of its cache behind.
+  local lintian_tmp
+  new_scratch lintian_tmp
+  TMPDIR=$lintian_tmp lintian --pedantic --fail-on error,warning "$deb" \
+    || fail "lintian finds fault with the package"
   new_scratch tree
   dpkg-deb -x "$deb" "$tree"
   # Debian 12's own start files carry no control-flow protection mark, so no program linked
@@ -278,7 +352,26 @@ fuzz() {
 }
 
 case "${1:-}" in
-  run) install_packages; shift; run "$@" ;;
-  test) install_packages; run_tests ;;
+  run)
+    if [ -n "${DISPLAY:-}" ]; then
+      install_packages "${run_packages[@]}"
+    else
+      install_packages "${run_packages[@]}" "${headless_run_packages[@]}"
+    fi
+    shift
+    run "$@"
+    ;;
+  test)
+    if [ -z "${TRELVO_TEST_REAPED:-}" ]; then
+      install_packages "${run_packages[@]}" "${test_packages[@]}"
+      run_reaped test
+    fi
+    unset TRELVO_TEST_REAPED
+    own_tmp=$(mktemp -d "${TMPDIR:-/tmp}/trelvo-test.XXXXXX")
+    # Open to every user as /tmp is: the tests run some programs as another user.
+    chmod 1777 "$own_tmp"
+    export TMPDIR=$own_tmp
+    run_tests
+    ;;
   *) echo "usage: $0 run [ARGS...] | test" >&2; exit 2 ;;
 esac

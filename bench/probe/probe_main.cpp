@@ -126,8 +126,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "probe: cannot open the display\n");
     return 1;
   }
-  char counterPath[] = "/tmp/trelvo-bench-ticks-XXXXXX";
-  int counterFd = mkstemp(counterPath);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string counterPath = std::string(tmp && *tmp ? tmp : "/tmp") + "/trelvo-bench-ticks-XXXXXX";
+  int counterFd = mkstemp(counterPath.data());
   if (counterFd < 0 || ftruncate(counterFd, 4096) != 0) return 1;
   auto* ticks = static_cast<std::atomic<std::uint64_t>*>(
       mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, counterFd, 0));
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
-    unlink(counterPath);
+    unlink(counterPath.c_str());
     XCloseDisplay(display);
     std::printf("%s first_pixel_ms=%.3f\n", name.c_str(), firstPixelMs);
     return firstPixelMs < 0 ? 1 : 0;
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
-  unlink(counterPath);
+  unlink(counterPath.c_str());
   XCloseDisplay(display);
 
   double elapsed = std::chrono::duration<double>(after.at - before.at).count();

@@ -205,6 +205,9 @@ class DriverContract : public ::testing::TestWithParam<Factory> {
   Harness& H() { return *harness_; }
   // Pumps until the condition holds; false when it never did within the bound.
   bool PumpUntil(const std::function<bool()>& condition, Micros bound = 10'000'000);
+  // Pumps until what the last calls brought has been handed over: two pumps in a row sleep to
+  // their deadlines. False when that never came within the bound.
+  bool Settle();
   // Whether the screen shows `expected` at `bounds` (the buffer's pixels from its top-left).
   bool ScreenShows(const TRect& bounds, const platform::PixelBuffer& expected);
   // An exclusive window (the saver) or a dialog, filled with `colour` (0x00RRGGBB), lying over
@@ -222,6 +225,10 @@ class DriverContract : public ::testing::TestWithParam<Factory> {
   std::vector<TMsg> KeyMessages() const;
   // Shows the saver and puts the pointer on it, so that every driver knows where it is.
   void ShowSaverWithPointerAt(WindowId saver, TPoint at);
+  // Mouse messages carry the client coordinates of the window they go to and the cursor's
+  // screen position, which the driver also tells, in a window at `bounds` placed so.
+  enum class MousePlace { Alone, OverTheSaver, TheSaverItself };
+  void MouseMessagesIn(MousePlace place, const TRect& bounds);
 
   // A window's pixels, kept until the driver has gone: a test that stops early leaves its
   // windows to the driver's end.

@@ -118,6 +118,16 @@ bool DriverContract::PumpUntil(const std::function<bool()>& condition, Micros bo
   return true;
 }
 
+bool DriverContract::Settle() {
+  int quiet = 0;
+  return PumpUntil([&] {
+    const Micros deadline = D().Now() + 50'000;
+    if (!events_.Pump(D(), deadline)) return false;
+    quiet = D().Now() >= deadline ? quiet + 1 : 0;
+    return quiet == 2;
+  });
+}
+
 bool DriverContract::ScreenShows(const TRect& bounds, const platform::PixelBuffer& expected) {
   std::optional<Picture> shown = H().Screen(bounds, events_);
   if (!shown) return false;
@@ -212,8 +222,7 @@ TEST_P(DriverContract, AWindowShowsItsPixelsWhileShownAndNotOnceHidden) {
   WindowId box = Create(false, bounds, boxPixels, kBox, saver);
   test::PaintPattern(boxPixels, 7);
   // Created hidden: nothing of either shows.
-  for (int i = 0; i < 20; ++i)
-    events_.Pump(D(), D().Now() + 10'000);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(Count(Grown(bounds, 2), kSaver), 0) << "the saver showed before it was shown";
   EXPECT_FALSE(ScreenShows(bounds, boxPixels)) << "the box showed before it was shown";
 
@@ -359,7 +368,7 @@ TEST_P(DriverContract, PumpComesBackAtItsDeadlineForEachTimerPeriod) {
   PixelBuffer& pixels = Buffer();
   WindowId id = Create(false, TRect{100, 100, 316, 195}, pixels, kDialog);
   D().SetWindowVisible(id, true);
-  PumpUntil([] { return false; }, 200'000);  // let the showing settle
+  ASSERT_TRUE(Settle()) << "the showing never settled";
   events_.messages.clear();
   for (Micros period : {Micros{1'000}, Micros{20'000}}) {
     SCOPED_TRACE(period);
@@ -511,112 +520,110 @@ TEST_P(DriverContract, InputGivenBeforeAPumpIsHandedOverWithoutWaitingForTheDead
   ASSERT_NO_FATAL_FAILURE(ShowSaverWithPointerAt(id, TPoint{300, 200}));
   ASSERT_TRUE(H().Click(Button::Left, events_));
   ASSERT_TRUE(H().Keys({{'A', KeyAction::Down}, {'A', KeyAction::Up}}, events_));
-  const Micros end = D().Now() + 10'000'000;
+  // A deadline far off, so that coming back well before it tells a loaded machine from a pump
+  // that waits for it.
+  constexpr Micros kFarOff = 30'000'000;
+  const Micros end = D().Now() + 2 * kFarOff;
   while (!events_.Find(wm::LButtonUp) || !events_.Find(wm::KeyUp)) {
     ASSERT_LT(D().Now(), end) << "the input never came";
     const Micros start = D().Now();
-    ASSERT_TRUE(events_.Pump(D(), start + 5'000'000));
-    ASSERT_LT(D().Now() - start, 2'000'000) << "the input waited for the deadline";
+    ASSERT_TRUE(events_.Pump(D(), start + kFarOff));
+    ASSERT_LT(D().Now() - start, kFarOff / 3) << "the input waited for the deadline";
   }
   D().DestroyNativeWindow(id);
 }
 
+}  // namespace
+
 // Mouse messages carry the client coordinates of the window they go to and the cursor's screen
 // position, which the driver also tells: the two agree for windows at origins other than (0, 0).
-TEST_P(DriverContract, MouseMessagesCarryClientCoordinatesAndTheCursorItsScreenPosition) {
-  enum class Place { Alone, OverTheSaver, TheSaverItself };
-  struct Case {
-    const char* name;
-    Place place;
-    TRect bounds;
-  };
-  const Case cases[] = {
-      {"a window on its own", Place::Alone, TRect{200, 150, 500, 350}},
-      {"a window over the exclusive one", Place::OverTheSaver, TRect{200, 150, 500, 350}},
-      {"the exclusive window at an origin other than (0, 0)", Place::TheSaverItself,
-       TRect{200, 150, 800, 650}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.place == Place::Alone && !H().Can().placesWindowsAlone) {
-      std::cout << "[ SKIPPED  ] " << c.name << ": the system places such windows itself\n";
-      continue;
-    }
-    if (c.place == Place::TheSaverItself && !H().Can().exclusiveAtItsBounds) {
-      std::cout << "[ SKIPPED  ] " << c.name << ": it covers the screen whatever its bounds\n";
-      continue;
-    }
-    events_.messages.clear();
-    PixelBuffer &saverPixels = Buffer(), &pixels = Buffer();
-    WindowId saver = 0;
-    if (c.place == Place::OverTheSaver) {
-      saver = CreateSaver(saverPixels);
-      D().SetWindowVisible(saver, true);
-    }
-    WindowId id = Create(c.place == Place::TheSaverItself, c.bounds, pixels, kBox, saver);
-    if (c.place == Place::TheSaverItself) D().SetWindowBounds(id, c.bounds);
-    D().SetWindowVisible(id, true);
-    ASSERT_TRUE(PumpUntil([&] { return ScreenShows(c.bounds, pixels); })) << "not shown";
-
-    const TPoint at{250, 190};
-    const std::uint32_t client = platform::MakeMouseLParam(50, 40);
-    ASSERT_TRUE(H().MovePointer(at, events_));
-    ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(at) != nullptr; })) << [&] {
-      std::string moves;
-      for (const TMsg& msg : events_.messages)
-        if (msg.message == wm::MouseMove)
-          moves += " " + std::to_string(msg.pt.x) + "," + std::to_string(msg.pt.y);
-      return "moves to:" + moves;
-    }();
-    const TMsg move = *events_.FindMoveTo(at);
-    EXPECT_EQ(move.hwnd, id);
-    EXPECT_EQ(move.lParam, client);
-    EXPECT_EQ(move.wParam, 0);
-    EXPECT_EQ(D().CursorPos(), at);
-    EXPECT_TRUE(D().CursorPosKnown());
-
-    struct Press {
-      Button button;
-      std::uint16_t down, up, flag;
-    };
-    const Press presses[] = {
-        {Button::Left, wm::LButtonDown, wm::LButtonUp, mk::LButton},
-        {Button::Middle, wm::MButtonDown, wm::MButtonUp, mk::MButton},
-        {Button::Right, wm::RButtonDown, wm::RButtonUp, mk::RButton},
-    };
-    for (const Press& p : presses) {
-      SCOPED_TRACE(p.down);
-      events_.messages.clear();
-      ASSERT_TRUE(H().Click(p.button, events_));
-      ASSERT_TRUE(PumpUntil([&] { return events_.Find(p.up) != nullptr; }));
-      std::vector<TMsg> buttons;
-      for (const TMsg& msg : events_.messages)
-        if (msg.message != wm::MouseMove) buttons.push_back(msg);
-      ASSERT_EQ(buttons.size(), 2u);
-      EXPECT_EQ(buttons[0].message, p.down);
-      EXPECT_EQ(buttons[0].wParam, p.flag) << "the state after the press";
-      EXPECT_EQ(buttons[1].wParam, 0) << "the state after the release";
-      for (const TMsg& msg : buttons) {
-        EXPECT_EQ(msg.hwnd, id);
-        EXPECT_EQ(msg.lParam, client);
-        EXPECT_EQ(msg.pt, at);
-      }
-    }
-
-    // Keys held during a move show in its flags.
-    if (H().Can().keysDuringMoves) {
-      events_.messages.clear();
-      const TPoint to{260, 195};
-      ASSERT_TRUE(H().MovePointerHolding(to, vk::Shift, events_));
-      ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(to) != nullptr; }));
-      EXPECT_EQ(events_.FindMoveTo(to)->wParam, mk::Shift);
-      EXPECT_EQ(events_.FindMoveTo(to)->lParam, platform::MakeMouseLParam(60, 45));
-      ASSERT_TRUE(PumpUntil([&] { return events_.Find(wm::KeyUp) != nullptr; }));
-    }
-    D().DestroyNativeWindow(id);
-    if (saver) D().DestroyNativeWindow(saver);
-    PumpUntil([] { return false; }, 100'000);  // the windows' going settles
+void DriverContract::MouseMessagesIn(MousePlace place, const TRect& bounds) {
+  events_.messages.clear();
+  PixelBuffer &saverPixels = Buffer(), &pixels = Buffer();
+  WindowId saver = 0;
+  if (place == MousePlace::OverTheSaver) {
+    saver = CreateSaver(saverPixels);
+    D().SetWindowVisible(saver, true);
   }
+  WindowId id = Create(place == MousePlace::TheSaverItself, bounds, pixels, kBox, saver);
+  if (place == MousePlace::TheSaverItself) D().SetWindowBounds(id, bounds);
+  D().SetWindowVisible(id, true);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenShows(bounds, pixels); })) << "not shown";
+
+  const TPoint at{250, 190};
+  const std::uint32_t client = platform::MakeMouseLParam(50, 40);
+  ASSERT_TRUE(H().MovePointer(at, events_));
+  ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(at) != nullptr; })) << [&] {
+    std::string moves;
+    for (const TMsg& msg : events_.messages)
+      if (msg.message == wm::MouseMove)
+        moves += " " + std::to_string(msg.pt.x) + "," + std::to_string(msg.pt.y);
+    return "moves to:" + moves;
+  }();
+  const TMsg move = *events_.FindMoveTo(at);
+  EXPECT_EQ(move.hwnd, id);
+  EXPECT_EQ(move.lParam, client);
+  EXPECT_EQ(move.wParam, 0);
+  EXPECT_EQ(D().CursorPos(), at);
+  EXPECT_TRUE(D().CursorPosKnown());
+
+  struct Press {
+    Button button;
+    std::uint16_t down, up, flag;
+  };
+  const Press presses[] = {
+      {Button::Left, wm::LButtonDown, wm::LButtonUp, mk::LButton},
+      {Button::Middle, wm::MButtonDown, wm::MButtonUp, mk::MButton},
+      {Button::Right, wm::RButtonDown, wm::RButtonUp, mk::RButton},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.down);
+    events_.messages.clear();
+    ASSERT_TRUE(H().Click(p.button, events_));
+    ASSERT_TRUE(PumpUntil([&] { return events_.Find(p.up) != nullptr; }));
+    std::vector<TMsg> buttons;
+    for (const TMsg& msg : events_.messages)
+      if (msg.message != wm::MouseMove) buttons.push_back(msg);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].message, p.down);
+    EXPECT_EQ(buttons[0].wParam, p.flag) << "the state after the press";
+    EXPECT_EQ(buttons[1].wParam, 0) << "the state after the release";
+    for (const TMsg& msg : buttons) {
+      EXPECT_EQ(msg.hwnd, id);
+      EXPECT_EQ(msg.lParam, client);
+      EXPECT_EQ(msg.pt, at);
+    }
+  }
+
+  // Keys held during a move show in its flags.
+  if (H().Can().keysDuringMoves) {
+    events_.messages.clear();
+    const TPoint to{260, 195};
+    ASSERT_TRUE(H().MovePointerHolding(to, vk::Shift, events_));
+    ASSERT_TRUE(PumpUntil([&] { return events_.FindMoveTo(to) != nullptr; }));
+    EXPECT_EQ(events_.FindMoveTo(to)->wParam, mk::Shift);
+    EXPECT_EQ(events_.FindMoveTo(to)->lParam, platform::MakeMouseLParam(60, 45));
+    ASSERT_TRUE(PumpUntil([&] { return events_.Find(wm::KeyUp) != nullptr; }));
+  }
+  D().DestroyNativeWindow(id);
+  if (saver) D().DestroyNativeWindow(saver);
+}
+
+namespace {
+
+TEST_P(DriverContract, MouseMessagesInAWindowOnItsOwn) {
+  if (!H().Can().placesWindowsAlone) GTEST_SKIP() << "the system places such windows itself";
+  MouseMessagesIn(MousePlace::Alone, TRect{200, 150, 500, 350});
+}
+
+TEST_P(DriverContract, MouseMessagesInAWindowOverTheExclusiveOne) {
+  MouseMessagesIn(MousePlace::OverTheSaver, TRect{200, 150, 500, 350});
+}
+
+TEST_P(DriverContract, MouseMessagesInTheExclusiveWindowAtAnOriginOtherThanZero) {
+  if (!H().Can().exclusiveAtItsBounds)
+    GTEST_SKIP() << "the exclusive window covers the screen whatever its bounds";
+  MouseMessagesIn(MousePlace::TheSaverItself, TRect{200, 150, 800, 650});
 }
 
 TEST_P(DriverContract, TheCursorPositionIsInScreenCoordinates) {
@@ -705,7 +712,7 @@ TEST_P(DriverContract, AnotherApplicationTakingTheFocusDeactivatesTheWindow) {
   WindowId dialog = Create(false, TRect{100, 100, 316, 195}, pixels, kDialog);
   D().SetWindowVisible(dialog, true);
   ASSERT_TRUE(PumpUntil([&] { return AllOf(TRect{100, 100, 316, 195}, kDialog); }));
-  PumpUntil([] { return false; }, 100'000);  // the showing's activations
+  ASSERT_TRUE(Settle()) << "the showing's activations never settled";
   ASSERT_TRUE(H().FocusOtherApplication(events_));
   EXPECT_TRUE(PumpUntil([&] {
     return std::ranges::find(events_.deactivations, dialog) != events_.deactivations.end();

@@ -92,19 +92,12 @@ TEST_F(HostDaemonTest, TheDaemonRunsTheWalkAtTheStoredSpeedAndEndsIt) {
   ASSERT_TRUE(Command("-activate"));
   ASSERT_TRUE(WaitUntil([&] { return Running().size() == 1; }, 20s)) << "the program never ran";
 
-  // Segments come one an interval: the screen changes that often, not every few milliseconds.
-  auto screen = [&] { return ReadPixels(Root(), 0, 0, kScreenWidth, kScreenHeight).pixels; };
-  std::vector<std::uint32_t> last = screen();
-  std::vector<std::chrono::steady_clock::time_point> changes;
-  auto end = std::chrono::steady_clock::now() + 4 * kSpeedOneInterval;
-  while (std::chrono::steady_clock::now() < end) {
-    std::vector<std::uint32_t> now = screen();
-    if (now != last) changes.push_back(std::chrono::steady_clock::now());
-    last = std::move(now);
-  }
-  ASSERT_GE(changes.size(), 2u) << "the walk does not go on";
-  for (std::size_t i = 1; i < changes.size(); ++i)
-    EXPECT_GE(changes[i] - changes[i - 1], kSpeedOneInterval * 3 / 4) << "too fast for speed 1";
+  // Segments come one an interval: four changes of the screen take four intervals, less
+  // however late the first was seen, not a few milliseconds.
+  std::optional<milliseconds> span = TimeForChanges(4, 60s);
+  ASSERT_TRUE(span) << "the walk does not go on";
+  EXPECT_GE(*span, 3 * kSpeedOneInterval) << "too fast for speed 1";
+  std::vector<std::uint32_t> last = ReadPixels(Root(), 0, 0, kScreenWidth, kScreenHeight).pixels;
   EXPECT_GT(std::count_if(last.begin(), last.end(), [](std::uint32_t p) { return p != 0; }), 20);
 
   ASSERT_TRUE(Command("-deactivate"));

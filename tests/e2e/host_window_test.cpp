@@ -9,7 +9,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace e2e {
 namespace {
@@ -90,13 +89,7 @@ TEST_F(HostWindowTest, SleepsWhileTheHostsWindowIsUnmappedAndDrawsWhenItIsBack) 
   ASSERT_TRUE(WaitUntil([&] { return Drawn(host, 0, 0, 320, 240); }));
   XUnmapWindow(X(), host);
   XSync(X(), False);
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        long before = testing_support::Wakeups(saver.Pid());
-        std::this_thread::sleep_for(600ms);  // the span observed, not a wait for it
-        return before >= 0 && testing_support::Wakeups(saver.Pid()) == before;
-      },
-      10s))
+  EXPECT_TRUE(testing_support::SleepsThrough(saver.Pid()))
       << "it kept waking with the host's window unmapped";
   XMapWindow(X(), host);
   XSync(X(), False);

@@ -4,6 +4,7 @@
 // and the pointer.
 
 #include "tests/e2e/xvfb_fixture.h"
+#include "tests/support/process_wakeups.h"
 
 #include <X11/extensions/scrnsaver.h>
 #include <poll.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -177,9 +179,10 @@ TEST_F(LauncherTest, UnderXsecurelockItDrawsInTheLockersWindowUntilTheLockerEnds
   Child& locker = StartOther(
       {"env", std::string("XSECURELOCK_SAVER=") + TRELVO_EXECUTABLE, "xsecurelock"}, "xsecurelock");
   std::pair<pid_t, std::string> saver;
+  // Its arguments too: for a moment of its exec a process runs the program but has none yet.
   ASSERT_TRUE(WaitUntil([&] {
     saver = TrelvoUnder(locker.Pid());
-    return saver.first > 0;
+    return saver.first > 0 && !saver.second.empty();
   })) << "xsecurelock started no saver";
   EXPECT_EQ(saver.second, std::string(TRELVO_EXECUTABLE) + " -root ");
   EXPECT_TRUE(StillDrawing());
@@ -189,9 +192,9 @@ TEST_F(LauncherTest, UnderXsecurelockItDrawsInTheLockersWindowUntilTheLockerEnds
 }
 
 // Started with every standard descriptor closed while another client holds the keyboard and the
-// pointer for a second and a half after the saver shows: the saver says so on its standard error,
-// which then must not be its X connection, and takes both once they are free, so the key that
-// ends it goes to it and not to the other client's window.
+// pointer until past the second after which the saver tells of it: the saver says so on its
+// standard error, which then must not be its X connection, and takes both once they are free, so
+// the key that ends it goes to it and not to the other client's window.
 TEST_F(LauncherTest, WithItsDescriptorsClosedItTakesTheGrabsAnotherClientLetsGoOfLate) {
   Display* other = XOpenDisplay(DisplayName().c_str());
   ASSERT_NE(other, nullptr);
@@ -215,10 +218,15 @@ TEST_F(LauncherTest, WithItsDescriptorsClosedItTakesTheGrabsAnotherClientLetsGoO
   ASSERT_NE(WaitForWindow(saver.Pid(), [&](Window w) { return CoversScreen(w); }), None);
   for (const std::string& target : StandardDescriptors(saver.Pid()))
     EXPECT_EQ(target, "/dev/null");
-  // Past the second after which it tells of the missing grabs.
-  const auto letGoAt = std::chrono::steady_clock::now() + 1500ms;
-  ASSERT_FALSE(WaitUntil([&] { return !saver.Running(); }, 1500ms)) << "it ended on its own";
-  ASSERT_GE(std::chrono::steady_clock::now(), letGoAt);
+  // Held until the saver has tried for the grabs again more than a second after its first try,
+  // when it tells of them: that try came before its window showed, the next ones come every
+  // 50 ms by its clock (which is ours), and a whole turn of its loop started past the second
+  // (three of its sleeps later) makes one.
+  std::this_thread::sleep_until(std::chrono::steady_clock::now() + 1100ms);
+  const long wakeups = testing_support::Wakeups(saver.Pid());
+  ASSERT_TRUE(WaitUntil([&] { return testing_support::Wakeups(saver.Pid()) >= wakeups + 3; }))
+      << "the saver does not run";
+  ASSERT_TRUE(saver.Running()) << "it ended on its own";
   XUngrabKeyboard(other, CurrentTime);
   XUngrabPointer(other, CurrentTime);
   XSync(other, False);

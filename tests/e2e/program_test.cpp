@@ -10,7 +10,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace e2e {
 namespace {
@@ -128,17 +127,16 @@ TEST_F(TrelvoProgramTest, LibrariesAModeDoesNotUseAreNotLoaded) {
 
   Child& settings = StartTrelvo({});
   ASSERT_NE(WaitForWindow(settings.Pid(), [](Window) { return true; }), None);
-  const auto deadline = std::chrono::steady_clock::now() + kExitBound;
-  // FreeType comes first, fontconfig at the first face looked for, a moment later.
-  std::string dialogMaps = MappedFiles(settings.Pid());
-  while ((dialogMaps.find("libfreetype.so") == std::string::npos ||
-          dialogMaps.find("libfontconfig.so") == std::string::npos) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(20ms);
-    dialogMaps = MappedFiles(settings.Pid());
-  }
-  EXPECT_NE(dialogMaps.find("libfreetype.so"), std::string::npos);
-  EXPECT_NE(dialogMaps.find("libfontconfig.so"), std::string::npos);
+  // Loaded one after the other, as the first text needs them.
+  std::string dialogMaps;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        dialogMaps = MappedFiles(settings.Pid());
+        return dialogMaps.find("libfreetype.so") != std::string::npos &&
+               dialogMaps.find("libfontconfig.so") != std::string::npos;
+      },
+      kExitBound))
+      << "the dialog did not load the font libraries";
   EXPECT_EQ(dialogMaps.find("libwayland-client.so"), std::string::npos);
 }
 

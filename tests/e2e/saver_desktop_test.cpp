@@ -5,6 +5,7 @@
 #include "tests/e2e/xvfb_fixture.h"
 
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 namespace e2e {
 namespace {
@@ -130,7 +130,9 @@ TEST_F(SaverDesktopTest, UnderAWindowManagerOtherWindowsGoBelowItToo) {
 }
 
 // A client that raises its window whenever it is covered gets one answer at a time, a few a
-// second, not a busy loop.
+// second, not a busy loop: the saver puts itself back on top at most every 100 ms, so ten
+// answers take a second, and well over half a second however late the first was seen (a busy
+// loop gives them in milliseconds).
 TEST_F(SaverDesktopTest, ClientFightingForTheTopGetsNoBusyLoop) {
   Window saver = StartSaver();
   ASSERT_NE(saver, None);
@@ -141,23 +143,27 @@ TEST_F(SaverDesktopTest, ClientFightingForTheTopGetsNoBusyLoop) {
                                  CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
   XMapRaised(X(), fighter);
   XSync(X(), False);
-  int covered = 0;
-  auto end = std::chrono::steady_clock::now() + 1s;
-  while (std::chrono::steady_clock::now() < end) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kAnswers = 10;
+  std::vector<Clock::time_point> covered;
+  const Clock::time_point end = Clock::now() + 30s;
+  while (covered.size() < kAnswers + 1 && Clock::now() < end) {
     while (XPending(X())) {
       XEvent event;
       XNextEvent(X(), &event);
       if (event.type == VisibilityNotify && event.xvisibility.state != VisibilityUnobscured) {
-        ++covered;
+        covered.push_back(Clock::now());
         XRaiseWindow(X(), fighter);
         XFlush(X());
       }
     }
-    std::this_thread::sleep_for(1ms);  // the fighter's own pace, not a wait for the saver
+    pollfd ready{ConnectionNumber(X()), POLLIN, 0};
+    poll(&ready, 1, 100);
   }
-  RecordProperty("covered", covered);
-  EXPECT_GE(covered, 2) << "the saver did not answer";
-  EXPECT_LE(covered, 20) << "the saver raised itself in a loop";
+  ASSERT_EQ(covered.size(), kAnswers + 1u) << "the saver did not answer";
+  const auto span = std::chrono::duration_cast<milliseconds>(covered.back() - covered.front());
+  RecordProperty("span_ms", static_cast<int>(span.count()));
+  EXPECT_GE(span, 600ms) << "the saver raised itself in a loop";
   EXPECT_TRUE(saver_->Running());
 }
 

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "tests/e2e/settings_dialog_layout.h"
 #include "tests/e2e/sway_fixture.h"
@@ -24,7 +23,6 @@ constexpr milliseconds kObservation = 600ms;
 constexpr std::uint32_t kDialogFace = 0xC0C0C0;
 
 using testing_support::ReadBytes;
-using testing_support::Wakeups;
 
 class WaylandSaverTest : public SwayTest {
  protected:
@@ -65,16 +63,7 @@ class WaylandSaverTest : public SwayTest {
   ::testing::AssertionResult KeepsDrawing() {
     return SwayTest::KeepsDrawing(*saver_, kObservation);
   }
-  // Waits until the saver sleeps through a whole observation without a single wake-up.
-  bool SleepsSound() {
-    return WaitUntil(
-        [&] {
-          long before = Wakeups(saver_->Pid());
-          std::this_thread::sleep_for(kObservation);  // the span observed, not a wait for it
-          return before >= 0 && Wakeups(saver_->Pid()) == before;
-        },
-        10s);
-  }
+  bool SleepsSound() { return testing_support::SleepsThrough(saver_->Pid(), kObservation); }
   Child* saver_ = nullptr;
 };
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <set>
-#include <thread>
 
 #include "tests/e2e/settings_dialog_layout.h"
 #include "tests/e2e/weston_fixture.h"
@@ -106,14 +105,8 @@ class IdleWestonSaverTest : public WestonSaverTest {
 
 TEST_F(IdleWestonSaverTest, SleepsWhileTheOutputSleeps) {
   saver_ = &StartTrelvo({"/S"});
-  bool sleeps = WaitUntil(
-      [&] {
-        long before = testing_support::Wakeups(saver_->Pid());
-        std::this_thread::sleep_for(kObservation);  // the span observed, not a wait for it
-        return before >= 0 && testing_support::Wakeups(saver_->Pid()) == before;
-      },
-      10s);
-  EXPECT_TRUE(sleeps) << "it kept waking with the output asleep";
+  EXPECT_TRUE(testing_support::SleepsThrough(saver_->Pid(), kObservation))
+      << "it kept waking with the output asleep";
   ASSERT_EQ(kill(saver_->Pid(), SIGTERM), 0);
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
 }

@@ -35,10 +35,11 @@ std::vector<std::string> OwnEnvironment() {
   return env;
 }
 
-std::string HostProgram() {
-  // Without a Windows build there is none; the tests that need it skip before they ask.
+// A helper of the tests' own, built beside trelvo.scr. Without a Windows build there is none;
+// the tests that need one skip before they ask.
+std::string HelperProgram(const char* name) {
   if (!kScr) return {};
-  return (std::filesystem::path(kScr).parent_path() / "trelvo_preview_host.exe").string();
+  return (std::filesystem::path(kScr).parent_path() / name).string();
 }
 
 std::vector<std::string> WithPrefix(std::vector<std::string> env, const std::string& prefix) {
@@ -167,9 +168,9 @@ Child& WineTest::StartScr(const std::vector<std::string>& args) {
 }
 
 std::uint64_t WineTest::StartHost(int width, int height) {
-  host_ = &StartOther(
-      {kLoader, HostProgram(), std::to_string(width), std::to_string(height), "Z:" + commandPath_},
-      "host");
+  host_ = &StartOther({kLoader, HelperProgram("trelvo_preview_host.exe"), std::to_string(width),
+                       std::to_string(height), "Z:" + commandPath_},
+                      "host");
   std::uint64_t window = 0;
   WaitUntil([&] {
     for (const std::string& line : HostLines())
@@ -216,20 +217,24 @@ std::optional<std::string> WineTest::ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-std::vector<Window> WineTest::ScrWindows() {
+std::vector<Window> WineTest::ScrWindows(pid_t pid) {
   // Wine names a program's windows' class after its file.
   const std::string scrClass = std::string("trelvo.scr\0trelvo.scr\0", 22);
   std::vector<Window> windows = FindWindows([&](Window w) {
-    return Attributes(w).map_state == IsViewable && StringProperty(w, "WM_CLASS") == scrClass;
+    if (Attributes(w).map_state != IsViewable || StringProperty(w, "WM_CLASS") != scrClass)
+      return false;
+    std::vector<long> owner = LongProperty(w, "_NET_WM_PID");
+    return pid == 0 || (owner.size() == 1 && owner[0] == pid);
   });
   return windows;
 }
 
-Window WineTest::WaitForScrWindow(const std::function<bool(Window)>& accept, milliseconds bound) {
+Window WineTest::WaitForScrWindow(const std::function<bool(Window)>& accept, milliseconds bound,
+                                  pid_t pid) {
   Window found = None;
   WaitUntil(
       [&] {
-        for (Window w : ScrWindows())
+        for (Window w : ScrWindows(pid))
           if (accept(w)) {
             found = w;
             return true;
@@ -238,6 +243,12 @@ Window WineTest::WaitForScrWindow(const std::function<bool(Window)>& accept, mil
       },
       bound);
   return found;
+}
+
+bool WineTest::ReadyToStartWithCursorAt(int x, int y) {
+  return RunToEnd({kLoader, HelperProgram("trelvo_start_wait.exe"), std::to_string(x),
+                   std::to_string(y)},
+                  ChildEnvironment(), TempDir() + "/start-wait.log", 20s) == 0;
 }
 
 bool WineTest::CoversScreen(Window window) {

@@ -40,9 +40,15 @@ class WineTest : public XvfbTest {
   static void WriteFile(const std::string& path, const std::string& bytes);
   static std::optional<std::string> ReadFile(const std::string& path);
 
-  // The top-level X windows of trelvo.scr's that are mapped now.
-  std::vector<Window> ScrWindows();
-  Window WaitForScrWindow(const std::function<bool(Window)>& accept, milliseconds bound = 10s);
+  // The top-level X windows of trelvo.scr's that are mapped now; of the one process with `pid`
+  // when given (Wine names its Unix process in _NET_WM_PID).
+  std::vector<Window> ScrWindows(pid_t pid = 0);
+  Window WaitForScrWindow(const std::function<bool(Window)>& accept, milliseconds bound = 10s,
+                          pid_t pid = 0);
+  // Waits until a saver started next would find no other holding the program's lock and read
+  // the cursor at (x, y) in Windows' coordinates, as Wine's server tells a Windows program
+  // (tests/windows/start_wait_main.cpp); true once it would.
+  bool ReadyToStartWithCursorAt(int x, int y);
   // Whether the window covers the whole screen.
   bool CoversScreen(Window window);
 

@@ -33,11 +33,14 @@ class WineTwoMonitorsTest : public WineTest {
 TEST_F(WineTwoMonitorsTest, TheSaverCoversBothAndCountsTheFivePixelsFromThePointersPlace) {
   // The main monitor's centre: (512, 384) to Windows, (1536, 384) to X.
   ASSERT_TRUE(XdoTool({"mousemove", "1536", "384"}));
+  ASSERT_TRUE(ReadyToStartWithCursorAt(512, 384)) << LogOf("start-wait");
   Child& saver = StartScr({"/s"});
-  Window window = WaitForScrWindow([&](Window w) {
-    Geometry g = RootGeometry(w);
-    return g.x == 0 && g.y == 0 && g.width == 2048 && g.height == 768;
-  });
+  Window window = WaitForScrWindow(
+      [&](Window w) {
+        Geometry g = RootGeometry(w);
+        return g.x == 0 && g.y == 0 && g.width == 2048 && g.height == 768;
+      },
+      10s, saver.Pid());
   ASSERT_NE(window, None) << "no window covering both monitors";
   ASSERT_TRUE(StillDrawing());
   EXPECT_TRUE(saver.Running()) << "ended as it appeared";

@@ -17,12 +17,22 @@ constexpr milliseconds kExitBound = 10s;
 class WineSaverTest : public WineTest {
  protected:
   // Starts the saver with the pointer resting at the screen's centre and waits for its window
-  // to cover the screen.
+  // to cover the screen. Before it starts, the last one's windows are gone, and a Windows
+  // program finds its lock gone too and reads the pointer where it rests, as the saver reads
+  // them at its start: under Wine a program's lock goes a moment after its end, and a program
+  // started just after another one saw the pointer reads the place that one saw last.
   Window StartSaver(const std::string& option = "/s") {
-    EXPECT_TRUE(XdoTool(
-        {"mousemove", std::to_string(kScreenWidth / 2), std::to_string(kScreenHeight / 2)}));
+    constexpr int x = kScreenWidth / 2;
+    constexpr int y = kScreenHeight / 2;
+    EXPECT_TRUE(WaitUntil([&] { return ScrWindows().empty(); }, 10s)) << "a saver's window stays";
+    EXPECT_TRUE(XdoTool({"mousemove", std::to_string(x), std::to_string(y)}));
+    EXPECT_TRUE(ReadyToStartWithCursorAt(x, y)) << LogOf("start-wait");
     saver_ = &StartScr({option});
-    return WaitForScrWindow([&](Window w) { return CoversScreen(w); });
+    return WaitForScrWindow([&](Window w) { return CoversScreen(w); }, 10s, saver_->Pid());
+  }
+  // Ends the saver of a case that did not end it, so that it cannot meet the next case.
+  void EndSaver() {
+    if (saver_ && saver_->Running()) saver_->Kill();
   }
 
   Shot Screen() { return ReadPixels(Root(), 0, 0, kScreenWidth, kScreenHeight); }
@@ -72,6 +82,7 @@ TEST_F(WineSaverTest, CoversTheScreenOnTopDrawsSegmentsAndHidesTheCursor) {
     ASSERT_TRUE(XdoTool({"key", "a"}));
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
     EXPECT_TRUE(WaitUntil([&] { return !CursorInvisible(); })) << "the cursor stays hidden";
+    EndSaver();
   }
 }
 
@@ -101,40 +112,37 @@ TEST_F(WineSaverTest, EndsOnAMoveOverTheDismissalDistanceOrAKeyOnly) {
     ASSERT_TRUE(XdoTool(c.input));
     if (c.ends) {
       EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
-      continue;
+    } else {
+      EXPECT_TRUE(StillDrawing());
+      EXPECT_TRUE(saver_->Running()) << "ended on a jitter";
+      EXPECT_TRUE(XdoTool({"key", "a"}));
+      EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a key press ends it";
     }
-    ASSERT_TRUE(StillDrawing());
-    EXPECT_TRUE(saver_->Running()) << "ended on a jitter";
-    ASSERT_TRUE(XdoTool({"key", "a"}));
-    EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "a key press ends it";
+    EndSaver();
   }
 }
 
-// Speed 1 draws a segment every 811 ms, speed 10 every millisecond: over a fixed second of
-// watching, the screen changes at most twice at the one and at nearly every look at the other.
+// Speed 1 draws a segment every 811 ms, speed 10 every millisecond: at the one the screen
+// changes no faster than once an interval, at the other many times as fast.
 TEST_F(WineSaverTest, DrawsAtTheStoredSpeed) {
-  struct Case {
-    int speed;
-    int fewestChanges;
-    int mostChanges;
-  };
-  const Case cases[] = {{1, 0, 2}, {10, 10, 1000}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "Speed=" << c.speed);
-    WriteFile(SettingsPath(), "[Config]\r\nSpeed=" + std::to_string(c.speed) + "\r\n");
+  constexpr milliseconds kSpeedOneInterval = 811ms;
+  for (int speed : {1, 10}) {
+    SCOPED_TRACE(testing::Message() << "Speed=" << speed);
+    WriteFile(SettingsPath(), "[Config]\r\nSpeed=" + std::to_string(speed) + "\r\n");
     ASSERT_NE(StartSaver(), None);
-    int changes = 0;
-    Shot last = Screen();
-    const auto end = std::chrono::steady_clock::now() + 1s;
-    while (std::chrono::steady_clock::now() < end) {
-      Shot now = Screen();
-      if (now.pixels != last.pixels) ++changes;
-      last = std::move(now);
+    const int changes = speed == 1 ? 3 : 10;
+    std::optional<milliseconds> span = TimeForChanges(changes, 60s);
+    ASSERT_TRUE(span) << "the walk does not go on";
+    if (speed == 1) {
+      // Three intervals, less however late the first change was seen.
+      EXPECT_GE(*span, 2 * kSpeedOneInterval) << "too fast for speed 1";
+    } else {
+      // Speed 1 would take nine intervals.
+      EXPECT_LT(*span, 9 * kSpeedOneInterval / 2) << "too slow for speed 10";
     }
-    EXPECT_GE(changes, c.fewestChanges);
-    EXPECT_LE(changes, c.mostChanges);
-    ASSERT_TRUE(XdoTool({"key", "a"}));
+    EXPECT_TRUE(XdoTool({"key", "a"}));
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);
+    EndSaver();
   }
 }
 

@@ -107,21 +107,22 @@ class X11Harness final : public contract::Harness {
     const char* number = button == Button::Left ? "1" : button == Button::Middle ? "2" : "3";
     return server_.XdoTool({"click", "4", "click", number});
   }
+  // A held key stays down until the driver has had its first repeat (the server repeats a key
+  // held past its delay, 660 ms unless set), however long the server takes to make it.
   bool Keys(const std::vector<KeyStep>& steps, Recorder& events) override {
     std::vector<std::string> args{"xdotool"};
     for (const KeyStep& step : steps) {
       args.push_back(step.action == KeyAction::Up ? "keyup" : "keydown");
       args.push_back(KeyName(step.key));
-      // The server repeats a key held past its delay (660 ms unless set).
-      if (step.action == KeyAction::Hold) args.insert(args.end(), {"sleep", "1"});
+      if (step.action != KeyAction::Hold) continue;
+      if (!RunPumping(args, events)) return false;
+      args = {"xdotool"};
+      const platform::Micros end = driver_->Now() + 10'000'000;
+      while (!Repeated(step.key, events) && driver_->Now() < end)
+        events.Pump(*driver_, driver_->Now() + 10'000);
+      if (!Repeated(step.key, events)) return false;
     }
-    // Pumping meanwhile, as a program does while a key is held: the driver asks the server for
-    // repeats without releases at its first key.
-    Child& tool = server_.StartOther(args, "xdotool-keys");
-    const platform::Micros end = driver_->Now() + 10'000'000;
-    while (tool.Running() && driver_->Now() < end)
-      events.Pump(*driver_, driver_->Now() + 10'000);
-    return tool.WaitForExit(0ms) == 0;
+    return args.size() == 1 || RunPumping(args, events);
   }
   std::optional<Picture> Screen(const TRect& rect, Recorder&) override {
     Shot shot =
@@ -190,6 +191,24 @@ class X11Harness final : public contract::Harness {
   }
 
  private:
+  // Runs xdotool, pumping meanwhile as a program does while a key is held: the driver asks the
+  // server for repeats without releases at its first key.
+  bool RunPumping(const std::vector<std::string>& args, Recorder& events) {
+    Child& tool = server_.StartOther(args, "xdotool-keys");
+    const platform::Micros end = driver_->Now() + 10'000'000;
+    while (tool.Running() && driver_->Now() < end)
+      events.Pump(*driver_, driver_->Now() + 10'000);
+    return tool.WaitForExit(0ms) == 0;
+  }
+  // Whether a key-down of `key` that says it was down already has come.
+  static bool Repeated(std::uint16_t key, const Recorder& events) {
+    for (const platform::TMsg& msg : events.messages)
+      if (msg.message == platform::wm::KeyDown && msg.wParam == key &&
+          (msg.lParam & platform::kf::WasDown) != 0)
+        return true;
+    return false;
+  }
+
   XvfbServer server_;
   std::unique_ptr<platform::Driver> driver_;
   Window other_ = 0;

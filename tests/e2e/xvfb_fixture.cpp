@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -142,9 +143,8 @@ void Child::Kill() {
 // ---- XvfbTest
 
 void XvfbTest::SetUp() {
-  char pattern[] = "/tmp/trelvo-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr) << std::strerror(errno);
-  tempDir_ = pattern;
+  tempDir_ = testing_support::MakeTempFolder("trelvo-e2e-").string();
+  ASSERT_FALSE(tempDir_.empty()) << std::strerror(errno);
   std::filesystem::create_directory(tempDir_ + "/runtime");
   std::filesystem::permissions(tempDir_ + "/runtime", std::filesystem::perms::owner_all);
   std::filesystem::create_directory(tempDir_ + "/config");
@@ -482,6 +482,25 @@ bool XvfbTest::StillDrawing() {
       return false;
   }
   return true;
+}
+
+std::optional<milliseconds> XvfbTest::TimeForChanges(int changes, milliseconds bound) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + bound;
+  std::vector<std::uint32_t> last = ReadPixels(Root(), 0, 0, kScreenWidth, kScreenHeight).pixels;
+  std::optional<Clock::time_point> first;
+  int seen = 0;
+  while (Clock::now() < end) {
+    std::vector<std::uint32_t> now = ReadPixels(Root(), 0, 0, kScreenWidth, kScreenHeight).pixels;
+    if (now == last) continue;
+    last = std::move(now);
+    if (!first) {
+      first = Clock::now();
+    } else if (++seen == changes) {
+      return std::chrono::duration_cast<milliseconds>(Clock::now() - *first);
+    }
+  }
+  return std::nullopt;
 }
 
 void XvfbTest::SendDeleteWindow(Window window) {

@@ -136,6 +136,10 @@ class XvfbTest : public ::testing::Test {
   bool IsAbove(Window window, const std::vector<Window>& others);
   // Two more changes on the screen's top-left corner, each within a bound: the saver still draws.
   bool StillDrawing();
+  // The time from a change of the screen seen to the `changes`-th change after it: no less than
+  // the time they took, but for how late the first one was seen. Nothing when they did not all
+  // come within `bound`.
+  std::optional<milliseconds> TimeForChanges(int changes, milliseconds bound);
   // A WM_DELETE_WINDOW request, as a window manager sends it for the close box.
   void SendDeleteWindow(Window window);
 

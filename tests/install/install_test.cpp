@@ -23,6 +23,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/png_pixels.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -157,9 +158,8 @@ std::map<std::string, std::string> DesktopEntry(const std::string& text) {
 class InstallTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/trelvo-install-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    prefix_ = pattern;
+    prefix_ = testing_support::MakeTempFolder("trelvo-install-test-").string();
+    ASSERT_FALSE(prefix_.empty());
     installed_ =
         RunProgram({CMAKE_COMMAND, "--install", TRELVO_BINARY_DIR, "--prefix", prefix_.string()},
                    prefix_ / "install.log") == 0;
@@ -287,9 +287,8 @@ TEST_F(InstallTest, TheExecutableCarriesItsNameDescriptionAndIcon) {
 // `cmake --install --strip`, as a release is installed: the symbols and the debugging
 // information go, the notes the program reads itself by stay, and it still runs.
 TEST(StrippedInstall, DropsTheSymbolsAndKeepsTheNotes) {
-  char pattern[] = "/tmp/trelvo-install-strip-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path prefix = pattern;
+  const fs::path prefix = testing_support::MakeTempFolder("trelvo-install-strip-").string();
+  ASSERT_FALSE(prefix.empty());
   ASSERT_EQ(RunProgram({CMAKE_COMMAND, "--install", TRELVO_BINARY_DIR, "--prefix", prefix.string(),
                         "--strip"},
                        prefix / "install.log"),
@@ -436,9 +435,8 @@ TEST(BuildFlags, TheEnvironmentsFlagsHaveTheLastWord) {
 // the entry names the saver there, whatever the prefix. Only the entry is installed (its own
 // component), which needs nothing built.
 TEST(InstallPaths, AnAbsoluteLibexecFolderStandsInTheDesktopEntry) {
-  char pattern[] = "/tmp/trelvo-install-paths-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path base = pattern;
+  const fs::path base = testing_support::MakeTempFolder("trelvo-install-paths-").string();
+  ASSERT_FALSE(base.empty());
   const fs::path libexec = base / "system/lib";
   const fs::path tree = base / "build";
   const fs::path log = base / "log.txt";

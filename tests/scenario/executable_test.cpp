@@ -16,6 +16,7 @@
 
 #include "platform/posix/instance_lock.h"
 #include "tests/support/child_process.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -28,9 +29,8 @@ namespace fs = std::filesystem;
 class ExecutableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/trelvo-lock-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = testing_support::MakeTempFolder("trelvo-lock-test-").string();
+    ASSERT_FALSE(folder_.empty());
     setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
   }
   void TearDown() override {

@@ -42,7 +42,12 @@ inline std::filesystem::path MakeTempFolder(const std::string& prefix) {
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (;;) {
     const std::filesystem::path folder = base / (prefix + std::to_string(random()));
-    if (std::filesystem::create_directory(folder)) return folder;
+    if (std::filesystem::create_directory(folder)) {
+      // Private, as mkdtemp makes it: a runtime folder others could enter is not used for the
+      // program's lock.
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+      return folder;
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/graphics/bitmap_reader.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -27,9 +28,8 @@ using testing_support::ReadBytes;
 class IconIcoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/trelvo-ico-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testing_support::MakeTempFolder("trelvo-ico-").string();
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/system/single_instance.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -38,9 +39,8 @@ TEST(InstanceLockName, IsPerDisplayWithoutScreenNumberAndStaysInTheFolder) {
 class InstanceLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/trelvo-lock-unit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
+    base_ = testing_support::MakeTempFolder("trelvo-lock-unit-").string();
+    ASSERT_FALSE(base_.empty());
     display_ = ":lock-test-" + std::to_string(getpid());
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
     if (saved) saved_ = saved;

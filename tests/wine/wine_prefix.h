@@ -19,6 +19,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -50,9 +51,8 @@ inline int Spawn(std::vector<std::string> args, const std::filesystem::path& out
 class WineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char scratch[] = "/tmp/trelvo-wine-test-XXXXXX";
-    ASSERT_NE(mkdtemp(scratch), nullptr);
-    scratch_ = scratch;
+    scratch_ = testing_support::MakeTempFolder("trelvo-wine-test-").string();
+    ASSERT_FALSE(scratch_.empty());
     const char* given = std::getenv("WINEPREFIX");
     if (given && *given) return;
     ownPrefix_ = scratch_ / "prefix";
