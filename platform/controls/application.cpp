@@ -196,4 +196,8 @@ void TApplication::WindowDestroyedByOther(WindowId window) {
   if (FindForm(window)) PostTo(window, wm::Close);
 }
 
+AccessibilityEvents* AccessibilityListener() {
+  return Application ? Application->GetDriver().Accessibility() : nullptr;
+}
+
 }  // namespace platform

@@ -109,4 +109,8 @@ class TApplication : public TMessageLoop {
 // The one application object of the running program.
 extern TApplication* Application;
 
+// Who hears what forms and controls say of themselves: the driver's bridge to the system's
+// accessibility interface, if the program runs and its driver has one.
+AccessibilityEvents* AccessibilityListener();
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/base/types.h"
+#include "platform/core/accessible.h"
 #include "platform/core/messages.h"
 #include "platform/graphics/dirty_region.h"
 
@@ -141,6 +142,10 @@ class Driver {
   // itself is a platform form; whoever started the program from a terminal sees the message
   // there too, as "caption: text" on standard error.
   virtual void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text);
+  // Who hears what the windows and controls say of themselves (accessible.h), to tell the
+  // system's accessibility interface; none where the driver bridges none. Asked at each event,
+  // so that a driver may set up its bridge only when a dialog first shows.
+  virtual AccessibilityEvents* Accessibility() { return nullptr; }
 };
 
 }  // namespace platform

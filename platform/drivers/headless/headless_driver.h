@@ -85,6 +85,9 @@ class HeadlessDriver final : public Driver {
   // Another face for every font name; the fonts loaded so far are let go. False, changing
   // nothing, where the text draws the system's faces (on Windows).
   bool SetFontFile(std::string path);
+  // Who hears what the windows and controls say of themselves, as a real driver's bridge would.
+  void SetAccessibility(AccessibilityEvents* listener) { accessibility_ = listener; }
+  AccessibilityEvents* Accessibility() override { return accessibility_; }
   // Whether the cursor position the driver tells is known, or only where it was last seen.
   void SetCursorPosKnown(bool known) { cursorKnown_ = known; }
   // Where the cursor rests before anything is scripted; no message comes of it.
@@ -131,6 +134,7 @@ class HeadlessDriver final : public Driver {
   void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
 
  private:
+  AccessibilityEvents* accessibility_ = nullptr;
   using Input = std::function<void(DriverEvents&)>;
   struct Step {
     Micros time;
