@@ -51,6 +51,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # fontconfig at the first text drawn.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libwayland-client0, libxkbcommon0, libfreetype6, libfontconfig1")
+# libdbus, loaded when the dialog shows, puts it on a screen reader's bus; without it the
+# dialog runs as ever, unread.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdbus-1-3")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xss-lock | swayidle")
 set(CPACK_STRIP_FILES ON)
 # Installed as `cmake --install --prefix /usr` does, into a staging folder, so that what the

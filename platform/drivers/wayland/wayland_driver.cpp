@@ -194,6 +194,7 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
   wl_display* display = connection_->Display();
   input_.SetEvents(&events);
   input_.Refocus();  // after the windows shown or hidden since
+  access_.Dispatch();
   int handled = wl_display_dispatch_pending(display);
   FollowSight(events);  // what the present before this pump committed waits for its frame now
   Micros wake = std::min({deadline, input_.RepeatDeadline(), sight_.NextLook()});
@@ -291,9 +292,14 @@ bool WaylandDriver::Wait(Micros deadline) {
     // Rounded up, so a wait never ends just before its deadline and spins.
     timeout = static_cast<int>(std::min<Micros>((remaining + 999) / 1000, 1 << 30));
   }
-  pollfd ready[2] = {{wl_display_get_fd(display), want, 0}, {stopping_.Fd(), POLLIN, 0}};
-  int result = poll(ready, stopping_.Fd() >= 0 ? 2 : 1, timeout);
+  // The compositor, the stopping signals, the accessibility bus: a negative descriptor (none
+  // there) is one poll leaves alone.
+  pollfd ready[3] = {{wl_display_get_fd(display), want, 0},
+                     {stopping_.Fd(), POLLIN, 0},
+                     {access_.Fd(), POLLIN, 0}};
+  int result = poll(ready, 3, timeout);
   if (result > 0 && (ready[1].revents & POLLIN)) stopping_.Drain();
+  if (result > 0 && ready[2].revents != 0) access_.Dispatch();
   if (result > 0 && (ready[0].revents & POLLIN)) return wl_display_read_events(display) == 0;
   wl_display_cancel_read(display);
   if (result > 0 && (ready[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
