@@ -181,6 +181,11 @@ void TApplication::ScreenChanged() {
     form->ScreenChanged();
 }
 
+void TApplication::SystemColorsChanged() {
+  for (TForm* form : forms_)
+    form->Repaint();
+}
+
 void TApplication::WindowScaleChanged(WindowId window, int pixelsPerInch, const TRect& suggested) {
   if (TForm* form = FindForm(window)) form->ScaleChanged(pixelsPerInch, suggested);
 }

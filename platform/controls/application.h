@@ -88,6 +88,7 @@ class TApplication : public TMessageLoop {
   void ApplicationDeactivated(WindowId window) override;
   void WindowResized(WindowId window, int clientWidth, int clientHeight) override;
   void ScreenChanged() override;
+  void SystemColorsChanged() override;
   void WindowScaleChanged(WindowId window, int pixelsPerInch, const TRect& suggested) override;
   void WindowHiddenByOther(WindowId window) override;
   void WindowDestroyedByOther(WindowId window) override;

@@ -215,7 +215,7 @@ void TForm::HandleNeeded() {
   style.stayOnTop = formStyle_ == fsStayOnTop;
   style.exclusive = exclusiveInput_;
   style.systemMenu = borderIcons_.systemMenu;
-  style.background = color_;
+  style.background = ColorToRGB(color_);
   if (!Application->Icon().Empty()) style.icon = &Application->Icon();
   style.windowClass = Application->ModuleName();
   style.owner = ownerWindow_;
@@ -360,6 +360,11 @@ void TForm::RemoveControl(TControl& control) {
 // One rectangle around everything to paint again: a dialog's few controls need no more.
 void TForm::InvalidateRect(const TRect& area) {
   invalid_ = Union(invalid_, area);
+}
+
+void TForm::Repaint() {
+  if (controls_.empty()) return;
+  InvalidateRect(TRect{0, 0, pixels_.Width(), pixels_.Height()});
 }
 
 void TForm::PaintInvalid() {

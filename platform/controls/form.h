@@ -156,6 +156,9 @@ class TForm : public TComponent, public Accessible {
   void ClientResized(int width, int height);
   // Paints the area whose look changed since; before each present.
   void PaintInvalid();
+  // Paints all of a form that has controls again before the next present, as when the colours
+  // they are drawn in have changed; a form without controls draws on its own.
+  void Repaint();
   // A maximised form takes the screen's new bounds.
   void ScreenChanged();
   // The window went to a monitor of another scale: laid out for it, with its client area's

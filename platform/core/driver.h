@@ -62,6 +62,9 @@ class DriverEvents {
   // on is off (the display's power saving) or the system shows none of them, true again when
   // one comes back. While false the loop's timers stand still.
   virtual void DisplayPowerChanged(bool /*on*/) {}
+  // The system's colours changed (a theme, high contrast): what shows them is painted again,
+  // taking the new ones (graphics/colors.h, which the driver has set).
+  virtual void SystemColorsChanged() {}
 
  protected:
   ~DriverEvents() = default;

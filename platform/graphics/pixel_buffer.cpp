@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/graphics/colors.h"
 #include "platform/graphics/pixel_memory.h"
 
 namespace platform {
@@ -56,6 +57,7 @@ bool PixelBuffer::Allocate() {
 }
 
 void PixelBuffer::Reset(int width, int height, TColor fill) {
+  fill = ColorToRGB(fill);
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   bool zeroed = Allocate();
@@ -67,6 +69,7 @@ void PixelBuffer::Reset(int width, int height, TColor fill) {
 }
 
 void PixelBuffer::Fill(TColor fill) {
+  fill = ColorToRGB(fill);
   // Nothing drawn since the last fill of this colour: every pixel has it already.
   if (!drawn_.IsEmpty() || fill != background_)
     std::fill(data_, data_ + static_cast<std::size_t>(width_) * height_, ToNative(fill));

@@ -50,6 +50,10 @@ class WineTest : public XvfbTest {
   // The system's scale for the programs started from now on, as Display Settings sets it (the
   // prefix keeps it: a test that changes it sets 96 again before it ends); true when set.
   bool SetLogPixels(int pixelsPerInch);
+  // One of the system's colours ("ButtonFace", "Window" ...) as "R G B", as Display Settings (or
+  // a high-contrast theme) keeps it in the prefix, for the programs started from now on; the
+  // value it had, nothing when it could not be read or set.
+  std::optional<std::string> SetSystemColor(const std::string& name, const std::string& rgb);
 
  private:
   // Ends the prefix's server and with it every Wine process of the prefix, waiting for them.

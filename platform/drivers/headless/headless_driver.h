@@ -11,6 +11,7 @@
 
 #include "platform/core/driver.h"
 #include "platform/core/input_messages.h"
+#include "platform/graphics/colors.h"
 
 namespace platform {
 
@@ -38,6 +39,7 @@ class HeadlessDriver final : public Driver {
   static constexpr std::string_view kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
   explicit HeadlessDriver(int screenWidth = 1024, int screenHeight = 768);
+  ~HeadlessDriver() override;
 
   // The script. Times are virtual microseconds; what is due at the same time runs in the order
   // it was scripted.
@@ -61,6 +63,8 @@ class HeadlessDriver final : public Driver {
   void HideTopmostByOther(Micros time);
   void DestroyTopmostByOther(Micros time);
   void FocusOtherApplication(Micros time);
+  // The system's colours change, as a theme does; the classic ones come back as the driver goes.
+  void ChangeSystemColors(Micros time, const SystemColorTable& colors);
   // The display's power saving turns every screen off, or on again.
   void SetDisplayPower(Micros time, bool on);
   // The process stops for a while (a stop signal, a server that hangs): time moves on by

@@ -328,6 +328,10 @@ std::intptr_t NativeWindow::Handle(unsigned message, std::uintptr_t wParam, std:
     case WM_DISPLAYCHANGE:
       Record(PendingEvents::Kind::ScreenChanged);
       break;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      Record(PendingEvents::Kind::SystemColors);
+      break;
     case WM_SHOWWINDOW:
       // Another program hid it (ShowWindow on our handle) or minimised its owner.
       if (!wParam && !ourChange_ && visible_) {
