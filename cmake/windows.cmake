@@ -95,4 +95,8 @@ if(BUILD_TESTING)
   # the dialog (/c:), found next to trelvo.scr.
   add_executable(trelvo_preview_host tests/windows/preview_host_main.cpp)
   target_link_options(trelvo_preview_host PRIVATE -static)
+  # Their reader through Active Accessibility, found there too.
+  add_executable(trelvo_msaa_reader tests/windows/msaa_reader_main.cpp)
+  target_link_libraries(trelvo_msaa_reader PRIVATE oleacc ole32 oleaut32 uuid)
+  target_link_options(trelvo_msaa_reader PRIVATE -static)
 endif()

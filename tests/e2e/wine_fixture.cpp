@@ -191,6 +191,14 @@ Child& WineTest::StartScr(const std::vector<std::string>& args) {
   return StartOther(argv, "trelvo");
 }
 
+Child& WineTest::StartWindowsProgram(const std::string& program,
+                                     const std::vector<std::string>& args, const std::string& log) {
+  std::vector<std::string> argv{kLoader,
+                                (std::filesystem::path(kScr).parent_path() / program).string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return StartOther(argv, log);
+}
+
 std::uint64_t WineTest::StartHost(int width, int height) {
   host_ = &StartOther(
       {kLoader, HostProgram(), std::to_string(width), std::to_string(height), "Z:" + commandPath_},

@@ -23,6 +23,9 @@ class WineTest : public XvfbTest {
 
   // Starts trelvo.scr with the arguments, its output in the log "trelvo".
   Child& StartScr(const std::vector<std::string>& args);
+  // Starts another program of the Windows build's (beside trelvo.scr), its output in `log`.
+  Child& StartWindowsProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& log);
   // The tests' stand-in for the system's chooser (tests/windows/preview_host_main.cpp), with a
   // window of that client size; its handle once it shows, 0 if it does not.
   std::uint64_t StartHost(int width, int height);
