@@ -53,6 +53,10 @@ void MsaaAccess::WindowHidden(Accessible& window) {
   windows_.erase(window.Window());
 }
 
+void MsaaAccess::WindowActivated(Accessible& window, bool active) {
+  if (active && window.States().focusable) Notify(EVENT_OBJECT_FOCUS, window);
+}
+
 void MsaaAccess::FocusChanged(Accessible& control) {
   Notify(EVENT_OBJECT_FOCUS, control);
 }

@@ -23,7 +23,8 @@ class MsaaAccess final : public AccessibilityEvents {
 
   void WindowShown(Accessible& window) override;
   void WindowHidden(Accessible& window) override;
-  void WindowActivated(Accessible&, bool) override {}
+  // A window without controls (the saver's) has the focus itself once active.
+  void WindowActivated(Accessible& window, bool active) override;
   void FocusChanged(Accessible& control) override;
   void ValueChanged(Accessible& control) override;
   void NameChanged(Accessible& object) override;
