@@ -4,6 +4,7 @@ runs: what a test asks is one command, whose findings go to standard output a li
 
   tree              the application's windows and controls, once its dialog is there
   events COUNT      'ready', then the focus and window events as they come, COUNT of them
+  until NAME        the same, until the focus comes to the object of that name
   set VALUE         sets the spin button's value, then prints its value and text
   press NAME        the default action of the button of that name
 """
@@ -75,7 +76,7 @@ def tree():
     print("spin button in the window|%d,%d %dx%d" % (x, y, w, h))
 
 
-def events(count):
+def events(count, until=None):
     from gi.repository import GLib
     dialog()
     seen = []
@@ -93,7 +94,10 @@ def events(count):
             line = "%s|%s" % (event.type.rstrip(":"), event.source.name)
         print(line, flush=True)
         seen.append(line)
-        if len(seen) >= count:
+        done = line.startswith("focus|") and line.split("|")[2] == until if until \
+            else len(seen) >= count
+        if done:
+            seen.append(None)
             pyatspi.Registry.stop()
 
     pyatspi.Registry.registerEventListener(
@@ -101,7 +105,7 @@ def events(count):
     print("ready", flush=True)
     GLib.timeout_add_seconds(BOUND * 2, lambda: pyatspi.Registry.stop())
     pyatspi.Registry.start()
-    return 0 if len(seen) >= count else 1
+    return 0 if seen and seen[-1] is None else 1
 
 
 def set_value(value):
@@ -124,6 +128,8 @@ def main(args):
         tree()
     elif command == "events":
         return events(int(args[1]))
+    elif command == "until":
+        return events(0, until=args[1])
     elif command == "set":
         set_value(float(args[1]))
     elif command == "press":

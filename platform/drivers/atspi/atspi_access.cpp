@@ -59,8 +59,10 @@ int Access::Fd() const {
   return bridge_ ? bridge_->Fd() : -1;
 }
 
-void Access::Dispatch() {
-  if (bridge_ && !bridge_->Dispatch()) bridge_.reset();
+bool Access::Dispatch() {
+  bool handled = false;
+  if (bridge_ && !bridge_->Dispatch(handled)) bridge_.reset();
+  return handled;
 }
 
 void Access::ConnectOnce() {

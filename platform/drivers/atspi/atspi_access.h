@@ -22,8 +22,10 @@ class Access final : public AccessibilityEvents {
 
   // The connection's descriptor to wait on, -1 while there is none.
   int Fd() const;
-  // Answers what came on the bus; a bus that went ends the bridge.
-  void Dispatch();
+  // Answers what came on the bus; a bus that went ends the bridge. True when a request came:
+  // what it asked for (a press) may wait in the loop, so the driver goes back to it before it
+  // waits again.
+  bool Dispatch();
 
   void WindowShown(Accessible& window) override;
   void WindowHidden(Accessible& window) override;

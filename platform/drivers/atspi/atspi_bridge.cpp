@@ -64,9 +64,11 @@ Bridge::~Bridge() {
   dbus_connection_unref(connection_);
 }
 
-bool Bridge::Dispatch() {
+bool Bridge::Dispatch(bool& handled) {
   if (!dbus_connection_read_write(connection_, 0)) return false;
-  while (dbus_connection_dispatch(connection_) == DBUS_DISPATCH_DATA_REMAINS) {
+  while (dbus_connection_get_dispatch_status(connection_) == DBUS_DISPATCH_DATA_REMAINS) {
+    handled = true;
+    dbus_connection_dispatch(connection_);
   }
   dbus_connection_flush(connection_);
   return dbus_connection_get_is_connected(connection_);

@@ -27,8 +27,9 @@ class Bridge final : public AccessibilityEvents {
   Bridge& operator=(const Bridge&) = delete;
 
   int Fd() const { return fd_; }
-  // Reads what came, answers it and sends what is waiting; false once the bus is gone.
-  bool Dispatch();
+  // Reads what came, answers it and sends what is waiting, `handled` set when a request came;
+  // false once the bus is gone.
+  bool Dispatch(bool& handled);
 
   void WindowShown(Accessible& window) override;
   void WindowHidden(Accessible& window) override;

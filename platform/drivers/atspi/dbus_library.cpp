@@ -17,6 +17,7 @@ struct DBus {
   decltype(&dbus_bus_register) busRegister = nullptr;
   decltype(&dbus_connection_close) connectionClose = nullptr;
   decltype(&dbus_connection_dispatch) connectionDispatch = nullptr;
+  decltype(&dbus_connection_get_dispatch_status) connectionGetDispatchStatus = nullptr;
   decltype(&dbus_connection_flush) connectionFlush = nullptr;
   decltype(&dbus_connection_get_is_connected) connectionGetIsConnected = nullptr;
   decltype(&dbus_connection_get_unix_fd) connectionGetUnixFd = nullptr;
@@ -70,6 +71,8 @@ bool LoadDBusLibrary() {
         platform::FindFunction(library, "dbus_bus_register", found.busRegister) &&
         platform::FindFunction(library, "dbus_connection_close", found.connectionClose) &&
         platform::FindFunction(library, "dbus_connection_dispatch", found.connectionDispatch) &&
+        platform::FindFunction(library, "dbus_connection_get_dispatch_status",
+                               found.connectionGetDispatchStatus) &&
         platform::FindFunction(library, "dbus_connection_flush", found.connectionFlush) &&
         platform::FindFunction(library, "dbus_connection_get_is_connected",
                                found.connectionGetIsConnected) &&
@@ -142,6 +145,10 @@ void dbus_connection_close(DBusConnection* connection) {
 
 DBusDispatchStatus dbus_connection_dispatch(DBusConnection* connection) {
   return dbus.connectionDispatch(connection);
+}
+
+DBusDispatchStatus dbus_connection_get_dispatch_status(DBusConnection* connection) {
+  return dbus.connectionGetDispatchStatus(connection);
 }
 
 void dbus_connection_flush(DBusConnection* connection) {

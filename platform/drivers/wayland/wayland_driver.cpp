@@ -194,10 +194,12 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
   wl_display* display = connection_->Display();
   input_.SetEvents(&events);
   input_.Refocus();  // after the windows shown or hidden since
-  access_.Dispatch();
+  // A reader's request may have left work in the loop: no waiting then.
+  const bool asked = access_.Dispatch();
   int handled = wl_display_dispatch_pending(display);
   FollowSight(events);  // what the present before this pump committed waits for its frame now
   Micros wake = std::min({deadline, input_.RepeatDeadline(), sight_.NextLook()});
+  if (asked) wake = clock_.Now();
   if (handled == 0 && !Wait(wake)) connection_->MarkLost();
   if (!connection_->Lost() && wl_display_dispatch_pending(display) < 0) connection_->MarkLost();
   if (!connection_->Lost()) AfterDispatch(events);

@@ -1,5 +1,9 @@
 #include "platform/drivers/win32/win32_msaa.h"
 
+#include "platform/win32/windows_api.h"
+
+#include <oleacc.h>
+
 #include "platform/drivers/win32/win32_msaa_object.h"
 
 namespace platform::win32 {
@@ -25,12 +29,8 @@ Accessible& WindowOf(Accessible& object) {
 }  // namespace
 
 std::intptr_t MsaaAccess::Answer(WindowId window, std::uintptr_t wParam) {
-  const OleFunctions* ole = LoadOleFunctions();
-  if (!ole || !Find(window)) return 0;
-  auto* object = new ClientObject(*this, window, *ole);
-  LRESULT result = ole->lresultFromObject(kIidAccessible, wParam, object);
-  object->Release();
-  return result < 0 ? 0 : result;
+  if (!Find(window)) return 0;
+  return ClientObjectResult(*this, window, wParam);
 }
 
 Accessible* MsaaAccess::Find(WindowId window) const {

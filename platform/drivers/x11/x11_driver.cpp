@@ -153,7 +153,7 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
   if (connection_->Lost() || stopping_.Received()) return false;
   pixelsPerInch_.reset();
   pumped_ = true;
-  access_.Dispatch();
+  const bool asked = access_.Dispatch();
   Display* display = connection_->Get();
   if (NextRequest(display) != sentUpTo_ || LastKnownRequestProcessed(display) != readUpTo_) {
     XFlush(display);
@@ -163,6 +163,7 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
   FollowPower(events);
   Micros wake = std::min({deadline, restackAt_, grabRetryAt_});
   if (SaverShows()) wake = std::min(wake, power_->NextAsk());
+  if (asked) wake = clock_.Now();  // a reader's request may have left work in the loop
   if (XEventsQueued(display, QueuedAlready) == 0 && Wait(wake)) return false;
   Deliver(events);
   FollowPower(events);
