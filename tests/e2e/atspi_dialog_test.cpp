@@ -177,6 +177,42 @@ TEST_F(AtspiDialogTest, ButtonsPressedByTheReaderDoAsTheirClicks) {
   }
 }
 
+// Orca itself, its speech off and its debug log on (tests/e2e/orca_line_logged.py): what it
+// would say is in the log as it follows the focus, the spin button with its label and value,
+// then each button.
+TEST_F(AtspiDialogTest, OrcaReadsTheControlsOnTab) {
+  StartAccessibilityBus();
+  ASSERT_TRUE(WaitForFocus(StartDialog()));
+  const std::string log = TempDir() + "/orca-debug.log";
+  std::filesystem::create_directories(TempDir() + "/orca-home");
+  std::vector<std::string> env = ChildEnvironment();
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME="); });
+  env.push_back("HOME=" + TempDir() + "/orca-home");
+  auto orca = Child::Start(
+      {"/usr/bin/python3", TRELVO_SOURCE_DIR "/tests/e2e/orca_line_logged.py", log, "--disable",
+       "speech", "--disable", "braille", "--user-prefs", TempDir() + "/orca-prefs", "--replace"},
+      env, TempDir() + "/orca.log");
+  ASSERT_TRUE(orca);
+  auto spoken = [&] {
+    std::vector<std::string> said;
+    std::ifstream in(log);
+    const std::string mark = "SPEECH OUTPUT: '";
+    for (std::string line; std::getline(in, line);)
+      if (auto at = line.find(mark); at != std::string::npos)
+        said.push_back(
+            line.substr(at + mark.size(), line.find('\'', at + mark.size()) - (at + mark.size())));
+    return said;
+  };
+  // Orca has found the dialog once it has read the control with the focus.
+  ASSERT_TRUE(WaitUntil([&] { return spoken().size() >= 2; }, 60s)) << LogOf("orca");
+  ASSERT_TRUE(Key("Tab Tab Tab"));
+  const std::vector<std::string> want = {"Trelvo Settings dialog.", "Speed: 10 spin button.",
+                                         "OK push button.", "Cancel push button.",
+                                         "Preview push button."};
+  EXPECT_TRUE(WaitUntil([&] { return spoken().size() >= want.size(); }, kExitBound));
+  EXPECT_EQ(spoken(), want);
+}
+
 // Without a reader's bus the dialog is as it was: it starts none (the session bus could start
 // the launcher on request) and runs as ever.
 TEST_F(AtspiDialogTest, WithoutAnAccessibilityBusNothingChanges) {
