@@ -35,6 +35,10 @@ jobs=$(nproc)
 # Wine tests read back the cursor the server shows. xautolock and xsecurelock are launchers tests
 # start the saver with, and libxss-dev the server's screen-saver extension the tests' own launcher
 # waits on.
+# The accessibility bridge: libdbus-1-dev its headers (libdbus is loaded at the first dialog);
+# at-spi2-core the bus launcher and registry the tests read the dialog through, with
+# python3-pyatspi (and gir1.2-atspi-2.0 under it) as the reader, and orca the screen reader
+# itself, whose debug log a test reads.
 packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps netpbm
   x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
@@ -44,7 +48,8 @@ packages=(cmake ninja-build g++ clang-format libx11-dev libxext-dev libxrandr-de
   openbox xfwm4 i3-wm sway xwayland grim wtype
   libwayland-dev wayland-protocols libxkbcommon-dev foot swayidle kwin-wayland weston
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
-  wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev)
+  wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev
+  libdbus-1-dev at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca)
 
 # The Debian package: CPack makes it with dpkg-dev's dpkg-shlibdeps (and file, which tells it
 # the executables), lintian checks it, debootstrap makes the minimal Debian it is installed on.
