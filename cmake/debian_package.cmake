@@ -51,8 +51,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # fontconfig at the first text drawn.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libwayland-client0, libxkbcommon0, libfreetype6, libfontconfig1")
-# The dialog's first choice of face; without any font its labels are blank and it says so.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# The dialog's first choice of face (without any font its labels are blank, and it says so), and
+# libdbus, loaded when the dialog shows, which puts it on a screen reader's bus (without it the
+# dialog runs as ever, unread).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libdbus-1-3")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xss-lock | swayidle")
 set(CPACK_STRIP_FILES ON)
 # Installed as `cmake --install --prefix /usr` does, into a staging folder, so that what the

@@ -132,4 +132,8 @@ if(BUILD_TESTING)
   # And the one that waits until a saver started next would find what the test set up.
   add_executable(trelvo_start_wait tests/windows/start_wait_main.cpp)
   target_link_options(trelvo_start_wait PRIVATE -static)
+  # Their reader through Active Accessibility, found there too.
+  add_executable(trelvo_msaa_reader tests/windows/msaa_reader_main.cpp)
+  target_link_libraries(trelvo_msaa_reader PRIVATE oleacc ole32 oleaut32 uuid)
+  target_link_options(trelvo_msaa_reader PRIVATE -static)
 endif()

@@ -25,8 +25,8 @@ description 6
 '
 
 # The folders of drivers/ that several drivers may include: the key table, FreeType's text and
-# GDI's text. They include no driver's folder, nor each other.
-shared_drivers='keysyms freetype gdi'
+# GDI's text, the AT-SPI bridge. They include no driver's folder, nor each other.
+shared_drivers='keysyms freetype gdi atspi'
 
 # One awk over every file; platform/CMakeLists.txt, beside the folders, is the build's and
 # includes nothing.

@@ -24,8 +24,8 @@ headless_run_packages=(xvfb x11-apps netpbm xdotool)
 # these: xmessage is in x11-utils, xrandr and xhost in x11-xserver-utils, a small window manager
 # in twm; the X server with its dummy video driver gives the one test whose screen grows a screen
 # that can (Xvfb's cannot), and with its fbdev video driver (on a framebuffer device of the
-# tests' own) the screen DPMS turns off. GoogleTest and Google Benchmark build the tests and the benchmarks.
-# clang with libclang-rt-14-dev brings libFuzzer, and clang-format checks the sources' format;
+# tests' own) the screen DPMS turns off. GoogleTest and Google Benchmark build the tests and the
+# benchmarks. clang with libclang-rt-14-dev brings libFuzzer, and clang-format checks the sources' format;
 # libxml2-dev reads the host description in a test; xscreensaver is the real host daemon one test
 # runs the program under, and xscreensaver-data with xscreensaver-data-extra hold the hacks the
 # benchmarks run beside it; desktop-file-utils checks the installed desktop entry;
@@ -48,7 +48,11 @@ headless_run_packages=(xvfb x11-apps netpbm xdotool)
 # makensis makes its installer (trelvo-setup.exe); fonts-wine has Wine's own fonts (the glyphs of
 # its caption buttons); libxfixes-dev lets the Wine tests read back the cursor the server shows.
 # xautolock and xsecurelock are launchers tests start the saver with, and libxss-dev the server's
-# screen-saver extension the tests' own launcher waits on.
+# screen-saver extension the tests' own launcher waits on. The accessibility bridge: at-spi2-core
+# is the bus launcher and registry the tests read the dialog through, with python3-pyatspi (and
+# gir1.2-atspi-2.0 under it) as the reader, and orca the screen reader itself, whose debug log a
+# test reads (libdbus-1-dev, above, has the bridge's headers; libdbus is loaded at the first
+# dialog).
 test_packages=("${headless_run_packages[@]}" clang-format libgtest-dev libgmock-dev
   libbenchmark-dev x11-utils x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   xserver-xorg-video-fbdev fonts-liberation2 fonts-noto-core plasma-wayland-protocols
@@ -57,7 +61,8 @@ test_packages=("${headless_run_packages[@]}" clang-format libgtest-dev libgmock-
   openbox xfwm4 i3-wm sway xwayland grim wtype
   foot swayidle kwin-wayland weston mutter libdbus-1-dev cage
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
-  wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev)
+  wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca)
 # The Debian package: CPack makes it with dpkg-dev's dpkg-shlibdeps (and file, which tells it
 # the executables), lintian checks it, devscripts' hardening-check checks the program in it,
 # debootstrap makes the minimal Debian it is installed on; xz-utils packs the source release.

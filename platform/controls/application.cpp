@@ -186,6 +186,11 @@ void TApplication::ScreenChanged() {
     form->ScreenChanged();
 }
 
+void TApplication::SystemColorsChanged() {
+  for (TForm* form : forms_)
+    form->Repaint();
+}
+
 void TApplication::WindowScaleChanged(WindowId window, int pixelsPerInch, const TRect& suggested) {
   if (TForm* form = FindForm(window)) form->ScaleChanged(pixelsPerInch, suggested);
 }
@@ -199,6 +204,10 @@ void TApplication::WindowHiddenByOther(WindowId window) {
 // Ends the form's showing as a close request would: the main form ends the run.
 void TApplication::WindowDestroyedByOther(WindowId window) {
   if (FindForm(window)) PostTo(window, wm::Close);
+}
+
+AccessibilityEvents* AccessibilityListener() {
+  return Application ? Application->GetDriver().Accessibility() : nullptr;
 }
 
 }  // namespace platform

@@ -88,6 +88,7 @@ class TApplication : public TMessageLoop {
   void ApplicationDeactivated(WindowId window) override;
   void WindowResized(WindowId window, int clientWidth, int clientHeight) override;
   void ScreenChanged() override;
+  void SystemColorsChanged() override;
   void WindowScaleChanged(WindowId window, int pixelsPerInch, const TRect& suggested) override;
   void WindowHiddenByOther(WindowId window) override;
   void WindowDestroyedByOther(WindowId window) override;
@@ -108,5 +109,9 @@ class TApplication : public TMessageLoop {
 
 // The one application object of the running program.
 extern TApplication* Application;
+
+// Who hears what forms and controls say of themselves: the driver's bridge to the system's
+// accessibility interface, if the program runs and its driver has one.
+AccessibilityEvents* AccessibilityListener();
 
 }  // namespace platform

@@ -28,6 +28,24 @@ const description::PropertyTable& TButton::Properties() const {
 void TButton::SetCaption(std::string caption) {
   caption_ = std::move(caption);
   Invalidate();
+  NameChangedNow();
+}
+
+AccessibleStates TButton::States() const {
+  AccessibleStates states = TControl::States();
+  states.isDefault = default_;
+  return states;
+}
+
+std::span<const AccessibleAction> TButton::Actions() const {
+  static constexpr AccessibleAction kActions[] = {AccessibleAction::Press};
+  return kActions;
+}
+
+bool TButton::DoAction(AccessibleAction action) {
+  if (action != AccessibleAction::Press || !States().enabled || !Application) return false;
+  Application->Defer([this] { Click(); });
+  return true;
 }
 
 void TButton::SetDefault(bool isDefault) {

@@ -40,6 +40,12 @@ class TButton : public TControl {
   void DoEnter() override;
   void DoExit() override;
 
+  AccessibleRole Role() const override { return AccessibleRole::PushButton; }
+  std::string AccessibleText() const override { return WithoutAccelerator(caption_); }
+  AccessibleStates States() const override;
+  std::span<const AccessibleAction> Actions() const override;
+  bool DoAction(AccessibleAction action) override;
+
  protected:
   bool Focusable() const override { return true; }
   // The face inside the frame and bevel, and the area on it the caption goes in: the face

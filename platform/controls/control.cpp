@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/application.h"
 #include "platform/controls/font_properties.h"
 #include "platform/controls/form.h"
 #include "platform/core/property_table.h"
@@ -23,9 +24,20 @@ void PaintControlText(TCanvas& canvas, int x, int y, std::string_view text, bool
   canvas.TextOut(x, y, text);
 }
 
+std::string WithoutAccelerator(std::string_view caption) {
+  std::string plain;
+  plain.reserve(caption.size());
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    plain += caption[i];
+  }
+  return plain;
+}
+
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
+  if (AccessibilityEvents* listener = AccessibilityListener()) listener->Destroyed(*this);
   if (parent_) parent_->RemoveControl(*this);
 }
 
@@ -115,6 +127,44 @@ void TControl::SetFocus() {
 
 void TControl::Invalidate() {
   if (parent_) parent_->InvalidateRect(bounds_);
+}
+
+AccessibleStates TControl::States() const {
+  AccessibleStates states;
+  states.enabled = enabled_ && (!parent_ || parent_->Enabled());
+  states.visible = visible_ && parent_ && parent_->Visible();
+  states.focusable = Focusable();
+  states.focused = Focused();
+  return states;
+}
+
+TRect TControl::ScreenBounds() const {
+  if (!parent_) return bounds_;
+  TRect client = parent_->ClientBounds();
+  return TRect{client.left + bounds_.left, client.top + bounds_.top, client.left + bounds_.right,
+               client.top + bounds_.bottom};
+}
+
+bool TControl::TakeFocus() {
+  if (!CanFocus()) return false;
+  SetFocus();
+  return true;
+}
+
+Accessible* TControl::AccessibleParent() const {
+  return parent_;
+}
+
+WindowId TControl::Window() const {
+  return parent_ ? parent_->Handle() : 0;
+}
+
+void TControl::ValueChangedNow() {
+  if (AccessibilityEvents* listener = AccessibilityListener()) listener->ValueChanged(*this);
+}
+
+void TControl::NameChangedNow() {
+  if (AccessibilityEvents* listener = AccessibilityListener()) listener->NameChanged(*this);
 }
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/base/types.h"
+#include "platform/core/accessible.h"
 #include "platform/core/component.h"
 #include "platform/graphics/font.h"
 
@@ -17,11 +19,16 @@ class TForm;
 void PaintControlText(TCanvas& canvas, int x, int y, std::string_view text, bool enabled,
                       TColor color);
 
+// A caption as a reader speaks it: without the mark before the letter of its accelerator
+// ("&OK" is "OK"; "&&" is one "&").
+std::string WithoutAccelerator(std::string_view caption);
+
 enum class TMouseButton { Left, Right, Middle };
 
 // A child of a form that draws itself on the form's canvas and takes the mouse and, when it
-// can be focused, the keyboard. Coordinates are the parent's client pixels.
-class TControl : public TComponent {
+// can be focused, the keyboard. Coordinates are the parent's client pixels. It describes itself
+// to assistive technology; each kind says its role and what it adds.
+class TControl : public TComponent, public Accessible {
  public:
   static constexpr std::string_view kClassName = "TControl";
 
@@ -93,6 +100,17 @@ class TControl : public TComponent {
   // Sizes the control to what it shows, as its form is about to show: measuring text loads the
   // fonts, which a form that is never shown (the saver's dialog) never needs.
   virtual void FitContent() {}
+
+  // What every control says of itself: its name is its text, its place the parent's.
+  std::string AccessibleName() const override { return AccessibleText(); }
+  AccessibleStates States() const override;
+  TRect ScreenBounds() const override;
+  bool TakeFocus() override;
+  Accessible* AccessibleParent() const override;
+  WindowId Window() const override;
+  // Tells the driver's bridge, if there is one.
+  void ValueChangedNow();
+  void NameChangedNow();
 
  protected:
   // Only controls that take keyboard input can be focused.

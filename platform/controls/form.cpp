@@ -20,6 +20,7 @@ TForm::~TForm() {
   mouseCapture_ = nullptr;
   activeControl_ = nullptr;
   DestroyComponents();
+  if (AccessibilityEvents* listener = AccessibilityListener()) listener->Destroyed(*this);
   // The pixels go first: a window that went with them still in memory it lent would hand them
   // back as a copy, a second screenful at the very end.
   pixels_.Reset(0, 0, color_);
@@ -74,6 +75,7 @@ const description::PropertyTable& TForm::Properties() const {
 void TForm::SetCaption(std::string caption) {
   caption_ = std::move(caption);
   if (handle_ != 0) Application->GetDriver().SetWindowCaption(handle_, caption_);
+  if (AccessibilityEvents* listener = AccessibilityListener()) listener->NameChanged(*this);
 }
 
 void TForm::ScaleForPixelsPerInch(int pixelsPerInch) {
@@ -228,7 +230,7 @@ void TForm::HandleNeeded() {
   style.stayOnTop = formStyle_ == fsStayOnTop;
   style.exclusive = exclusiveInput_;
   style.systemMenu = borderIcons_.systemMenu;
-  style.background = color_;
+  style.background = ColorToRGB(color_);
   if (!Application->Icon().Empty()) style.icon = &Application->Icon();
   style.windowClass = Application->ModuleName();
   style.owner = ownerWindow_;
@@ -272,6 +274,7 @@ void TForm::Show() {
   if (!activeControl_) SelectNext(true);
   Fire(onShow_);
   if (!visible_) return;  // the show handler hid it again
+  if (AccessibilityEvents* listener = AccessibilityListener()) listener->WindowShown(*this);
   // Activation comes before the window appears, so one that maximises it shows it at its final
   // bounds: nothing is ever seen, and no input arrives, at the design bounds.
   Application->FormShown(*this);
@@ -286,6 +289,7 @@ void TForm::Hide() {
   visible_ = false;
   mouseCapture_ = nullptr;
   Application->GetDriver().SetWindowVisible(handle_, false);
+  if (AccessibilityEvents* listener = AccessibilityListener()) listener->WindowHidden(*this);
   Fire(onHide_);
   Application->FormHidden(*this);
 }
@@ -328,6 +332,10 @@ void TForm::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
   if (activeControl_) activeControl_->FocusShown(active);
+  if (AccessibilityEvents* listener = AccessibilityListener()) {
+    listener->WindowActivated(*this, active);
+    if (active && activeControl_) listener->FocusChanged(*activeControl_);
+  }
   Fire(active ? onActivate_ : onDeactivate_);
 }
 
@@ -372,6 +380,11 @@ void TForm::InvalidateRect(const TRect& area) {
   invalid_ = Union(invalid_, area);
 }
 
+void TForm::Repaint() {
+  if (controls_.empty()) return;
+  InvalidateRect(TRect{0, 0, pixels_.Width(), pixels_.Height()});
+}
+
 void TForm::PaintInvalid() {
   if (!visible_ || invalid_.IsEmpty()) return;
   // A control that invalidates itself while painting waits for the next time.
@@ -410,6 +423,8 @@ void TForm::SetActiveControl(TControl* control) {
   if (activeControl_ != control || !control) return;
   Application->Call([control](TObject*) { control->DoEnter(); }, control);
   control->Invalidate();
+  if (activeControl_ != control || !active_) return;
+  if (AccessibilityEvents* listener = AccessibilityListener()) listener->FocusChanged(*control);
 }
 
 bool TForm::SelectNext(bool forward) {
@@ -522,6 +537,27 @@ void TForm::KeyMessage(const TMsg& msg) {
     target->KeyDown(key, shift);
   else
     target->KeyUp(key, shift);
+}
+
+AccessibleRole TForm::Role() const {
+  return borderStyle_ == bsDialog ? AccessibleRole::Dialog : AccessibleRole::Frame;
+}
+
+AccessibleStates TForm::States() const {
+  AccessibleStates states;
+  states.enabled = enabled_;
+  states.visible = visible_;
+  // A window without controls, as the saver's, takes the keyboard itself.
+  states.focusable = controls_.empty();
+  states.focused = controls_.empty() && active_;
+  states.active = active_;
+  states.modal = modal_;
+  return states;
+}
+
+Accessible* TForm::Child(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return controls_[static_cast<std::size_t>(index)];
 }
 
 }  // namespace platform

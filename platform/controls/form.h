@@ -8,6 +8,7 @@
 
 #include "platform/base/exception.h"
 #include "platform/base/types.h"
+#include "platform/core/accessible.h"
 #include "platform/core/component.h"
 #include "platform/core/messages.h"
 #include "platform/core/published.h"
@@ -58,7 +59,9 @@ class ENoPixels : public EOutOfResources {
 // A top-level window. Its native window is made when it is first shown; its client pixels
 // live here and are drawn on through Canvas(), whose text comes from the driver. Child controls
 // paint themselves on that canvas, and the form routes the mouse and the keyboard to them.
-class TForm : public TComponent {
+// To assistive technology it is a dialog (with a dialog's frame) or a frame, holding its
+// controls, in the order they were placed.
+class TForm : public TComponent, public Accessible {
  public:
   static constexpr std::string_view kClassName = "TForm";
 
@@ -173,6 +176,9 @@ class TForm : public TComponent {
   void ClientResized(int width, int height);
   // Paints the area whose look changed since; before each present.
   void PaintInvalid();
+  // Paints all of a form that has controls again before the next present, as when the colours
+  // they are drawn in have changed; a form without controls draws on its own.
+  void Repaint();
   // A maximised form takes the screen's new bounds.
   void ScreenChanged();
   // The window went to a monitor of another scale: laid out for it, with its client area's
@@ -184,6 +190,15 @@ class TForm : public TComponent {
   void InsertControl(TControl& control);
   void RemoveControl(TControl& control);
   void InvalidateRect(const TRect& area);
+
+  AccessibleRole Role() const override;
+  std::string AccessibleName() const override { return caption_; }
+  AccessibleStates States() const override;
+  TRect ScreenBounds() const override { return ClientBounds(); }
+  int ChildCount() const override { return static_cast<int>(controls_.size()); }
+  Accessible* Child(int index) const override;
+  Accessible* AccessibleParent() const override { return nullptr; }
+  WindowId Window() const override { return handle_; }
 
  protected:
   // Only the application destroys forms (TApplication::DestroyForm), a shown one hidden first.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/exception.h"
 #include "platform/controls/form.h"
 #include "platform/core/property_table.h"
 #include "platform/graphics/canvas.h"
@@ -13,6 +14,7 @@ TLabel::TLabel(TComponent* owner) : TControl(owner) {}
 
 const description::PropertyTable& TLabel::Properties() const {
   using P = description::Published<TLabel>;
+  using description::PropertyReader;
   static const description::PropertyTable table(
       &TControl::Properties(), {
                                    P::String("Caption", &TLabel::SetCaption),
@@ -21,6 +23,12 @@ const description::PropertyTable& TLabel::Properties() const {
                                                           {"taRightJustify", taRightJustify},
                                                           {"taCenter", taCenter}}),
                                    P::Boolean("WordWrap", &TLabel::SetWordWrap),
+                                   P::Custom("FocusControl",
+                                             [](TLabel& label, const PropertyReader& r) {
+                                               label.focusControlNamed_ = {
+                                                   std::string(r.Identifier()),
+                                                   std::string(r.File()), r.Line()};
+                                             }),
                                });
   return table;
 }
@@ -29,6 +37,20 @@ void TLabel::SetCaption(std::string caption) {
   caption_ = std::move(caption);
   fitDue_ = true;
   Invalidate();
+  NameChangedNow();
+  if (focusControl_) focusControl_->NameChangedNow();
+}
+
+void TLabel::Loaded() {
+  TControl::Loaded();
+  if (focusControlNamed_.name.empty()) return;
+  TComponent* named = Owner() ? Owner()->FindComponent(focusControlNamed_.name) : nullptr;
+  auto* control = dynamic_cast<TControl*>(named);
+  if (!control)
+    throw EDescriptionError(focusControlNamed_.file, focusControlNamed_.line,
+                            "FocusControl names no control " + focusControlNamed_.name);
+  focusControl_ = control;
+  focusControlNamed_ = {};
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {

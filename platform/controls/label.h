@@ -8,7 +8,8 @@ namespace platform {
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
-// A line of text on the form's colour. It never takes the focus.
+// A line of text on the form's colour. It never takes the focus. It may name the control it
+// labels (FocusControl), which takes its caption as the name a reader speaks.
 class TLabel : public TControl {
  public:
   static constexpr std::string_view kClassName = "TLabel";
@@ -25,6 +26,14 @@ class TLabel : public TControl {
   // Breaks the caption into lines at spaces (and at line feeds) to fit the width.
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool wrap);
+  TControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(TControl* control) { focusControl_ = control; }
+  // The description names the control, which may come after the label: it is found once all
+  // of the description is read, and a name of no control is an error at the label's line.
+  void Loaded() override;
+
+  AccessibleRole Role() const override { return AccessibleRole::Label; }
+  std::string AccessibleText() const override { return WithoutAccelerator(caption_); }
 
   void Paint(TCanvas& canvas) override;
   // Text does not scale quite as its box does (a face's hinting rounds each letter to whole
@@ -48,6 +57,13 @@ class TLabel : public TControl {
   TAlignment alignment_ = taLeftJustify;
   bool wordWrap_ = false;
   bool fitDue_ = true;
+  TControl* focusControl_ = nullptr;
+  struct Named {
+    std::string name;
+    std::string file;
+    int line = 0;
+  };
+  Named focusControlNamed_;  // as the description gave it, until found
 };
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #include "platform/controls/spin_edit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/controls/application.h"
 #include "platform/controls/form.h"
+#include "platform/controls/label.h"
 #include "platform/core/property_table.h"
 #include "platform/core/timer.h"
 #include "platform/graphics/canvas.h"
@@ -78,6 +80,45 @@ void TSpinEdit::SetValue(std::int32_t value) {
 void TSpinEdit::SetText(std::string_view text) {
   edit_.SetText(text);
   Invalidate();
+  Edited();
+}
+
+void TSpinEdit::Edited() {
+  if (edit_.Text() == toldText_) return;
+  toldText_ = edit_.Text();
+  ValueChangedNow();
+}
+
+std::string TSpinEdit::AccessibleName() const {
+  if (Parent())
+    for (TControl* control : Parent()->Controls())
+      if (auto* label = dynamic_cast<TLabel*>(control); label && label->FocusControl() == this)
+        return label->AccessibleText();
+  return {};
+}
+
+AccessibleValue TSpinEdit::ValueRange() const {
+  return AccessibleValue{static_cast<double>(Value()), static_cast<double>(minValue_),
+                         static_cast<double>(maxValue_), static_cast<double>(increment_)};
+}
+
+bool TSpinEdit::SetAccessibleValue(double value) {
+  if (!States().enabled || !std::isfinite(value)) return false;
+  SetValue(Clamped(std::llround(std::clamp(value, -1e12, 1e12))));
+  return true;
+}
+
+std::span<const AccessibleAction> TSpinEdit::Actions() const {
+  static constexpr AccessibleAction kActions[] = {AccessibleAction::Increment,
+                                                  AccessibleAction::Decrement};
+  return kActions;
+}
+
+bool TSpinEdit::DoAction(AccessibleAction action) {
+  if (action == AccessibleAction::Press || !States().enabled || !Application) return false;
+  const std::int32_t delta = action == AccessibleAction::Increment ? increment_ : -increment_;
+  Application->Defer([this, delta] { Step(delta); });
+  return true;
 }
 
 void TSpinEdit::Step(std::int32_t delta) {
@@ -142,6 +183,7 @@ void TSpinEdit::KeyDown(std::uint16_t& key, TShiftState shift) {
       return;
   }
   Invalidate();
+  Edited();
 }
 
 void TSpinEdit::KeyPress(char& key) {
@@ -158,6 +200,7 @@ void TSpinEdit::KeyPress(char& key) {
     return;  // other control characters change nothing
   }
   Invalidate();
+  Edited();
 }
 
 TRect TSpinEdit::TextArea() const {

@@ -51,6 +51,16 @@ class TSpinEdit : public TControl {
   void DoExit() override;
   void ChangeScale(int m, int d) override;
 
+  // Its name is the caption of the label that names it as its FocusControl.
+  AccessibleRole Role() const override { return AccessibleRole::SpinButton; }
+  std::string AccessibleName() const override;
+  std::string AccessibleText() const override { return Text(); }
+  bool HasValue() const override { return true; }
+  AccessibleValue ValueRange() const override;
+  bool SetAccessibleValue(double value) override;
+  std::span<const AccessibleAction> Actions() const override;
+  bool DoAction(AccessibleAction action) override;
+
  protected:
   bool Focusable() const override { return true; }
 
@@ -68,8 +78,11 @@ class TSpinEdit : public TControl {
   std::size_t PositionAt(int x);
   void PaintArrow(TCanvas& canvas, Arrow arrow);
   void Repeat(TObject*);
+  // The text changed, maybe: the bridge hears of it once.
+  void Edited();
 
   EditBuffer edit_;
+  std::string toldText_;  // the text as the bridge last heard of it
   std::int32_t minValue_ = 0;
   std::int32_t maxValue_ = 0;
   std::int32_t increment_ = 1;

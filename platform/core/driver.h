@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/base/types.h"
+#include "platform/core/accessible.h"
 #include "platform/core/messages.h"
 #include "platform/graphics/dirty_region.h"
 
@@ -71,6 +72,9 @@ class DriverEvents {
   // client area goes, in screen coordinates.
   virtual void WindowScaleChanged(WindowId /*window*/, int /*pixelsPerInch*/,
                                   const TRect& /*suggested*/) {}
+  // The system's colours changed (a theme, high contrast): what shows them is painted again,
+  // taking the new ones (graphics/colors.h, which the driver has set).
+  virtual void SystemColorsChanged() {}
 
  protected:
   ~DriverEvents() = default;
@@ -151,6 +155,10 @@ class Driver {
   // itself is a platform form; whoever started the program from a terminal sees the message
   // there too, as "caption: text" on standard error.
   virtual void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text);
+  // Who hears what the windows and controls say of themselves (accessible.h), to tell the
+  // system's accessibility interface; none where the driver bridges none. Asked at each event,
+  // so that a driver may set up its bridge only when a dialog first shows.
+  virtual AccessibilityEvents* Accessibility() { return nullptr; }
 };
 
 }  // namespace platform

@@ -27,6 +27,12 @@ TMessageLoop::~TMessageLoop() {
 }
 
 void TMessageLoop::HandleMessage() {
+  if (!deferred_.empty()) {
+    std::function<void()> call = std::move(deferred_.front());
+    deferred_.pop_front();
+    Call(call);
+    return;
+  }
   TMsg msg;
   if (!TakeMessage(msg)) {
     PumpDriver();
@@ -113,6 +119,10 @@ void TMessageLoop::Dispatch(TMsg& msg) {
   }
   DispatchToWindow(msg);
   driver_.DefaultProcessing(msg);
+}
+
+void TMessageLoop::Defer(std::function<void()> call) {
+  deferred_.push_back(std::move(call));
 }
 
 void TMessageLoop::PostMessage(const TMsg& msg) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -45,6 +46,9 @@ class TMessageLoop : public TComponent, protected DriverEvents {
   }
 
   void PostMessage(const TMsg& msg) override;
+  // Runs `call` from the loop, before the next message it takes: for work asked for where a
+  // handler must not run, such as inside the driver's handling of a request.
+  void Defer(std::function<void()> call);
   void DisplayPowerChanged(bool on) override;
 
   Driver& GetDriver() { return driver_; }
@@ -83,6 +87,7 @@ class TMessageLoop : public TComponent, protected DriverEvents {
   Driver& driver_;
   TMessageEvent onMessage_;
   MessageQueue queue_;
+  std::deque<std::function<void()>> deferred_;
   TimerService timers_;
   Micros wokeAt_ = 0;                   // when the driver last came back from a wait
   std::optional<TPoint> cursorAtWake_;  // asked at the first tick after it

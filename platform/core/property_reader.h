@@ -22,6 +22,9 @@ class PropertyReader {
       : property_(property), file_(file), handlers_(handlers) {}
 
   std::string_view Name() const { return property_.name; }
+  // Where the property is written, for a fault found only once the whole description is read.
+  std::string_view File() const { return file_; }
+  int Line() const { return property_.line; }
 
   std::int64_t Integer(std::int64_t min, std::int64_t max) const;
   std::string String() const;

@@ -73,8 +73,8 @@ TRect TCanvas::DrawEdge(const TRect& rect, TEdgeStyle style) {
   TRect r = ToBuffer(rect);
   for (const Ring& ring : {bevel.outer, bevel.inner}) {
     if (r.IsEmpty()) break;
-    const std::uint32_t light = PixelBuffer::ToNative(ring.topLeft);
-    const std::uint32_t dark = PixelBuffer::ToNative(ring.bottomRight);
+    const std::uint32_t light = PixelBuffer::ToNative(ColorToRGB(ring.topLeft));
+    const std::uint32_t dark = PixelBuffer::ToNative(ColorToRGB(ring.bottomRight));
     Fill(Intersect({r.left, r.top, r.right - 1, r.top + 1}, visible), light);
     Fill(Intersect({r.left, r.top, r.left + 1, r.bottom - 1}, visible), light);
     Fill(Intersect({r.left, r.bottom - 1, r.right, r.bottom}, visible), dark);

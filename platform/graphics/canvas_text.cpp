@@ -7,7 +7,11 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   const TRect visible = Visible();
   if (visible.IsEmpty()) return;
   const TRect at = ToBuffer(x, y, x, y);
+  // The text service draws in plain colours: a system colour's reference is resolved for it.
+  const TColor asked = font_.color;
+  font_.color = ColorToRGB(asked);
   pixels_.MarkDirty(text_->DrawText(pixels_, at.left, at.top, font_, text, visible));
+  font_.color = asked;
 }
 
 int TCanvas::TextWidth(std::string_view text) {

@@ -4,6 +4,20 @@
 
 namespace platform {
 
+namespace {
+SystemColorTable systemColors = kClassicSystemColors;
+}
+
+TColor ColorToRGB(TColor color) {
+  // Only the references themselves: any other colour's top byte is ignored, as drawing does.
+  const TColor index = color ^ kSystemColorFlag;
+  return index < kSystemColorCount ? systemColors[index] : color;
+}
+
+void SetSystemColors(const SystemColorTable& colors) {
+  systemColors = colors;
+}
+
 std::optional<TColor> ColorByName(std::string_view name) {
   static constexpr std::pair<std::string_view, TColor> kNames[] = {
       {"clBlack", clBlack},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -24,18 +26,51 @@ inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-// The desktop's own colours, resolved to the classic scheme.
-inline constexpr TColor clWindowText = clBlack;
-inline constexpr TColor clWindow = clWhite;
-inline constexpr TColor clBtnFace = clSilver;
-inline constexpr TColor clBtnHighlight = clWhite;
-inline constexpr TColor clBtnShadow = clGray;
-inline constexpr TColor clBtnText = clBlack;
-inline constexpr TColor cl3DDkShadow = clBlack;
-inline constexpr TColor cl3DLight = clSilver;
-inline constexpr TColor clGrayText = clGray;
-inline constexpr TColor clHighlight = clNavy;
-inline constexpr TColor clHighlightText = clWhite;
+// The desktop's own colours stand for the system's colour of each use: references (the top bit
+// and the use's number), which drawing resolves (ColorToRGB) as it takes them. They are the classic
+// scheme unless a driver gives the system's (on Windows, where high-contrast themes set them).
+enum class SystemColor {
+  WindowText,
+  Window,
+  BtnFace,
+  BtnHighlight,
+  BtnShadow,
+  BtnText,
+  DkShadow3D,
+  Light3D,
+  GrayText,
+  Highlight,
+  HighlightText,
+};
+inline constexpr std::size_t kSystemColorCount = 11;
+inline constexpr TColor kSystemColorFlag = 0x80000000;
+constexpr TColor SystemColorRef(SystemColor which) {
+  return kSystemColorFlag | static_cast<TColor>(which);
+}
+
+inline constexpr TColor clWindowText = SystemColorRef(SystemColor::WindowText);
+inline constexpr TColor clWindow = SystemColorRef(SystemColor::Window);
+inline constexpr TColor clBtnFace = SystemColorRef(SystemColor::BtnFace);
+inline constexpr TColor clBtnHighlight = SystemColorRef(SystemColor::BtnHighlight);
+inline constexpr TColor clBtnShadow = SystemColorRef(SystemColor::BtnShadow);
+inline constexpr TColor clBtnText = SystemColorRef(SystemColor::BtnText);
+inline constexpr TColor cl3DDkShadow = SystemColorRef(SystemColor::DkShadow3D);
+inline constexpr TColor cl3DLight = SystemColorRef(SystemColor::Light3D);
+inline constexpr TColor clGrayText = SystemColorRef(SystemColor::GrayText);
+inline constexpr TColor clHighlight = SystemColorRef(SystemColor::Highlight);
+inline constexpr TColor clHighlightText = SystemColorRef(SystemColor::HighlightText);
+
+using SystemColorTable = std::array<TColor, kSystemColorCount>;
+// The classic scheme: black text on silver faces, white highlights, grey shadows, navy selection.
+inline constexpr SystemColorTable kClassicSystemColors = {
+    clBlack, clWhite,  clSilver, clWhite, clGray,  clBlack,
+    clBlack, clSilver, clGray,   clNavy,  clWhite,
+};
+
+// The colour a reference stands for now; a plain colour as it is.
+TColor ColorToRGB(TColor color);
+// The system's colours, in SystemColor's order; what is drawn after takes them.
+void SetSystemColors(const SystemColorTable& colors);
 
 std::optional<TColor> ColorByName(std::string_view name);
 

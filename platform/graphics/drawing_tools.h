@@ -14,7 +14,7 @@ class TGraphicsObject {
   TColor Color() const { return color_; }
   void SetColor(TColor color) {
     color_ = color;
-    native_ = PixelBuffer::ToNative(color);
+    native_ = PixelBuffer::ToNative(ColorToRGB(color));
   }
   std::uint32_t NativeColor() const { return native_; }
 

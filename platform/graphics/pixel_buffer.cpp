@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/graphics/colors.h"
 #include "platform/graphics/pixel_memory.h"
 
 namespace platform {
@@ -130,6 +131,7 @@ bool PixelBuffer::Allocate(int width, int height, const std::vector<Span>& spans
 }
 
 void PixelBuffer::Reset(int width, int height, TColor fill) {
+  fill = ColorToRGB(fill);
   width = std::max(width, 0);
   height = std::max(height, 0);
   std::vector<Span> spans = LayOut(parts_, width, height);
@@ -144,6 +146,7 @@ void PixelBuffer::Reset(int width, int height, TColor fill) {
 }
 
 void PixelBuffer::Fill(TColor fill) {
+  fill = ColorToRGB(fill);
   // Nothing drawn since the last fill of this colour: every pixel has it already.
   if (!drawn_.IsEmpty() || fill != background_)
     std::fill(data_, data_ + HeldPixels(), ToNative(fill));

@@ -104,9 +104,9 @@ TEST_F(TrelvoProgramTest, SaverEndsOnAMoveOverTheDismissalDistanceOnly) {
   }
 }
 
-// The saver draws no text and runs on X: the font libraries and the Wayland ones stay out of it,
-// at any scale (its dialog's labels scale unmeasured), and the dialog loads the font libraries
-// when it first needs text.
+// The saver draws no text, runs on X and shows no dialog: the font libraries, the Wayland ones and
+// libdbus (the accessibility bridge's) stay out of it, at any scale (its dialog's labels scale
+// unmeasured), and the dialog loads the font libraries when it first needs text.
 TEST_F(TrelvoProgramTest, LibrariesAModeDoesNotUseAreNotLoaded) {
   for (int ppi : {96, 192}) {
     SCOPED_TRACE(testing::Message() << "Xft.dpi " << ppi);
@@ -118,8 +118,8 @@ TEST_F(TrelvoProgramTest, LibrariesAModeDoesNotUseAreNotLoaded) {
     ASSERT_NE(StartSaver(), None);
     const std::string saverMaps = MappedFiles(saver_->Pid());
     ASSERT_NE(saverMaps.find("libX11.so"), std::string::npos);
-    for (const char* library :
-         {"libfreetype.so", "libfontconfig.so", "libwayland-client.so", "libxkbcommon.so"})
+    for (const char* library : {"libfreetype.so", "libfontconfig.so", "libwayland-client.so",
+                                "libxkbcommon.so", "libdbus-1.so"})
       EXPECT_EQ(saverMaps.find(library), std::string::npos) << library << " in the saver";
     kill(saver_->Pid(), SIGTERM);
     EXPECT_EQ(saver_->WaitForExit(kExitBound), 0);

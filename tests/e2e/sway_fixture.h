@@ -69,6 +69,8 @@ class SwayTest : public ::testing::Test {
                                           milliseconds bound = 10s);
   // Where the program's copy lies, for commands that start it themselves.
   const std::filesystem::path& Program() const { return session_.Program(); }
+  // What a program started so far has written, by the name of its log.
+  std::string LogOf(const std::string& log) const { return session_.LogOf(log); }
   // A file in the test's folder, which the unprivileged user may write.
   std::filesystem::path InBase(const std::string& name) const { return session_.InBase(name); }
 

@@ -218,6 +218,38 @@ TEST_F(WineDialogTest, TakesTheSystemsScale) {
       << titleWidths[0] << " then " << titleWidths[1];
 }
 
+// The dialog takes the system's colours, as a high-contrast theme sets them: its face and its
+// edit field show what the prefix says (and not the classic silver and white).
+TEST_F(WineDialogTest, TakesTheSystemsColours) {
+  const std::pair<const char*, const char*> colours[] = {{"ButtonFace", "0 0 128"},
+                                                         {"Window", "255 255 0"}};
+  std::vector<std::pair<std::string, std::string>> was;
+  struct Restore {
+    std::function<void()> undo;
+    ~Restore() { undo(); }
+  } restore{[&] {
+    for (const auto& [name, value] : was)
+      SetSystemColor(name, value);
+  }};
+  for (const auto& [name, rgb] : colours) {
+    std::optional<std::string> before = SetSystemColor(name, rgb);
+    ASSERT_TRUE(before) << name << ": " << LogOf("reg");
+    was.emplace_back(name, *before);
+  }
+  ASSERT_NE(StartDialog(), None);
+  const Point origin = ClientOrigin();
+  // The face at the client area's corner, and the edit's field right of the digits.
+  std::uint32_t face = 0, field = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    face = ReadPixels(Root(), origin.x + 3, origin.y + 3, 1, 1).At(0, 0) & 0xFFFFFF;
+    field = ReadPixels(Root(), origin.x + 92, origin.y + 20, 1, 1).At(0, 0) & 0xFFFFFF;
+    return face == 0x000080 && field == 0xFFFF00;
+  })) << std::hex
+      << "face " << face << ", field " << field;
+  ASSERT_TRUE(Key("Escape"));
+  EXPECT_EQ(settings_->WaitForExit(kExitBound), 0);
+}
+
 // After the preview the keyboard is the dialog's again: what is typed then is saved.
 TEST_F(WineDialogTest, PreviewCoversTheScreenAndAMoveBringsTheDialogBackWithTheKeyboard) {
   Window dialog = StartDialog();

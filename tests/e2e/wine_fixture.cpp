@@ -157,6 +157,31 @@ bool WineTest::SetLogPixels(int pixelsPerInch) {
                   ChildEnvironment(), TempDir() + "/reg.log", kPrefixBound) == 0;
 }
 
+std::optional<std::string> WineTest::SetSystemColor(const std::string& name,
+                                                    const std::string& rgb) {
+  const std::string key = "HKCU\\Control Panel\\Colors";
+  const std::string log = TempDir() + "/reg-" + name + ".log";
+  std::filesystem::remove(log);
+  if (RunToEnd({kLoader, "reg", "query", key, "/v", name}, ChildEnvironment(), log, kPrefixBound) !=
+      0)
+    return std::nullopt;
+  // "    ButtonFace    REG_SZ    245 245 245"
+  std::ifstream in(log);
+  std::optional<std::string> was;
+  for (std::string line; std::getline(in, line);) {
+    const auto type = line.find("REG_SZ");
+    if (line.find(name) == std::string::npos || type == std::string::npos) continue;
+    std::string value = line.substr(type + 6);
+    value.erase(0, value.find_first_not_of(" \t"));
+    value.erase(value.find_last_not_of(" \t\r") + 1);
+    was = value;
+  }
+  if (!was || RunToEnd({kLoader, "reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", rgb, "/f"},
+                       ChildEnvironment(), TempDir() + "/reg.log", kPrefixBound) != 0)
+    return std::nullopt;
+  return was;
+}
+
 std::vector<std::string> WineTest::ChildEnvironment() const {
   return WithPrefix(XvfbTest::ChildEnvironment(), prefix_);
 }
@@ -165,6 +190,14 @@ Child& WineTest::StartScr(const std::vector<std::string>& args) {
   std::vector<std::string> argv{kLoader, kScr};
   argv.insert(argv.end(), args.begin(), args.end());
   return StartOther(argv, "trelvo");
+}
+
+Child& WineTest::StartWindowsProgram(const std::string& program,
+                                     const std::vector<std::string>& args, const std::string& log) {
+  std::vector<std::string> argv{
+      kLoader, (std::filesystem::path(kScr ? kScr : "").parent_path() / program).string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return StartOther(argv, log);
 }
 
 std::uint64_t WineTest::StartHost(int width, int height) {

@@ -23,6 +23,9 @@ class WineTest : public XvfbTest {
 
   // Starts trelvo.scr with the arguments, its output in the log "trelvo".
   Child& StartScr(const std::vector<std::string>& args);
+  // Starts another program of the Windows build's (beside trelvo.scr), its output in `log`.
+  Child& StartWindowsProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& log);
   // The tests' stand-in for the system's chooser (tests/windows/preview_host_main.cpp), with a
   // window of that client size; its handle once it shows, 0 if it does not.
   std::uint64_t StartHost(int width, int height);
@@ -56,6 +59,10 @@ class WineTest : public XvfbTest {
   // The system's scale for the programs started from now on, as Display Settings sets it (the
   // prefix keeps it: a test that changes it sets 96 again before it ends); true when set.
   bool SetLogPixels(int pixelsPerInch);
+  // One of the system's colours ("ButtonFace", "Window" ...) as "R G B", as Display Settings (or
+  // a high-contrast theme) keeps it in the prefix, for the programs started from now on; the
+  // value it had, nothing when it could not be read or set.
+  std::optional<std::string> SetSystemColor(const std::string& name, const std::string& rgb);
 
  private:
   // Ends the prefix's server and with it every Wine process of the prefix, waiting for them.

@@ -52,11 +52,12 @@ class ControlsPaint : public ::testing::Test {
     int count = 0;
     for (int y = area.top; y < area.bottom; ++y)
       for (int x = area.left; x < area.right; ++x)
-        count += At(x, y) == color;
+        count += At(x, y) == platform::ColorToRGB(color);
     return count;
   }
   // Every pixel of the rectangle's outline has the colour.
   bool Framed(const TRect& r, TColor color) const {
+    color = platform::ColorToRGB(color);
     for (int x = r.left; x < r.right; ++x)
       if (At(x, r.top) != color || At(x, r.bottom - 1) != color) return false;
     for (int y = r.top; y < r.bottom; ++y)
@@ -78,9 +79,9 @@ TEST_F(ControlsPaint, AFocusedSpinEditShowsItsTextSelectedInASunkenField) {
   ASSERT_TRUE(spin_->Focused());
   TRect r = Bounds(spin_);
   // Sunken: dark above and left, light below and right, the field white inside.
-  EXPECT_EQ(At(r.left, r.top), platform::clBtnShadow);
-  EXPECT_EQ(At(r.left + 1, r.top + 1), platform::cl3DDkShadow);
-  EXPECT_EQ(At(r.right - 1, r.bottom - 1), platform::clBtnHighlight);
+  EXPECT_EQ(At(r.left, r.top), platform::ColorToRGB(platform::clBtnShadow));
+  EXPECT_EQ(At(r.left + 1, r.top + 1), platform::ColorToRGB(platform::cl3DDkShadow));
+  EXPECT_EQ(At(r.right - 1, r.bottom - 1), platform::ColorToRGB(platform::clBtnHighlight));
   TRect text{r.left + 2, r.top + 2, r.right - 2 - 15, r.bottom - 2};
   EXPECT_GT(Count(text, platform::clWindow), 0);
   // The selected "7": a highlight with light text on it.
@@ -102,7 +103,8 @@ TEST_F(ControlsPaint, TheButtonEnterPressesHasTheHeavyFrame) {
   // The speed is focused, so Enter presses the default button: OK.
   EXPECT_TRUE(Framed(Bounds(ok_), platform::cl3DDkShadow));
   EXPECT_FALSE(Framed(Bounds(cancel_), platform::cl3DDkShadow));
-  EXPECT_EQ(At(cancel_->Left(), cancel_->Top()), platform::clBtnHighlight) << "raised, light edge";
+  EXPECT_EQ(At(cancel_->Left(), cancel_->Top()), platform::ColorToRGB(platform::clBtnHighlight))
+      << "raised, light edge";
 
   // A focused button is the one Enter presses, and it shows the dotted focus mark.
   cancel_->SetFocus();
@@ -111,7 +113,7 @@ TEST_F(ControlsPaint, TheButtonEnterPressesHasTheHeavyFrame) {
   EXPECT_TRUE(Framed(Bounds(cancel_), platform::cl3DDkShadow));
   TRect face{cancel_->Left() + 3, cancel_->Top() + 3, cancel_->Left() + cancel_->Width() - 3,
              cancel_->Top() + cancel_->Height() - 3};
-  constexpr TColor kDot = platform::clBtnFace ^ 0xFFFFFF;  // silver inverted
+  const TColor kDot = platform::ColorToRGB(platform::clBtnFace) ^ 0xFFFFFF;  // silver inverted
   EXPECT_GT(Count(face, kDot), 20);
   ok_->SetFocus();
   form_->PaintInvalid();

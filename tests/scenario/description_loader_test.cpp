@@ -100,6 +100,11 @@ TEST_F(DescriptionLoader, FaultsNameTheFileAndLine) {
        "probe.form:3: a TTimer cannot be placed in TLabel"},
       {"", "probe.form:1: TProbeFrm needs a TTimer named tick"},
       {"  object tick: TLabel\n  end\n", "probe.form:1: tick is a TLabel, not a TTimer"},
+      // A label's FocusControl is looked for once the description is read, and must be a control.
+      {"  object tick: TTimer\n  end\n  object l: TLabel\n    FocusControl = nothing\n  end\n",
+       "probe.form:5: FocusControl names no control nothing"},
+      {"  object l: TLabel\n    FocusControl = tick\n  end\n  object tick: TTimer\n  end\n",
+       "probe.form:3: FocusControl names no control tick"},
   };
   for (const Case& c : cases) {
     std::string text = std::string("object Probe: TProbeFrm\n") + c.body + "end\n";

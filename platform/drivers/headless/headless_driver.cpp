@@ -200,6 +200,17 @@ void HeadlessDriver::MoveToScale(Micros time, WindowId window, int pixelsPerInch
   });
 }
 
+HeadlessDriver::~HeadlessDriver() {
+  SetSystemColors(kClassicSystemColors);
+}
+
+void HeadlessDriver::ChangeSystemColors(Micros time, const SystemColorTable& colors) {
+  Script(time, [colors](DriverEvents& events) {
+    SetSystemColors(colors);
+    events.SystemColorsChanged();
+  });
+}
+
 void HeadlessDriver::ChangeScreenSize(Micros time, int width, int height) {
   Script(time, [this, width, height](DriverEvents& events) {
     SetScreenSize(width, height);

@@ -11,6 +11,7 @@
 
 #include "platform/core/driver.h"
 #include "platform/core/input_messages.h"
+#include "platform/graphics/colors.h"
 
 namespace platform {
 
@@ -38,6 +39,7 @@ class HeadlessDriver final : public Driver {
   static constexpr std::string_view kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
   explicit HeadlessDriver(int screenWidth = 1024, int screenHeight = 768);
+  ~HeadlessDriver() override;
 
   // The script. Times are virtual microseconds; what is due at the same time runs in the order
   // it was scripted.
@@ -61,6 +63,8 @@ class HeadlessDriver final : public Driver {
   void HideTopmostByOther(Micros time);
   void DestroyTopmostByOther(Micros time);
   void FocusOtherApplication(Micros time);
+  // The system's colours change, as a theme does; the classic ones come back as the driver goes.
+  void ChangeSystemColors(Micros time, const SystemColorTable& colors);
   // The display's power saving turns every screen off, or on again.
   void SetDisplayPower(Micros time, bool on);
   // The process stops for a while (a stop signal, a server that hangs): time moves on by
@@ -85,6 +89,9 @@ class HeadlessDriver final : public Driver {
   // Another face for every font name; the fonts loaded so far are let go. False, changing
   // nothing, where the text draws the system's faces (on Windows).
   bool SetFontFile(std::string path);
+  // Who hears what the windows and controls say of themselves, as a real driver's bridge would.
+  void SetAccessibility(AccessibilityEvents* listener) { accessibility_ = listener; }
+  AccessibilityEvents* Accessibility() override { return accessibility_; }
   // Whether the cursor position the driver tells is known, or only where it was last seen.
   void SetCursorPosKnown(bool known) { cursorKnown_ = known; }
   // Where the cursor rests before anything is scripted; no message comes of it.
@@ -134,6 +141,7 @@ class HeadlessDriver final : public Driver {
   void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
 
  private:
+  AccessibilityEvents* accessibility_ = nullptr;
   using Input = std::function<void(DriverEvents&)>;
   struct Step {
     Micros time;

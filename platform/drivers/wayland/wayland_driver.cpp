@@ -206,9 +206,12 @@ bool WaylandDriver::Pump(Micros deadline, DriverEvents& events) {
   input_.SetEvents(&events);
   touch_.SetEvents(&events);
   input_.Refocus();  // after the windows shown or hidden since
+  // A reader's request may have left work in the loop: no waiting then.
+  const bool asked = access_.Dispatch();
   int handled = wl_display_dispatch_pending(display);
   FollowSight(events);  // what the present before this pump committed waits for its frame now
   Micros wake = std::min({deadline, input_.RepeatDeadline(), sight_.NextLook()});
+  if (asked) wake = clock_.Now();
   if (handled == 0 && !Wait(wake)) connection_->MarkLost();
   if (!connection_->Lost() && wl_display_dispatch_pending(display) < 0) connection_->MarkLost();
   if (!connection_->Lost()) AfterDispatch(events);
@@ -305,9 +308,14 @@ bool WaylandDriver::Wait(Micros deadline) {
     // Rounded up, so a wait never ends just before its deadline and spins.
     timeout = static_cast<int>(std::min<Micros>((remaining + 999) / 1000, 1 << 30));
   }
-  pollfd ready[2] = {{wl_display_get_fd(display), want, 0}, {stopping_.Fd(), POLLIN, 0}};
-  int result = poll(ready, stopping_.Fd() >= 0 ? 2 : 1, timeout);
+  // The compositor, the stopping signals, the accessibility bus: a negative descriptor (none
+  // there) is one poll leaves alone.
+  pollfd ready[3] = {{wl_display_get_fd(display), want, 0},
+                     {stopping_.Fd(), POLLIN, 0},
+                     {access_.Fd(), POLLIN, 0}};
+  int result = poll(ready, 3, timeout);
   if (result > 0 && (ready[1].revents & POLLIN)) stopping_.Drain();
+  if (result > 0 && ready[2].revents != 0) access_.Dispatch();
   if (result > 0 && (ready[0].revents & POLLIN)) return wl_display_read_events(display) == 0;
   wl_display_cancel_read(display);
   if (result > 0 && (ready[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;

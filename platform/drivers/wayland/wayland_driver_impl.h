@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/driver.h"
+#include "platform/drivers/atspi/atspi_access.h"
 #include "platform/drivers/freetype/fontconfig_locator.h"
 #include "platform/drivers/freetype/freetype_text.h"
 #include "platform/drivers/wayland/wayland_connection.h"
@@ -48,6 +49,7 @@ class WaylandDriver final : public Driver {
   void SetCursorVisible(bool visible) override { input_.SetCursorVisible(visible); }
   std::uint8_t TranslateKey(const TMsg& keyDown) override { return input_.TypedBy(keyDown); }
   TextService& Text() override { return text_; }
+  AccessibilityEvents* Accessibility() override { return &access_; }
 
  private:
   NativeWindow* Find(WindowId window) const;
@@ -75,6 +77,7 @@ class WaylandDriver final : public Driver {
   Input input_;
   TouchInput touch_;
   FreeTypeText text_{std::make_unique<FontconfigLocator>()};
+  atspi::Access access_;
   std::vector<TRect> layout_;
   bool toldNoLayerShell_ = false;
   bool restackDue_ = false;  // a surface went since the last Restack

@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "platform/drivers/win32/win32_clock.h"
+#include "platform/drivers/win32/win32_colors.h"
 #include "platform/drivers/win32/win32_driver_impl.h"
+#include "platform/graphics/colors.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -62,6 +64,7 @@ bool IsInput(UINT message) {
 }  // namespace
 
 Win32Driver::Win32Driver() {
+  ReadSystemColors();
   HINSTANCE instance = GetModuleHandleW(nullptr);
   icon_ = LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
   WNDCLASSEXW windowClass{};
@@ -77,6 +80,7 @@ Win32Driver::Win32Driver() {
 }
 
 Win32Driver::~Win32Driver() {
+  SetSystemColors(kClassicSystemColors);  // as the platform has them without a driver
   windows_.clear();
   if (counterLowered_) ShowCursor(TRUE);
   if (windowClass_) UnregisterClassW(kClassName, GetModuleHandleW(nullptr));

@@ -8,6 +8,7 @@
 
 #include "platform/core/driver.h"
 #include "platform/drivers/gdi/gdi_text.h"
+#include "platform/drivers/win32/win32_msaa.h"
 #include "platform/drivers/win32/win32_pending.h"
 #include "platform/drivers/win32/win32_wait.h"
 #include "platform/drivers/win32/win32_window.h"
@@ -58,6 +59,7 @@ class Win32Driver final : public Driver {
   TextService& Text() override;
   void Beep() override;
   void MessageBoxShown(WindowId window, std::string_view caption, std::string_view text) override;
+  AccessibilityEvents* Accessibility() override { return &msaa_; }
 
  private:
   NativeWindow* Find(WindowId window) const;
@@ -75,7 +77,11 @@ class Win32Driver final : public Driver {
   void RaiseOverOthers();
 
   PendingEvents pending_;
-  WindowContext context_{pending_};
+  MsaaAccess msaa_{[this](WindowId id) -> void* {
+    NativeWindow* window = Find(id);
+    return window ? window->Handle() : nullptr;
+  }};
+  WindowContext context_{pending_, &msaa_};
   MessageWait wait_;
   std::uint16_t windowClass_ = 0;  // ATOM
   void* icon_ = nullptr;           // HICON: MAINICON from the executable's resources

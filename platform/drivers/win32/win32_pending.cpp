@@ -1,5 +1,7 @@
 #include "platform/drivers/win32/win32_pending.h"
 
+#include "platform/drivers/win32/win32_colors.h"
+
 namespace platform::win32 {
 
 void PendingEvents::DeliverTo(DriverEvents& events) {
@@ -33,6 +35,10 @@ void PendingEvents::DeliverTo(DriverEvents& events) {
         break;
       case Kind::DisplayPower:
         events.DisplayPowerChanged(event.width != 0);
+        break;
+      case Kind::SystemColors:
+        ReadSystemColors();
+        events.SystemColorsChanged();
         break;
       case Kind::Post:
         events.PostMessage(event.msg);

@@ -24,6 +24,7 @@ class PendingEvents {
     DestroyedByOther,
     ScaleChanged,  // to a monitor of `width` pixels per inch, the client area suggested at `rect`
     DisplayPower,  // `width`: 1 for on
+    SystemColors,  // a theme changed them
     Post,          // a message for the queue (a close request)
   };
   struct Event {

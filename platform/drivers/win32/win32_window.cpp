@@ -2,9 +2,12 @@
 
 #include "platform/win32/windows_api.h"
 
+#include <oleacc.h>
+
 #include <cstring>
 
 #include "platform/drivers/win32/win32_clock.h"
+#include "platform/drivers/win32/win32_msaa.h"
 #include "platform/graphics/pixel_buffer.h"
 #include "platform/win32/wide_text.h"
 
@@ -350,6 +353,14 @@ std::intptr_t NativeWindow::Handle(unsigned message, std::uintptr_t wParam, std:
       return 0;
     case WM_DISPLAYCHANGE:
       Record(PendingEvents::Kind::ScreenChanged);
+      break;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT && context_.msaa)
+        if (std::intptr_t answer = context_.msaa->Answer(id_, wParam)) return answer;
+      break;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      Record(PendingEvents::Kind::SystemColors);
       break;
     case WM_SHOWWINDOW:
       // Another program hid it (ShowWindow on our handle) or minimised its owner.

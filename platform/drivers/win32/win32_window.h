@@ -14,8 +14,11 @@ class PixelBuffer;
 namespace platform::win32 {
 
 // What the windows share: where they record what the system tells them, and the cursor's state.
+class MsaaAccess;
+
 struct WindowContext {
   PendingEvents& pending;
+  MsaaAccess* msaa = nullptr;  // who answers readers' requests for a window's description
   bool cursorHidden = false;
   bool displayOn = true;  // as the system last said, so that each change is told once
 };

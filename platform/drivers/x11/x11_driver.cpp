@@ -155,6 +155,7 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
   if (connection_->Lost() || stopping_.Received()) return false;
   pixelsPerInch_.reset();
   pumped_ = true;
+  const bool asked = access_.Dispatch();
   Display* display = connection_->Get();
   if (NextRequest(display) != sentUpTo_ || LastKnownRequestProcessed(display) != readUpTo_) {
     XFlush(display);
@@ -164,6 +165,7 @@ bool X11Driver::Pump(Micros deadline, DriverEvents& events) {
   FollowPower(events);
   Micros wake = std::min({deadline, restackAt_, grabRetryAt_});
   if (power_ && SaverShows()) wake = std::min(wake, power_->NextAsk());
+  if (asked) wake = clock_.Now();  // a reader's request may have left work in the loop
   if (XEventsQueued(display, QueuedAlready) == 0 && Wait(wake)) return false;
   bool delivered = Deliver(events);
   // While the screens are off, what comes in is most often input, which lights them again.
@@ -221,7 +223,10 @@ bool X11Driver::Deliver(DriverEvents& events) {
 
 bool X11Driver::Wait(Micros deadline) {
   Display* display = connection_->Get();
-  pollfd ready[2] = {{connection_->Fd(), POLLIN, 0}, {stopping_.Fd(), POLLIN, 0}};
+  // The server, the stopping signals (where they come through a descriptor), the accessibility
+  // bus (while there is one).
+  pollfd ready[3] = {
+      {connection_->Fd(), POLLIN, 0}, {stopping_.Fd(), POLLIN, 0}, {access_.Fd(), POLLIN, 0}};
   timespec timeout{};
   timespec* bound = nullptr;
   if (deadline != kForever) {
@@ -230,8 +235,10 @@ bool X11Driver::Wait(Micros deadline) {
     timeout.tv_nsec = static_cast<long>(remaining % 1000000) * 1000;
     bound = &timeout;
   }
-  int result = ppoll(ready, stopping_.Fd() >= 0 ? 2 : 1, bound, nullptr);
+  // A negative descriptor is one poll leaves alone.
+  int result = ppoll(ready, 3, bound, nullptr);
   if (result <= 0) return stopping_.Received();  // the time is up, or a signal came in between
+  if (ready[2].revents != 0) access_.Dispatch();
   if (ready[1].revents & POLLIN) {
     stopping_.Drain();
     return true;
@@ -243,6 +250,24 @@ bool X11Driver::Wait(Micros deadline) {
     if (ready[0].revents & (POLLERR | POLLHUP | POLLNVAL)) connection_->MarkLost();
   }
   return false;
+}
+
+std::string X11Driver::RootBusAddress() {
+  Display* display = connection_->Get();
+  Atom property = XInternAtom(display, "AT_SPI_BUS", True);
+  if (property == None) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  std::string address;
+  if (XGetWindowProperty(display, connection_->Root(), property, 0, 1024, False, AnyPropertyType,
+                         &type, &format, &count, &left, &data) == Success &&
+      data && format == 8)
+    address.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return address;
 }
 
 void X11Driver::Handle(XEvent& event, DriverEvents& events) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/driver.h"
+#include "platform/drivers/atspi/atspi_access.h"
 #include "platform/drivers/freetype/fontconfig_locator.h"
 #include "platform/drivers/freetype/freetype_text.h"
 #include "platform/drivers/x11/x11_connection.h"
@@ -55,8 +56,11 @@ class X11Driver final : public Driver {
   std::uint8_t TranslateKey(const TMsg& keyDown) override { return input_.TypedBy(keyDown); }
   TextService& Text() override { return text_; }
   void Beep() override;
+  AccessibilityEvents* Accessibility() override { return &access_; }
 
  private:
+  // The accessibility bus's address as the session put it on the root window, if it did.
+  std::string RootBusAddress();
   NativeWindow* Find(WindowId window) const;
   NativeWindow* FindByXid(Window xid) const;
   // Handles every event Xlib has queued; true when there was any.
@@ -97,6 +101,7 @@ class X11Driver final : public Driver {
   BlankCursor blankCursor_;
   InputTranslator input_;
   FreeTypeText text_{std::make_unique<FontconfigLocator>()};
+  atspi::Access access_{[this] { return RootBusAddress(); }};
   // Asked for at the first wait, after the first picture has gone out.
   std::optional<DisplayPower> power_;
   bool seen_ = true;                                    // as last told
