@@ -12,10 +12,11 @@ jobs=$(nproc)
 # What building and running the program needs: the compiler and build tools, the headers of the
 # libraries it links (Xlib with Xext and XRandR, FreeType and fontconfig, libpng for the icon at
 # build time, the Wayland client library with its wayland-scanner, wayland-protocols' XML and
-# xkbcommon) and a font for its text.
+# xkbcommon, and libdbus, through which the dialog is on the accessibility bus; those libraries
+# loaded at first use are built against their headers alone) and a font for its text.
 run_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxrandr-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libwayland-dev wayland-protocols
-  libxkbcommon-dev)
+  libxkbcommon-dev libdbus-1-dev)
 # What `run` needs besides without a display: the virtual one (xvfb), xwd (in x11-apps) to read
 # it, xwdtopnm and pnmtopng (in netpbm) to make the picture, and xdotool to end the saver.
 headless_run_packages=(xvfb x11-apps netpbm xdotool)
@@ -37,8 +38,8 @@ headless_run_packages=(xvfb x11-apps netpbm xdotool)
 # the idle daemon that starts it; kwin-wayland is the second compositor with a layer shell, whose
 # virtual outputs scale by fractions; weston is the compositor without the layer shell the
 # saver's fallback runs under (its weston-screenshooter reads that screen back, weston-debug
-# tells where its windows lie); mutter is GNOME's compositor, run headless on a private bus, and
-# libdbus-1-dev builds the tests' own input through its remote-desktop interface; cage is the
+# tells where its windows lie); mutter is GNOME's compositor, run headless on a private bus, which
+# the tests' own input reaches through its remote-desktop interface; cage is the
 # kiosk compositor whose one fullscreen window spans two outputs; fonts-liberation2 and
 # fonts-noto-core are the other faces the dialog is laid out for, each tried alone by the tests;
 # plasma-wayland-protocols has KWin's fake input, through which a test touches the saver. The
@@ -51,15 +52,14 @@ headless_run_packages=(xvfb x11-apps netpbm xdotool)
 # screen-saver extension the tests' own launcher waits on. The accessibility bridge: at-spi2-core
 # is the bus launcher and registry the tests read the dialog through, with python3-pyatspi (and
 # gir1.2-atspi-2.0 under it) as the reader, and orca the screen reader itself, whose debug log a
-# test reads (libdbus-1-dev, above, has the bridge's headers; libdbus is loaded at the first
-# dialog).
+# test reads.
 test_packages=("${headless_run_packages[@]}" clang-format libgtest-dev libgmock-dev
   libbenchmark-dev x11-utils x11-xserver-utils twm xserver-xorg-core xserver-xorg-video-dummy
   xserver-xorg-video-fbdev fonts-liberation2 fonts-noto-core plasma-wayland-protocols
   clang libclang-rt-14-dev libxml2-dev xscreensaver xscreensaver-data xscreensaver-data-extra
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
-  foot swayidle kwin-wayland weston mutter libdbus-1-dev cage
+  foot swayidle kwin-wayland weston mutter cage
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
   wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca)

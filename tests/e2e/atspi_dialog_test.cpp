@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/settings_dialog_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 namespace {
@@ -19,20 +20,9 @@ namespace {
 constexpr auto kExitBound = 20s;
 constexpr const char* kReader = TRELVO_SOURCE_DIR "/tests/e2e/atspi_reader.py";
 
-std::string MappedFiles(pid_t pid) {
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  std::ostringstream text;
-  text << maps.rdbuf();
-  return text.str();
-}
+using testing_support::MappedFiles;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
+using testing_support::Lines;
 
 class AtspiDialogTest : public SettingsDialogTest {
  protected:

@@ -3,6 +3,7 @@
 #include "tests/e2e/settings_dialog_layout.h"
 #include "tests/e2e/xvfb_fixture.h"
 #include "tests/support/dismissal_moves.h"
+#include "tests/support/file_bytes.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -16,13 +17,7 @@ namespace {
 
 constexpr milliseconds kExitBound = 10s;
 
-// The shared libraries a process has mapped, as one text: /proc/PID/maps.
-std::string MappedFiles(pid_t pid) {
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  std::ostringstream text;
-  text << maps.rdbuf();
-  return text.str();
-}
+using testing_support::MappedFiles;
 
 class TrelvoProgramTest : public XvfbTest {
  protected:

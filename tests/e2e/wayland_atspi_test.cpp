@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/sway_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 namespace {
@@ -18,13 +19,7 @@ namespace {
 constexpr milliseconds kBound = 20s;
 constexpr const char* kReader = TRELVO_SOURCE_DIR "/tests/e2e/atspi_reader.py";
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
+using testing_support::Lines;
 
 class WaylandAtspiTest : public SwayTest {
  protected:

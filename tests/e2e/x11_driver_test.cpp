@@ -102,6 +102,26 @@ class X11DriverTest : public XvfbTest {
     XvfbTest::TearDown();
   }
 
+  // Another client's connection holding the pointer's grab and, with `keyboard`, the keyboard's;
+  // nullptr (with the failure said) where it cannot.
+  Display* AnotherHoldingGrabs(bool keyboard) {
+    Display* other = XOpenDisplay(DisplayName().c_str());
+    EXPECT_NE(other, nullptr);
+    if (!other) return nullptr;
+    const bool held =
+        (!keyboard || XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync,
+                                    GrabModeAsync, CurrentTime) == GrabSuccess) &&
+        XGrabPointer(other, DefaultRootWindow(other), False, PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    EXPECT_TRUE(held) << "the other client could not take the grabs";
+    if (!held) {
+      XCloseDisplay(other);
+      return nullptr;
+    }
+    XSync(other, False);
+    return other;
+  }
+
   WindowId Create(FrameStyle frame, bool exclusive, TRect bounds, PixelBuffer& pixels,
                   std::string caption = "Trelvo Test", WindowId over = 0) {
     WindowStyle style;
@@ -300,15 +320,8 @@ TEST_F(X11DriverTest, ExclusiveWindowIsRaisedOverOtherClientsButNotOverTheWindow
 // Another client holds both for longer than a moment after the window shows: the window takes
 // them once they are free, however late.
 TEST_F(X11DriverTest, ShowingTakesTheGrabsWhenAnotherClientLetsGoOfThemLater) {
-  Display* other = XOpenDisplay(DisplayName().c_str());
+  Display* other = AnotherHoldingGrabs(/*keyboard=*/true);
   ASSERT_NE(other, nullptr);
-  ASSERT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync,
-                          CurrentTime),
-            GrabSuccess);
-  ASSERT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, PointerMotionMask, GrabModeAsync,
-                         GrabModeAsync, None, None, CurrentTime),
-            GrabSuccess);
-  XSync(other, False);
   PixelBuffer pixels;
   WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
   driver_->SetWindowVisible(id, true);
@@ -327,12 +340,8 @@ TEST_F(X11DriverTest, ShowingTakesTheGrabsWhenAnotherClientLetsGoOfThemLater) {
 // watches the crossing the release makes in the window, which the driver has by then too; one
 // look without a wait, long before the next try is due, must find the pointer taken.
 TEST_F(X11DriverTest, APointerGrabAnotherClientLetsGoOfIsTakenAtOnce) {
-  Display* other = XOpenDisplay(DisplayName().c_str());
+  Display* other = AnotherHoldingGrabs(/*keyboard=*/false);
   ASSERT_NE(other, nullptr);
-  ASSERT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, PointerMotionMask, GrabModeAsync,
-                         GrabModeAsync, None, None, CurrentTime),
-            GrabSuccess);
-  XSync(other, False);
   PixelBuffer pixels;
   WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
   const Window window = static_cast<Window>(id);
@@ -357,15 +366,8 @@ TEST_F(X11DriverTest, APointerGrabAnotherClientLetsGoOfIsTakenAtOnce) {
 // While another client holds both, the window asks again about 20 times a second and sleeps in
 // between; a loop that asks again at once wakes tens of thousands of times in the same while.
 TEST_F(X11DriverTest, WhileAnotherClientHoldsTheGrabsTheDriverSleepsBetweenTries) {
-  Display* other = XOpenDisplay(DisplayName().c_str());
+  Display* other = AnotherHoldingGrabs(/*keyboard=*/true);
   ASSERT_NE(other, nullptr);
-  ASSERT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync,
-                          CurrentTime),
-            GrabSuccess);
-  ASSERT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, PointerMotionMask, GrabModeAsync,
-                         GrabModeAsync, None, None, CurrentTime),
-            GrabSuccess);
-  XSync(other, False);
   PixelBuffer pixels;
   WindowId id = Create(kFrameless, true, TRect{0, 0, kScreenWidth, kScreenHeight}, pixels);
   driver_->SetWindowVisible(id, true);

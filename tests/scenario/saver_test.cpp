@@ -323,6 +323,18 @@ namespace {
 
 using platform::Micros;
 
+// When each tick reaches the saver's message hook, as the hook sees it before the saver's own
+// rule.
+void RecordTicks(HeadlessDriver& driver, std::vector<Micros>& ticks) {
+  driver.At(0, [&] {
+    auto rule = platform::Application->OnMessage();
+    platform::Application->SetOnMessage([&, rule](platform::TMsg& msg, bool& handled) {
+      if (msg.message == wm::Timer) ticks.push_back(driver.Now());
+      if (rule) rule(msg, handled);
+    });
+  });
+}
+
 // While the screens are off the walk stands still: no tick, no wake of the timer's, no present;
 // it goes on at once when they come back, without the ticks it missed, and a key still ends the
 // run meanwhile. A host's window follows the same rule, at a slow speed too.
@@ -337,13 +349,7 @@ TEST(Saver, StandsStillWhileTheScreenIsOffAndGoesOnAtOnceWhenItComesBack) {
     HeadlessDriver driver(320, 240);
     driver.PlaceCursor(50, 50);
     std::vector<Micros> ticks;
-    driver.At(0, [&] {
-      auto rule = platform::Application->OnMessage();
-      platform::Application->SetOnMessage([&, rule](platform::TMsg& msg, bool& handled) {
-        if (msg.message == wm::Timer) ticks.push_back(driver.Now());
-        if (rule) rule(msg, handled);
-      });
-    });
+    RecordTicks(driver, ticks);
     struct Seen {
       int pumps = 0;
       int presents = 0;
@@ -389,13 +395,7 @@ TEST(Saver, AfterAShortTimeOffTheWalkTicksOnceAsTheScreenComesBack) {
   HeadlessDriver driver(320, 240);
   driver.PlaceCursor(50, 50);
   std::vector<Micros> ticks;
-  driver.At(0, [&] {
-    auto rule = platform::Application->OnMessage();
-    platform::Application->SetOnMessage([&, rule](platform::TMsg& msg, bool& handled) {
-      if (msg.message == wm::Timer) ticks.push_back(driver.Now());
-      if (rule) rule(msg, handled);
-    });
-  });
+  RecordTicks(driver, ticks);
   driver.SetDisplayPower(Ms(900), false);
   driver.SetDisplayPower(Ms(930), true);
   driver.PressKey(Ms(1000), 'A', 'a');

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -13,6 +14,20 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// The lines of a text, without their ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// What a process of this machine has mapped, as its /proc maps file lists it (Linux).
+inline std::string MappedFiles(int pid) {
+  return ReadBytes("/proc/" + std::to_string(pid) + "/maps");
 }
 
 }  // namespace testing_support
