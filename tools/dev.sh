@@ -39,7 +39,8 @@ headless_run_packages=(xvfb x11-apps netpbm xdotool)
 # virtual outputs scale by fractions; weston is the compositor without the layer shell the
 # saver's fallback runs under (its weston-screenshooter reads that screen back, weston-debug
 # tells where its windows lie); mutter is GNOME's compositor, run headless on a private bus, which
-# the tests' own input reaches through its remote-desktop interface; cage is the
+# the tests' own input reaches through its remote-desktop interface and gdbus (in libglib2.0-bin)
+# its display configuration; cage is the
 # kiosk compositor whose one fullscreen window spans two outputs; fonts-liberation2 and
 # fonts-noto-core are the other faces the dialog is laid out for, each tried alone by the tests;
 # plasma-wayland-protocols has KWin's fake input, through which a test touches the saver. The
@@ -59,7 +60,7 @@ test_packages=("${headless_run_packages[@]}" clang-format libgtest-dev libgmock-
   clang libclang-rt-14-dev libxml2-dev xscreensaver xscreensaver-data xscreensaver-data-extra
   desktop-file-utils mate-screensaver dbus-daemon
   openbox xfwm4 i3-wm sway xwayland grim wtype
-  foot swayidle kwin-wayland weston mutter cage
+  foot swayidle kwin-wayland weston mutter libglib2.0-bin cage
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest
   wine wine64 fonts-wine nsis libxfixes-dev xautolock xsecurelock libxss-dev
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca)

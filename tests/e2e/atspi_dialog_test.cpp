@@ -194,11 +194,16 @@ TEST_F(AtspiDialogTest, OrcaReadsTheControlsOnTab) {
   };
   // Orca has found the dialog once it has read the control with the focus.
   ASSERT_TRUE(WaitUntil([&] { return spoken().size() >= 2; }, 60s)) << LogOf("orca");
-  ASSERT_TRUE(Key("Tab Tab Tab"));
   const std::vector<std::string> want = {"Trelvo Settings dialog.", "Speed: 10 spin button.",
                                          "OK push button.", "Cancel push button.",
                                          "Preview push button."};
-  EXPECT_TRUE(WaitUntil([&] { return spoken().size() >= want.size(); }, kExitBound));
+  // One Tab at a time, each heard before the next, as a person listens: a reader drops a focus
+  // that has moved on before it got to it.
+  for (std::size_t heard = 3; heard <= want.size(); ++heard) {
+    ASSERT_TRUE(Key("Tab"));
+    EXPECT_TRUE(WaitUntil([&] { return spoken().size() >= heard; }, kExitBound))
+        << "nothing said after Tab " << heard - 2;
+  }
   EXPECT_EQ(spoken(), want);
 }
 

@@ -52,6 +52,19 @@ void MutterTest::SetUp() {
   std::getline(names, xDisplay_);
   ASSERT_FALSE(wayland_.empty()) << "mutter named no Wayland display";
   ASSERT_EQ(xDisplay_.empty(), !withX11_) << "XWayland's display: \"" << xDisplay_ << "\"";
+  // Its displays come up before it owns its names on the bus, which the tests' input and the
+  // scale go through.
+  for (const char* name : {"org.gnome.Mutter.RemoteDesktop", "org.gnome.Mutter.DisplayConfig"})
+    ASSERT_TRUE(WaitUntil([&] { return OwnsName(name); }, kMutterStartBound))
+        << "mutter did not take " << name << " on its bus";
+}
+
+bool MutterTest::OwnsName(const std::string& name) {
+  std::error_code ignored;
+  fs::remove(InBase("gdbus.log"), ignored);
+  return Run({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+              "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name}) &&
+         LogOf("gdbus").find("(true,)") != std::string::npos;
 }
 
 void MutterTest::TearDown() {

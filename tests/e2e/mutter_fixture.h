@@ -63,6 +63,8 @@ class MutterTest : public ::testing::Test {
 
  private:
   std::vector<std::string> Environment(bool x11) const;
+  // Whether a client owns `name` on mutter's bus.
+  bool OwnsName(const std::string& name);
 
   UserSession session_;
   std::string wayland_;

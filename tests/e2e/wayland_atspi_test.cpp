@@ -26,6 +26,13 @@ class WaylandAtspiTest : public SwayTest {
   void SetUp() override {
     SwayTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    // The reader runs as the session's user, who may not enter the source folder (a clone in
+    // root's home): a copy of it in the session's folder.
+    reader_ = InBase("atspi_reader.py");
+    std::filesystem::copy_file(kReader, reader_);
+    std::filesystem::permissions(reader_, std::filesystem::perms::owner_all |
+                                              std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
     socket_ = InBase("session-bus");
     bus_ = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + socket_.string();
     Start({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket_.string()},
@@ -49,13 +56,14 @@ class WaylandAtspiTest : public SwayTest {
   // One command of the reader, waited for; its lines.
   std::vector<std::string> Read(const std::vector<std::string>& args) {
     const std::string log = "reader-" + std::to_string(++reads_);
-    std::vector<std::string> argv{"/usr/bin/python3", kReader};
+    std::vector<std::string> argv{"/usr/bin/python3", reader_.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     Child& reader = Start(WithBus(argv), log, true);
     if (reader.WaitForExit(kBound) != 0) ADD_FAILURE() << args[0] << ":\n" << LogOf(log);
     return Lines(LogOf(log));
   }
 
+  std::filesystem::path reader_;
   std::filesystem::path socket_;
   std::string bus_;
   int reads_ = 0;
@@ -99,7 +107,8 @@ TEST_F(WaylandAtspiTest, ReaderSeesTheDialogAndHearsTheFocusMoveOnTab) {
   EXPECT_NE(mapped.find("libwayland-client.so"), std::string::npos);
   EXPECT_NE(mapped.find("libdbus-1.so"), std::string::npos);
 
-  Child& events = Start(WithBus({"/usr/bin/python3", kReader, "until", "Cancel"}), "events", true);
+  Child& events =
+      Start(WithBus({"/usr/bin/python3", reader_.string(), "until", "Cancel"}), "events", true);
   ASSERT_TRUE(WaitUntil([&] { return LogOf("events").starts_with("ready\n"); }, kBound))
       << LogOf("events");
   ASSERT_TRUE(Run({"wtype", "-k", "Tab", "-k", "Tab"}, true));
