@@ -93,8 +93,12 @@ TEST_P(MutterSaverTest, ASmallMoveAfterTheStartKeepsItUpAMoveOverTheDistanceEnds
 // A move as a hand makes it, in steps, at once after the start: it ends the saver too.
 TEST_P(MutterSaverTest, AMoveInStepsEndsIt) {
   ASSERT_TRUE(StartSaver());
+  // Steps each within the distance add up past it. The saver counts from where the pointer was
+  // when it first moved over its windows, so it ends a few steps after that, however many of the
+  // first steps mutter delivered before its windows had the pointer (on a loaded machine, some).
   const std::string step = std::to_string(test::kJustWithin);
-  ASSERT_TRUE(Input({"move", step, "0", step, "0", step, "0", step, "0"}));
+  for (int sent = 0; sent < 40 && saver_->Running(); ++sent)
+    ASSERT_TRUE(Input({"move", step, "0"}));
   EXPECT_EQ(saver_->WaitForExit(kExitBound), 0) << "the move did not end it";
 }
 
