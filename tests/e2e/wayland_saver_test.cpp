@@ -147,7 +147,18 @@ TEST_F(WaylandSaverTest, DrawsInRealPixelsOnAScaledOutput) {
 TEST_F(WaylandSaverTest, DrawsInRealPixelsOnAFractionallyScaledOutput) {
   ASSERT_TRUE(Run({"swaymsg", "output", "HEADLESS-1", "scale", "1.5"}, true));
   saver_ = &Start({"env", "WAYLAND_DEBUG=1", Program().string(), "/S"}, "protocol", true);
-  ASSERT_TRUE(Covers(1));
+  // sway 1.7 configures the saver 682 units wide (1024 / 1.5 cut short) and draws those units in
+  // 1023 pixels or in 1024, by its own rounding: the output's last column may stay its own.
+  // Every other pixel is the saver's.
+  ASSERT_TRUE(ScreenShows(
+      *saver_, [this] { return Screen(); },
+      [&](const Shot& shot, std::string& seen) {
+        const Look look = LookAt(shot, 0, kScreenWidth - 1);
+        seen = std::to_string(look.background) + " background, " + std::to_string(look.drawn) +
+               " drawn";
+        return shot.width >= kScreenWidth && look.background == 0 && look.drawn > 0;
+      },
+      kCoverBound));
   std::string protocol = ReadBytes(InBase("protocol.log"));
   EXPECT_NE(protocol.find("create_buffer(new id wl_buffer@"), std::string::npos) << protocol;
   EXPECT_NE(protocol.find(", 1024, 768, 4096, "), std::string::npos)
