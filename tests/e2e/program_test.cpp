@@ -105,11 +105,7 @@ TEST_F(TrelvoProgramTest, SaverEndsOnAMoveOverTheDismissalDistanceOnly) {
 TEST_F(TrelvoProgramTest, LibrariesAModeDoesNotUseAreNotLoaded) {
   for (int ppi : {96, 192}) {
     SCOPED_TRACE(testing::Message() << "Xft.dpi " << ppi);
-    const std::string resources = "Xft.dpi:\t" + std::to_string(ppi) + "\n";
-    XChangeProperty(X(), Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(resources.data()),
-                    static_cast<int>(resources.size()));
-    XSync(X(), False);
+    SetResources("Xft.dpi:\t" + std::to_string(ppi) + "\n");
     ASSERT_NE(StartSaver(), None);
     const std::string saverMaps = MappedFiles(saver_->Pid());
     ASSERT_NE(saverMaps.find("libX11.so"), std::string::npos);

@@ -64,11 +64,7 @@ TEST_F(SettingsDialogTest, TakesTheDesktopsScale) {
   const std::string before = "[Config]\nSpeed=2\n";
   for (int ppi : {96, 192}) {
     SCOPED_TRACE(testing::Message() << "Xft.dpi " << ppi);
-    const std::string resources = "Xft.dpi:\t" + std::to_string(ppi) + "\n";
-    XChangeProperty(X(), Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(resources.data()),
-                    static_cast<int>(resources.size()));
-    XSync(X(), False);
+    SetResources("Xft.dpi:\t" + std::to_string(ppi) + "\n");
     WriteSettings(before);
     Window dialog = StartDialog();
     ASSERT_NE(dialog, None);

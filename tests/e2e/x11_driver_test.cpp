@@ -228,19 +228,13 @@ TEST_F(X11DriverTest, DialogTellsTheWindowManagerWhatItIs) {
 
 // The desktop's text scale as the driver starts with it, and as the desktop changes it later.
 TEST_F(X11DriverTest, TextScaleIsTheDesktopsFromTheStartAndFollowsItsChanges) {
-  const auto setResources = [&](const std::string& text) {
-    XChangeProperty(X(), Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()),
-                    static_cast<int>(text.size()));
-    XSync(X(), False);
-  };
-  setResources("Xft.antialias: 1\nXft.dpi: 192\n");
+  SetResources("Xft.antialias: 1\nXft.dpi: 192\n");
   driver_.reset();
   std::string error;
   driver_ = platform::OpenX11Driver(error);
   ASSERT_TRUE(driver_) << error;
   EXPECT_EQ(driver_->PixelsPerInch(0), 192);
-  setResources("Xft.dpi: 144\n");
+  SetResources("Xft.dpi: 144\n");
   driver_->Pump(driver_->Now(), events_);
   EXPECT_EQ(driver_->PixelsPerInch(0), 144);
 }

@@ -515,4 +515,11 @@ void XvfbTest::SendDeleteWindow(Window window) {
   XFlush(display_);
 }
 
+void XvfbTest::SetResources(const std::string& text) {
+  XChangeProperty(display_, Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text.data()),
+                  static_cast<int>(text.size()));
+  XSync(display_, False);
+}
+
 }  // namespace e2e

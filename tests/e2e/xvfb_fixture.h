@@ -84,6 +84,8 @@ class XvfbTest : public ::testing::Test {
   // The test's own connection; nullptr once the server is gone.
   Display* X() const { return display_; }
   Window Root() const { return DefaultRootWindow(display_); }
+  // Puts `text` in the root window's resources (RESOURCE_MANAGER), as a desktop sets Xft.dpi.
+  void SetResources(const std::string& text);
   // Stops the server now (the test's connection is closed first).
   void KillServer();
 
