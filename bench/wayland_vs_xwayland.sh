@@ -140,7 +140,9 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user env -i PATH=/usr/bin:/bin DISPLAY="$display" xhost +si:localuser:root >/dev/null
 fi
 
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" DISPLAY="$display"
+# As root the runtime folder is sway's user's, not the saver's, which then keeps its lock in its
+# fallback folder in TMPDIR: the script's own folder, which goes with it.
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" DISPLAY="$display" TMPDIR="$work"
 probe="$build/trelvo_bench_probe"
 ticks="$build/libtrelvo_bench_ticks.so"
 round=1

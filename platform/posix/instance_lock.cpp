@@ -20,8 +20,12 @@ bool IsPrivateFolder(const std::string& folder) {
          S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
 
+// In the temporary folder the user names, as temporary files are (a per-user TMPDIR keeps even
+// the folder's name from others), else in /tmp.
 std::string FallbackFolder() {
-  std::string folder = "/tmp/trelvo-" + std::to_string(getuid());
+  const char* temp = std::getenv("TMPDIR");
+  std::string folder = temp && temp[0] == '/' ? temp : "/tmp";
+  folder += "/trelvo-" + std::to_string(getuid());
   mkdir(folder.c_str(), 0700);
   return folder;
 }

@@ -8,9 +8,10 @@ namespace platform {
 // One running instance per module, user and display: an advisory lock on a file in a folder
 // only this user can reach, which the kernel drops when the process ends in any way, so a crash
 // leaves nothing stale behind. The folder is $XDG_RUNTIME_DIR when that is a folder of the
-// user's own that nobody else may enter, else a private folder under /tmp; a lock file that
-// cannot be opened in the first (a folder or a link in its place) falls back to the second. A
-// lock that cannot be set up at all never keeps the program from running.
+// user's own that nobody else may enter, else a private folder in $TMPDIR (when that is an
+// absolute path) or in /tmp; a lock file that cannot be opened in the first (a folder or a link
+// in its place) falls back to the second. A lock that cannot be set up at all never keeps the
+// program from running.
 class InstanceLock {
  public:
   // `display` names the X display the instance runs on (DISPLAY's value; empty for none), so

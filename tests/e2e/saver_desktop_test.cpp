@@ -314,8 +314,11 @@ TEST_F(SaverDesktopTest, UnusableRuntimeFolderStillAllowsOneSaverOnly) {
     fs::remove_all(base);
     fs::create_directories(base);
     c.prepare(c.folder);
-    const std::vector<std::string> env{"XDG_RUNTIME_DIR=" + c.folder};
+    // The fallback folder is in TMPDIR: the test's own.
+    const std::vector<std::string> env{"XDG_RUNTIME_DIR=" + c.folder, "TMPDIR=" + TempDir()};
     ASSERT_NE(StartSaver(kScreenWidth, kScreenHeight, env), None);
+    EXPECT_TRUE(
+        fs::is_regular_file(TempDir() + "/trelvo-" + std::to_string(getuid()) + "/" + name));
     Child* first = saver_;
     Child& second = StartTrelvo({"/S"}, env);
     EXPECT_EQ(second.WaitForExit(kExitBound), 0) << "the second ends at once";

@@ -34,33 +34,31 @@ TEST(InstanceLockName, IsPerDisplayWithoutScreenNumberAndStaysInTheFolder) {
     EXPECT_EQ(InstanceLock::FileName("TRELVO", c.display), c.name) << c.display;
 }
 
-// Each test gets its own runtime folder and a display name of its own, so the private fallback
-// folder it may use is shared with no other test run.
+// Each test gets its own runtime folder, and its own TMPDIR for the private fallback folder,
+// which it shares with no other test run and removes.
 class InstanceLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     base_ = testing_support::MakeTempFolder("trelvo-lock-unit-").string();
-    ASSERT_FALSE(base_.empty());
+    temp_ = testing_support::MakeTempFolder("trelvo-lock-temp-").string();
     display_ = ":lock-test-" + std::to_string(getpid());
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    if (saved) saved_ = saved;
-    hadRuntime_ = saved != nullptr;
+    savedRuntime_ = testing_support::GetVariable("XDG_RUNTIME_DIR");
+    savedTemp_ = testing_support::GetVariable("TMPDIR");
+    setenv("TMPDIR", temp_.c_str(), 1);
   }
   void TearDown() override {
-    if (hadRuntime_)
-      setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
-    else
-      unsetenv("XDG_RUNTIME_DIR");
+    testing_support::SetVariable("XDG_RUNTIME_DIR", savedRuntime_);
+    testing_support::SetVariable("TMPDIR", savedTemp_);
     fs::remove_all(base_);
-    std::error_code ignored;
-    fs::remove(Fallback() + "/" + InstanceLock::FileName("TRELVO", display_), ignored);
+    fs::remove_all(temp_);
   }
-  static std::string Fallback() { return "/tmp/trelvo-" + std::to_string(getuid()); }
+  std::string Fallback() const { return temp_ + "/trelvo-" + std::to_string(getuid()); }
 
   std::string base_;
+  std::string temp_;
   std::string display_;
-  std::string saved_;
-  bool hadRuntime_ = false;
+  std::optional<std::string> savedRuntime_;
+  std::optional<std::string> savedTemp_;
 };
 
 TEST_F(InstanceLockTest, UnusableRuntimeFolderFallsBackToThePrivateFolder) {
