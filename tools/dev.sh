@@ -151,8 +151,18 @@ still_running() {
     }' <<<"$table"
 }
 
+# What programs of a run might leave in /tmp itself, past TMPDIR: the program's lock folder
+# (trelvo-UID, where a run of it has no runtime folder and no TMPDIR), a test folder made there,
+# a session bus's socket (dbus-XXXXXXXXXX, where D-Bus's session configuration puts it). Other
+# runs' own folders are theirs to check.
+tmp_strays() {
+  find /tmp -mindepth 1 -maxdepth 1 \( -name 'trelvo-*' -o -name 'dbus-*' \) \
+    ! -name 'trelvo-test.*' -printf '%f\n' 2>/dev/null | sort
+}
+
 # Whether the run left nothing behind: no process (given a few seconds to end, as the last ones
-# told to end take a moment), nothing in its temporary folder. What it finds is said and ended.
+# told to end take a moment), nothing in its temporary folder, nothing new of the kinds above in
+# /tmp. What it finds is said; processes are ended, and its temporary folder removed.
 left_nothing_behind() {
   local left= tries
   for tries in $(seq 100); do
@@ -174,6 +184,13 @@ left_nothing_behind() {
     clean=1
   fi
   rm -rf "$own_tmp"
+  local strays name
+  strays=$(comm -13 <(echo "$tmp_before") <(tmp_strays))
+  if [ -n "$strays" ]; then
+    echo "$0: the run left these in /tmp:" >&2
+    while read -r name; do ls -ldA "/tmp/$name"; done <<<"$strays" >&2
+    clean=1
+  fi
   return $clean
 }
 
@@ -373,6 +390,7 @@ case "${1:-}" in
       run_reaped test
     fi
     unset TRELVO_TEST_REAPED
+    tmp_before=$(tmp_strays)
     own_tmp=$(mktemp -d "${TMPDIR:-/tmp}/trelvo-test.XXXXXX")
     # Open to every user as /tmp is: the tests run some programs as another user.
     chmod 1777 "$own_tmp"

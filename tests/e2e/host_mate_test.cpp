@@ -54,6 +54,9 @@ class MateHostTest : public XvfbTest {
     ASSERT_TRUE(install && install->WaitForExit(60s) == 0) << "cmake --install failed";
     ASSERT_TRUE(fs::exists(staging_ / "usr/share/applications/screensavers/trelvo.desktop"));
 
+    // The session's runtime folder, private as a login makes it: the saver's lock goes there.
+    fs::create_directories(home_ / "runtime");
+    fs::permissions(home_ / "runtime", fs::perms::owner_all);
     // MATE's settings, in the key file GLib's keyfile backend reads from ~/.config.
     fs::create_directories(home_ / ".config/glib-2.0/settings");
     std::ofstream(home_ / ".config/glib-2.0/settings/keyfile") << "[org/mate/screensaver]\n"
@@ -73,15 +76,24 @@ class MateHostTest : public XvfbTest {
   // A command line run as MATE's user, in a bare environment with the private session bus.
   std::vector<std::string> AsUser(const std::vector<std::string>& argv) const {
     return AsUnprivileged({"HOME=" + home_.string(), "DISPLAY=" + DisplayName(),
+                           "XDG_RUNTIME_DIR=" + (home_ / "runtime").string(),
                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus_.string()},
                           argv);
   }
   // The same in a private mount namespace where the staged saver folder is MATE's fixed one.
+  // A user who is not root mounts as root of a user namespace of its own, then runs MATE in one
+  // nested in it as itself again: as that namespace's root it would tell the session bus it is
+  // user 0, and the bus, which sees its real user, would not let it in.
   std::vector<std::string> InSaverNamespace(std::vector<std::string> argv) const {
     std::vector<std::string> full = {"unshare"};
-    if (geteuid() != 0) full.insert(full.end(), {"--user", "--map-root-user"});
+    std::string then = "exec \"$@\"";
+    if (geteuid() != 0) {
+      full.insert(full.end(), {"--user", "--map-root-user"});
+      then = "exec unshare --map-user=" + std::to_string(geteuid()) +
+             " --map-group=" + std::to_string(getegid()) + " -- \"$@\"";
+    }
     full.insert(full.end(), {"--mount", "--propagation", "private", "--", "sh", "-c",
-                             "mount --bind \"$0\" " + kSaverFolder.string() + " && exec \"$@\"",
+                             "mount --bind \"$0\" " + kSaverFolder.string() + " && " + then,
                              (staging_ / "usr/libexec/xscreensaver").string()});
     std::vector<std::string> user = AsUser(std::move(argv));
     full.insert(full.end(), user.begin(), user.end());

@@ -22,12 +22,32 @@ std::vector<std::string> Openbox(const std::string&) {
   // Its configuration comes from XDG_CONFIG_HOME, the test's own and empty: the packaged one.
   return {"openbox"};
 }
-std::vector<std::string> Xfwm4(const std::string&) {
+std::vector<std::string> Xfwm4(const std::string& dir) {
   // Its settings come over a session bus. Without one it would start one of its own, and an
   // accessibility bus, outside its process group, and they would outlive the test: it gets a
-  // private one in its group instead.
-  return {"env", "NO_AT_BRIDGE=1", "dbus-run-session", "--", "xfwm4", "--compositor=off"};
+  // private one in its group instead, listening in the test's folder (the session's own
+  // configuration would leave its socket in /tmp).
+  const std::string config = dir + "/session-bus.conf";
+  std::ofstream(config)
+      << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=)"
+      << dir << R"(</listen>
+  <auth>EXTERNAL</auth>
+  <standard_session_servicedirs/>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+  return {"env", "NO_AT_BRIDGE=1", "dbus-run-session", "--config-file=" + config,
+          "--",  "xfwm4",          "--compositor=off"};
 }
+
 std::vector<std::string> I3(const std::string& dir) {
   // A configuration of its own keeps away the first-run wizard and the bar.
   std::ofstream(dir + "/i3.config") << "# i3 config file (v4)\nfont pango:monospace 8\n";

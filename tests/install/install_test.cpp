@@ -50,6 +50,22 @@ int RunProgram(std::vector<std::string> args, const fs::path& out) {
   return test::WaitForExit(pid, std::chrono::seconds(60)).value_or(-1);
 }
 
+// The installed program takes its single-instance lock even to print its version: in a runtime
+// folder of these tests' own, which goes with them.
+class PrivateRuntime : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_.emplace("trelvo-install-runtime-");
+    setenv("XDG_RUNTIME_DIR", folder_->Path().c_str(), 1);
+  }
+  void TearDown() override { folder_.reset(); }
+
+ private:
+  std::optional<testing_support::TempFolder> folder_;
+};
+[[maybe_unused]] ::testing::Environment* const kPrivateRuntime =
+    ::testing::AddGlobalTestEnvironment(new PrivateRuntime);
+
 // An executable's sections, read from its section headers as any ELF tool reads them.
 struct Section {
   std::string name;
@@ -325,9 +341,8 @@ std::set<std::string> Tree(const fs::path& root) {
 // folders that were there before stay, those the install made go once empty, and one that holds
 // a file put there since stays with it.
 TEST(Uninstall, LeavesThePrefixAsTheInstallFoundIt) {
-  char pattern[] = "/tmp/trelvo-uninstall-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path base = pattern;
+  const testing_support::TempFolder folder("trelvo-uninstall-");
+  const fs::path& base = folder.Path();
   const fs::path prefix = base / "prefix";
   fs::create_directories(prefix / "bin");
   fs::create_directories(prefix / "share/man/man1");
@@ -347,16 +362,14 @@ TEST(Uninstall, LeavesThePrefixAsTheInstallFoundIt) {
   std::set<std::string> expected = before;
   expected.insert({"share/icons/", "share/icons/hicolor/", "share/icons/hicolor/index.theme"});
   EXPECT_EQ(Tree(prefix), expected) << ReadBytes(log);
-  fs::remove_all(base);
 }
 
 // Flags from the environment, as a distribution or a user gives them, come after the build's
 // own hardening, so that theirs win; their _FORTIFY_SOURCE level replaces ours rather than
 // redefining it. A build that does not optimise gets none, as _FORTIFY_SOURCE needs the optimiser.
 TEST(BuildFlags, TheEnvironmentsFlagsHaveTheLastWord) {
-  char pattern[] = "/tmp/trelvo-build-flags-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path base = pattern;
+  const testing_support::TempFolder folder("trelvo-build-flags-");
+  const fs::path& base = folder.Path();
   const struct {
     const char* buildType;
     const char* cxxFlags;
@@ -428,15 +441,14 @@ TEST(BuildFlags, TheEnvironmentsFlagsHaveTheLastWord) {
       EXPECT_EQ(link.find(flag), std::string::npos) << flag << " in " << link;
     }
   }
-  fs::remove_all(base);
 }
 
 // A tree configured with an absolute libexec folder, which GNUInstallDirs takes as it stands:
 // the entry names the saver there, whatever the prefix. Only the entry is installed (its own
 // component), which needs nothing built.
 TEST(InstallPaths, AnAbsoluteLibexecFolderStandsInTheDesktopEntry) {
-  const fs::path base = testing_support::MakeTempFolder("trelvo-install-paths-").string();
-  ASSERT_FALSE(base.empty());
+  const testing_support::TempFolder folder("trelvo-install-paths-");
+  const fs::path& base = folder.Path();
   const fs::path libexec = base / "system/lib";
   const fs::path tree = base / "build";
   const fs::path log = base / "log.txt";
@@ -456,7 +468,6 @@ TEST(InstallPaths, AnAbsoluteLibexecFolderStandsInTheDesktopEntry) {
   const std::string saver = (libexec / "xscreensaver/trelvo").string();
   EXPECT_EQ(entry["TryExec"], saver);
   EXPECT_EQ(entry["Exec"], saver + " --root");
-  fs::remove_all(base);
 }
 
 }  // namespace

@@ -51,4 +51,21 @@ inline std::filesystem::path MakeTempFolder(const std::string& prefix) {
   }
 }
 
+// A folder of MakeTempFolder's, removed with all it holds when this goes, on every path out of
+// a test.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix) : path_(MakeTempFolder(prefix)) {}
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 }  // namespace testing_support
