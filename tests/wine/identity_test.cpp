@@ -16,8 +16,10 @@ class ScrIdentity : public test::WineTest {};
 
 TEST_F(ScrIdentity, PrintsTheNotesTheLinuxExecutablePrints) {
   const std::filesystem::path scratch = scratch_;
-  ASSERT_EQ(test::Spawn({TRELVO_EXECUTABLE, "--identity"}, scratch / "linux.txt",
-                        scratch / "linux.err", std::chrono::seconds(30)),
+  // Its lock in the test's own folder.
+  ASSERT_EQ(test::Spawn({"/usr/bin/env", "XDG_RUNTIME_DIR=" + scratch.string(), TRELVO_EXECUTABLE,
+                         "--identity"},
+                        scratch / "linux.txt", scratch / "linux.err", std::chrono::seconds(30)),
             0);
   const std::string linux = test::ReadBytes(scratch / "linux.txt");
   ASSERT_TRUE(
