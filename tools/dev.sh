@@ -153,11 +153,21 @@ still_running() {
 
 # What programs of a run might leave in /tmp itself, past TMPDIR: the program's lock folder
 # (trelvo-UID, where a run of it has no runtime folder and no TMPDIR), a test folder made there,
-# a session bus's socket (dbus-XXXXXXXXXX, where D-Bus's session configuration puts it). Other
+# a session bus's socket (dbus-XXXXXXXXXX, where D-Bus's session configuration puts it), the lock
+# of an X server that did not end as asked (.XN-lock, naming a process that is gone). Other
 # runs' own folders are theirs to check.
 tmp_strays() {
-  find /tmp -mindepth 1 -maxdepth 1 \( -name 'trelvo-*' -o -name 'dbus-*' \) \
-    ! -name 'trelvo-test.*' -printf '%f\n' 2>/dev/null | sort
+  {
+    find /tmp -mindepth 1 -maxdepth 1 \( -name 'trelvo-*' -o -name 'dbus-*' \) \
+      ! -name 'trelvo-test.*' -printf '%f\n' 2>/dev/null
+    local lock pid
+    for lock in /tmp/.X*-lock; do
+      [ -f "$lock" ] || continue
+      pid=$(tr -dc 0-9 <"$lock" 2>/dev/null)
+      [ -n "$pid" ] && [ -d "/proc/$pid" ] && continue
+      echo "${lock#/tmp/}"
+    done
+  } | sort
 }
 
 # Whether the run left nothing behind: no process (given a few seconds to end, as the last ones

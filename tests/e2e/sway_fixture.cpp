@@ -72,7 +72,7 @@ void SwayTest::CloseX() {
 
 void SwayTest::EndCompositor() {
   CloseX();
-  if (compositor_) compositor_->Kill();
+  if (compositor_) compositor_->End();
 }
 
 void SwayTest::TearDown() {

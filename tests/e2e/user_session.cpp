@@ -43,7 +43,9 @@ bool UserSession::UserCanRun() {
 }
 
 void UserSession::Close(bool showLogs) {
-  children_.clear();
+  // The last started first, as a session ends: a compositor before the bus it is on.
+  while (!children_.empty())
+    children_.pop_back();
   if (base_.empty()) return;
   std::error_code ignored;
   if (showLogs) {

@@ -31,6 +31,8 @@ namespace {
 
 constexpr milliseconds kServerStartBound = 20s;
 constexpr milliseconds kServerStopBound = 5s;
+// How long a child's group has to end when asked before it is killed.
+constexpr milliseconds kEndBound = 5s;
 
 // Protocol errors of the test's own requests (a window that went away) are part of what a
 // test may provoke; Xlib's default would end the whole test run.
@@ -134,10 +136,43 @@ bool Child::Running() {
   return !Reap(WNOHANG);
 }
 
+namespace {
+
+// The locks of X displays a process that has ended took, with their sockets. A compositor
+// takes them for its XWayland under its own pid, and some (mutter) leave them behind even when
+// they end as asked.
+void RemoveXLocksOf(pid_t pid) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/tmp", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(".X") || !name.ends_with("-lock")) continue;
+    if (std::atoi(ReadBytes(entry.path().string()).c_str()) != pid) continue;
+    const std::string number = name.substr(2, name.size() - 2 - 5);
+    std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
+    std::filesystem::remove(entry.path(), ignored);
+  }
+}
+
+}  // namespace
+
 void Child::Kill() {
   if (pid_ <= 0 || reaped_) return;
   kill(-pid_, SIGKILL);
   Reap(0);
+  RemoveXLocksOf(pid_);
+}
+
+void Child::End() {
+  if (pid_ <= 0 || reaped_) return;
+  kill(-pid_, SIGCONT);  // a test may have stopped it
+  kill(-pid_, SIGTERM);
+  // The group is gone once none of it is left to signal: its other members end on their own
+  // time, after the child.
+  WaitForExit(kEndBound);
+  if (reaped_) WaitUntil([&] { return kill(-pid_, 0) != 0; }, kEndBound);
+  kill(-pid_, SIGKILL);
+  Reap(0);
+  RemoveXLocksOf(pid_);
 }
 
 // ---- XvfbTest

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
 // A child process in a process group of its own: whatever it starts goes with it. Dropping it
-// kills the group and reaps the child, so no test leaves a process behind.
+// ends the group and reaps the child, so no test leaves a process behind.
 class Child {
  public:
   // Starts `argv` with the environment `env`, its output appended to `logPath`. `keepFd` stays
@@ -28,7 +28,7 @@ class Child {
   static std::unique_ptr<Child> Start(const std::vector<std::string>& argv,
                                       const std::vector<std::string>& env,
                                       const std::string& logPath, int keepFd = -1);
-  ~Child() { Kill(); }
+  ~Child() { End(); }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
@@ -38,7 +38,11 @@ class Child {
   std::optional<int> WaitForExit(milliseconds bound);
   // Still running, without waiting.
   bool Running();
+  // Kills the group at once.
   void Kill();
+  // Asks the group to end, as a session's end does, so that servers and compositors remove
+  // their locks and sockets; what is still there after a bound is killed.
+  void End();
 
  private:
   explicit Child(pid_t pid) : pid_(pid) {}
