@@ -179,8 +179,9 @@ TEST_F(WaylandSaverTest, EachOutputOfItsOwnScaleGetsItsOwnPixels) {
   saver_ = &Start({"env", "WAYLAND_DEBUG=1", Program().string(), "/S"}, "protocol", true);
   struct Seen {
     int drawn = 0;
-    int alone = 0;    // drawn pixels with no drawn neighbour: a dotted line's
-    int doubled = 0;  // drawn pixel pairs (2k, 2k+1) of one colour, as scaling up makes them
+    int alone = 0;       // drawn pixels with no drawn neighbour: a dotted line's
+    int doubled = 0;     // drawn pixel pairs (2k, 2k+1) of one colour, as scaling up makes them
+    int straddling = 0;  // pairs (2k + 1, 2k + 2) of one colour, which scaling up does not make
   };
   auto look = [](const Shot& shot) {
     Seen seen;
@@ -197,7 +198,7 @@ TEST_F(WaylandSaverTest, EachOutputOfItsOwnScaleGetsItsOwnPixels) {
           for (int dx = -1; dx <= 1 && !neighbour; ++dx)
             neighbour = (dx != 0 || dy != 0) && drawn(x + dx, y + dy);
         if (!neighbour) ++seen.alone;
-        if (x % 2 == 0 && shot.At(x + 1, y) == shot.At(x, y)) ++seen.doubled;
+        if (shot.At(x + 1, y) == shot.At(x, y)) ++(x % 2 == 0 ? seen.doubled : seen.straddling);
       }
     }
     return seen;
@@ -218,8 +219,11 @@ TEST_F(WaylandSaverTest, EachOutputOfItsOwnScaleGetsItsOwnPixels) {
         << seen.drawn << " pixels drawn";
     EXPECT_EQ(shot->width, kScreenWidth) << "grim reads the output in its own pixels";
     EXPECT_LT(seen.alone, seen.drawn / 20) << seen.alone << " of " << seen.drawn << " stand alone";
-    EXPECT_LT(seen.doubled, seen.drawn * 3 / 8)
-        << seen.doubled << " of " << seen.drawn << " are doubled";
+    // Lines of the output's own pixels make as many pairs of one colour at either offset, however
+    // they run; a picture scaled up by two makes them nearly all at even ones.
+    EXPECT_LT(seen.doubled, seen.straddling * 5 / 4 + 100)
+        << seen.doubled << " pairs (2k, 2k + 1) of one colour against " << seen.straddling
+        << " pairs (2k + 1, 2k + 2), of " << seen.drawn << " drawn";
   }
   std::string protocol = ReadBytes(InBase("protocol.log"));
   std::regex buffer(R"(create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),)");
