@@ -130,6 +130,12 @@ TEST_F(AtspiDialogTest, FocusComesBackToTheControlThatHadIt) {
   Child& reader = Listen(5);
   ASSERT_TRUE(Key("space"));
   ASSERT_NE(WaitForPreview(), None);
+  // Once the reader has the frame's focus: it asks the frame about itself as it hears of it, and
+  // a frame the move has ended has nothing to answer.
+  EXPECT_TRUE(
+      WaitUntil([&] { return LogOf("events").find("focus|frame|ScrnFrm\n") != std::string::npos; },
+                kExitBound))
+      << LogOf("events");
   ASSERT_TRUE(XdoTool({"mousemove", "10", "10"}));
   const std::vector<std::string> want = {
       "window:deactivate|Trelvo Settings", "window:activate|ScrnFrm",   "focus|frame|ScrnFrm",
