@@ -259,6 +259,17 @@ Section "Uninstall"
   ; A saver running now goes at the next start.
   Delete /REBOOTOK "${SAVER}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
-  Delete "$INSTDIR\Uninstall.exe"
+  ; This is the uninstaller's copy of itself, which the one in the folder started and does not
+  ; wait for: that one's file cannot go until it has ended, which may take a moment.
+  StrCpy $0 0
+  ${Do}
+    Delete "$INSTDIR\Uninstall.exe"
+    ${IfNot} ${FileExists} "$INSTDIR\Uninstall.exe"
+    ${OrIf} $0 >= 100
+      ${Break}
+    ${EndIf}
+    Sleep 100
+    IntOp $0 $0 + 1
+  ${Loop}
   RMDir "$INSTDIR"
 SectionEnd

@@ -113,7 +113,10 @@ TEST_F(Installer, CurrentSaverIsTheDesktopUsersAndUninstallingPutsBackWhatItFoun
     // (Wine's HKCU is that hive too; on Windows an administrator who elevated the installer has
     // another).
     const std::optional<std::string> user = RegistryValue(kEntry, "CurrentForUser");
-    ASSERT_TRUE(user.has_value());
+    if (!user) {
+      Wine({"reg", "query", kEntry});
+      FAIL() << "no CurrentForUser; the key holds:\n" << Out() << Errors();
+    }
     EXPECT_TRUE(user->starts_with("S-1-5-21-")) << *user;
     EXPECT_EQ(RegistryValue("HKU\\" + *user + "\\Control Panel\\Desktop", "SCRNSAVE.EXE"),
               kSaverPath);
