@@ -284,6 +284,7 @@ run_tests() {
     ctest --test-dir "$root/build/$dir" -j "$jobs" --output-on-failure --timeout 300 \
       || failed_sets+=("$dir")
     if [ "$dir" = win ]; then
+      end_wine_desktop
       kill "$xvfb_pid" 2>/dev/null || true
       wait "$xvfb_pid" 2>/dev/null || true
       xvfb_pid=

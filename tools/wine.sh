@@ -23,6 +23,12 @@
 # a window would start it otherwise, and the process would keep that program's output open for as
 # long as it lives: a test runner reading the output would wait for it.
 #
+#   end_wine_desktop
+#
+# ends the prefix's desktop process, and every other Wine process of it, while their display is
+# still there, and starts its persistent server again: the Wine programs that come later find
+# no desktop process waiting on a display that has gone.
+#
 #   stop_wine
 #
 # ends every Wine process of the prefix start_wine made and its server, for the caller's
@@ -68,6 +74,12 @@ wait_wine() {
     echo "The Wine prefix could not be made: $(tail -n 3 "$wine_log")" >&2
     return 1
   fi
+  wineserver -p
+}
+
+end_wine_desktop() {
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
   wineserver -p
 }
 

@@ -27,7 +27,7 @@ class Installer : public test::WineTest {
   }
   void SetCurrentSaver(const std::string& path) {
     ASSERT_EQ(Wine({"reg", "add", kDesktop, "/v", "SCRNSAVE.EXE", "/d", path, "/f"}), 0)
-        << Errors();
+        << Out() << Errors();
   }
   // The uninstaller as Add or Remove Programs runs it: it copies itself away and starts the
   // copy, which ends after the first has, so the test waits, with a bound, for its work.
